@@ -1,0 +1,26 @@
+#pragma once
+// Writes a document in the tool's output form: single-quoted declaration,
+// " />" for empty elements, namespace declarations rebuilt on the root, no
+// line break after the root's end tag.
+
+#include "data/xml_tree.h"
+
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+namespace tolvex {
+
+#ifdef _WIN32
+inline constexpr std::string_view PLATFORM_LINE_END = "\r\n";
+#else
+inline constexpr std::string_view PLATFORM_LINE_END = "\n";
+#endif
+
+// Element text to write in place of the text held by the document.
+using TextOverrides = std::unordered_map<const XmlElement*, std::string>;
+
+std::string serialize_xml(const XmlDocument& doc, const TextOverrides& overrides = {},
+                          std::string_view line_end = PLATFORM_LINE_END);
+
+} // namespace tolvex
