@@ -1,0 +1,43 @@
+#pragma once
+// Table view of an entry table: single row selection, fixed 22-pixel rows,
+// no grid, no row headings; the label column stretches. Rows can be taken
+// out of the shown rows and put back by their identifier (the search filter).
+
+#include <QTableView>
+
+#include <vector>
+
+namespace tolvex {
+
+class EntryTableModel;
+
+class EntryTableView : public QTableView {
+    Q_OBJECT
+public:
+    static constexpr int ROW_HEIGHT = 22;
+
+    explicit EntryTableView(QWidget* parent = nullptr);
+
+    // Also sets headings' widths and the stretching label column. Expects an
+    // EntryTableModel; other models are shown with default widths.
+    void setModel(QAbstractItemModel* model) override;
+    EntryTableModel* entry_model() const;
+
+    // Taking rows out of the shown rows and putting them back. A rebuild of
+    // the model shows all rows again.
+    void hide_row(int index);
+    void show_row(int index);
+    bool row_hidden(int index) const;
+    // Indexes of the shown rows, top to bottom.
+    std::vector<int> shown_rows() const;
+
+    // Selects exactly that row, makes it current and scrolls it into view.
+    void select_row(int index);
+    // Index of the selected row, -1 when none is selected.
+    int selected_row() const;
+
+private:
+    void apply_columns();
+};
+
+} // namespace tolvex
