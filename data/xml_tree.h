@@ -46,6 +46,8 @@ public:
     XmlElement* root() const { return root_; }
     XmlElement* add_element(XmlElement* parent);  // appends a new child (root when parent is null)
     std::size_t element_count() const { return store_.size(); }
+    // Every element, in document order (the order of their start tags).
+    const std::deque<XmlElement>& elements() const { return store_; }
 
 private:
     std::deque<XmlElement> store_;
