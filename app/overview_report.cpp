@@ -3,6 +3,11 @@
 #include "data/numbers.h"
 #include "data/utf8.h"
 
+#include <array>
+#include <bit>
+#include <cstdint>
+#include <memory>
+
 namespace tolvex {
 
 namespace {
@@ -28,10 +33,35 @@ void append_right(std::string& out, std::string_view text, std::size_t width)
     out += text;
 }
 
-std::string value_text(const std::optional<double>& v)
-{
-    return v ? number_text(*v) : std::string(ABSENT_VALUE);
-}
+// Number texts of the decimal values met so far. Scales repeat a lot (a file
+// holds few distinct values), and writing a double as its shortest text is
+// the costly step of the component report; a small direct-mapped table keeps
+// the report fast for large lists.
+class DecimalTexts {
+public:
+    std::string_view text(const std::optional<double>& v)
+    {
+        if (!v)
+            return ABSENT_VALUE;
+        const auto bits = std::bit_cast<std::uint64_t>(*v);
+        Slot& slot = slots_[(bits * 0x9E3779B97F4A7C15ull) >> (64 - SLOT_BITS)];
+        if (!slot.used || slot.bits != bits) {
+            slot.used = true;
+            slot.bits = bits;
+            slot.text = number_text(*v);
+        }
+        return slot.text;
+    }
+
+private:
+    static constexpr int SLOT_BITS = 10;
+    struct Slot {
+        bool used = false;
+        std::uint64_t bits = 0;
+        std::string text;
+    };
+    std::array<Slot, std::size_t{1} << SLOT_BITS> slots_;
+};
 
 // Starts a new file group with an empty line and the shortened file name
 // whenever the file name differs from that of the entry before.
@@ -129,32 +159,32 @@ std::string fmt_comps(const ComponentList& comps)
         append_right(out, "Y", VW);
     }
 
+    auto texts = std::make_unique<DecimalTexts>();
     for (std::size_t i = 0; i < comps.size(); ++i) {
         const ComponentEntry& e = comps[i];
         append_heading_if_new_file(out, comps, i);
-        const std::string x_before = value_text(e.x_orig);
-        const std::string y_before = value_text(e.y_orig);
         if (before_after && (e.x_new || e.y_new)) {
             // Entries whose new values equal their originals get no line.
             if (!component_changed(e.x_orig, e.x_new) && !component_changed(e.y_orig, e.y_new))
                 continue;
+            // The after value of a coordinate without a new value is its original.
             out += "\n    ";
             append_left(out, e.component_name, NW);
             out += ' ';
-            append_right(out, x_before, VW);
+            append_right(out, texts->text(e.x_orig), VW);
             out += ' ';
-            append_right(out, e.x_new ? number_text(*e.x_new) : x_before, VW);
+            append_right(out, texts->text(e.x_new ? e.x_new : e.x_orig), VW);
             out += "  ";
-            append_right(out, y_before, VW);
+            append_right(out, texts->text(e.y_orig), VW);
             out += ' ';
-            append_right(out, e.y_new ? number_text(*e.y_new) : y_before, VW);
+            append_right(out, texts->text(e.y_new ? e.y_new : e.y_orig), VW);
         } else {
             out += "\n    ";
             append_left(out, e.component_name, NW);
             out += ' ';
-            append_right(out, x_before, VW);
+            append_right(out, texts->text(e.x_orig), VW);
             out += "  ";
-            append_right(out, y_before, VW);
+            append_right(out, texts->text(e.y_orig), VW);
         }
     }
     append_footer(out, comps.size());
