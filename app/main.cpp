@@ -1,7 +1,15 @@
+// The program's entry: one main window, run until it is closed.
+
+#include "app/main_window.h"
+#include "app/theme.h"
+
 #include <QApplication>
 
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    return 0;
+    tolvex::theme::apply_theme(app);
+    tolvex::TolvexModTool window;
+    window.show();
+    return app.exec();
 }
