@@ -40,6 +40,7 @@ template <typename Entry> std::vector<Group<Entry>> group_by_file(const std::vec
 TextOverrides overrides_of(const Group<HullEntry>& group)
 {
     TextOverrides out;
+    out.reserve(group.entries.size());
     for (const HullEntry* e : group.entries)
         if (e->new_value && e->elem)
             out[e->elem] = number_text(*e->new_value);
@@ -50,6 +51,7 @@ TextOverrides overrides_of(const Group<HullEntry>& group)
 TextOverrides overrides_of(const Group<ComponentEntry>& group)
 {
     TextOverrides out;
+    out.reserve(2 * group.entries.size());
     for (const ComponentEntry* e : group.entries) {
         if (e->x_new && e->x_elem)
             out[e->x_elem] = number_text(*e->x_new);

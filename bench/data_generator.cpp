@@ -1,0 +1,154 @@
+#include "data_generator.h"
+
+#include <QDir>
+#include <QFile>
+#include <QString>
+
+#include <array>
+#include <stdexcept>
+
+namespace tolvex::bench {
+
+namespace {
+
+constexpr int FILES_PER_KIND = 4;
+
+// A small deterministic generator, so that every run writes the same files.
+class Dice {
+public:
+    explicit Dice(std::uint64_t seed) : state_(seed * 0x9E3779B97F4A7C15ull + 1) {}
+    std::uint32_t next()
+    {
+        state_ = state_ * 6364136223846793005ull + 1442695040888963407ull;
+        return static_cast<std::uint32_t>(state_ >> 33);
+    }
+    int below(int n) { return static_cast<int>(next() % static_cast<std::uint32_t>(n)); }
+    template <std::size_t N> const char* pick(const std::array<const char*, N>& a) { return a[below(N)]; }
+
+private:
+    std::uint64_t state_;
+};
+
+constexpr std::array<const char*, 10> ROLES = {"Escort", "Frigate", "Destroyer", "Cruiser", "Carrier",
+                                               "Freighter", "Explorer", "Miner", "Troopship", "Station"};
+constexpr std::array<const char*, 12> SHIP_WORDS = {"Corvette", "Lancer", "Warden", "Pilgrim",
+                                                    "Bastion",  "Heron",  "Talon",  "Meridian",
+                                                    "Vigil",    "Quarry", "Drake",  "Halcyon"};
+constexpr std::array<const char*, 10> WEAPON_WORDS = {"Pulse Laser", "Ion Cannon",   "Flak Battery",
+                                                      "Torpedo Rack", "Rail Driver", "Plasma Lance",
+                                                      "Shield Projector", "Sensor Array", "Tractor Beam",
+                                                      "Point Defense"};
+constexpr std::array<const char*, 6> CATEGORIES = {"Weapon", "Defense", "Sensor",
+                                                   "Engine", "Utility", "Hangar"};
+
+std::string two_places(Dice& d, int max_hundredths)
+{
+    const int v = 1 + d.below(max_hundredths);
+    return std::to_string(v / 100) + "." + std::to_string(v % 100 / 10) + std::to_string(v % 10);
+}
+
+void append_hull(std::string& out, Dice& d, int id)
+{
+    const bool has_name = d.below(10) != 0;
+    out += "  <ShipHull>\n";
+    out += "    <ShipHullId>" + std::to_string(id) + "</ShipHullId>\n";
+    if (has_name)
+        out += std::string("    <Name>") + d.pick(SHIP_WORDS) + " " + std::to_string(id) + "</Name>\n";
+    out += std::string("    <Role>") + d.pick(ROLES) + "</Role>\n";
+    out += std::string("    <ModelName>Models/Ships/") + d.pick(SHIP_WORDS) + std::to_string(d.below(9)) +
+           "</ModelName>\n";
+    out += "    <Description>A hull of the " + std::to_string(id % 97) +
+           "th line &amp; its variants.</Description>\n";
+    out += "    <DisplaySize>" + std::to_string(6 + d.below(300)) + "</DisplaySize>\n";
+    out += "    <ArmorRating>" + std::to_string(d.below(200)) + "</ArmorRating>\n";
+    out += "    <Speed>" + two_places(d, 40000) + "</Speed>\n";
+    out += "    <Crew>" + std::to_string(1 + d.below(900)) + "</Crew>\n";
+    out += "    <ComponentBays>\n";
+    for (int b = 0, n = 2 + d.below(3); b < n; ++b)
+        out += "      <Bay Type=\"" + std::string(d.pick(CATEGORIES)) + "\" Size=\"" +
+               std::to_string(1 + d.below(4)) + "\" X=\"" + std::to_string(d.below(60) - 30) + "\" />\n";
+    out += "    </ComponentBays>\n";
+    out += "  </ShipHull>\n";
+}
+
+// Components: most are named, some have a comment after their id, some have
+// neither and are listed by their id.
+void append_component(std::string& out, Dice& d, int id)
+{
+    const int kind = d.below(10);  // 0..5 named, 6..8 comment, 9 nothing
+    out += "  <ComponentDefinition>\n";
+    out += "    <ComponentId>" + std::to_string(id) + "</ComponentId>\n";
+    if (kind >= 6 && kind <= 8)
+        out += std::string("    <!-- ") + d.pick(WEAPON_WORDS) + " Mk " + std::to_string(id % 7 + 1) + " -->\n";
+    if (kind <= 5)
+        out += std::string("    <Name>") + d.pick(WEAPON_WORDS) + " " + std::to_string(id) + "</Name>\n";
+    out += std::string("    <Category>") + d.pick(CATEGORIES) + "</Category>\n";
+    out += "    <Size>" + std::to_string(1 + d.below(20)) + "</Size>\n";
+    out += "    <Stats>\n";
+    out += "      <Damage>" + two_places(d, 50000) + "</Damage>\n";
+    out += "      <Range>" + std::to_string(100 + d.below(5000)) + "</Range>\n";
+    out += "      <EnergyUse>" + two_places(d, 3000) + "</EnergyUse>\n";
+    out += "    </Stats>\n";
+    out += "    <Visual>\n";
+    out += std::string("      <ModelName>Models/Components/") + d.pick(CATEGORIES) + std::to_string(id % 50) +
+           "</ModelName>\n";
+    out += "      <BodyScaling>\n";
+    out += "        <X>" + two_places(d, 600) + "</X>\n";
+    if (d.below(8) != 0)
+        out += "        <Y>" + two_places(d, 600) + "</Y>\n";
+    out += "      </BodyScaling>\n";
+    out += "    </Visual>\n";
+    out += "  </ComponentDefinition>\n";
+}
+
+void write_file(const QString& path, const std::string& text)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly) ||
+        f.write(text.data(), static_cast<qint64>(text.size())) != static_cast<qint64>(text.size()))
+        throw std::runtime_error("cannot write " + path.toStdString());
+}
+
+} // namespace
+
+SourceFolder write_source_folder(const std::string& parent, int entries)
+{
+    SourceFolder folder;
+    const QString name = QStringLiteral("source_%1").arg(entries);
+    QDir dir(QString::fromStdString(parent));
+    if (!dir.mkpath(name) || !dir.cd(name))
+        throw std::runtime_error("cannot create the source folder in " + parent);
+    folder.path = dir.path().toStdString();
+
+    Dice dice(static_cast<std::uint64_t>(entries));
+    const int hulls = entries / 2;
+    const int comps = entries - hulls;
+    int next_id = 1000;
+    for (int kind = 0; kind < 2; ++kind) {
+        const int total = kind == 0 ? hulls : comps;
+        for (int f = 0; f < FILES_PER_KIND; ++f) {
+            const int count = total / FILES_PER_KIND + (f < total % FILES_PER_KIND ? 1 : 0);
+            std::string text = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
+                               "<!-- Generated data file for benchmarks. -->\n";
+            text += kind == 0 ? "<ShipHullList>\n" : "<ComponentDefinitionList>\n";
+            for (int i = 0; i < count; ++i) {
+                if (i % 50 == 0)
+                    text += "  <!-- Section " + std::to_string(i / 50 + 1) + " -->\n";
+                if (kind == 0)
+                    append_hull(text, dice, next_id++);
+                else
+                    append_component(text, dice, next_id++);
+            }
+            text += kind == 0 ? "</ShipHullList>\n" : "</ComponentDefinitionList>\n";
+
+            const QString file = kind == 0 ? QStringLiteral("ShipHulls_Part%1.xml").arg(f + 1)
+                                           : QStringLiteral("ComponentDefinitions_Part%1.xml").arg(f + 1);
+            write_file(dir.filePath(file), text);
+            (kind == 0 ? folder.hull_files : folder.comp_files).push_back(dir.filePath(file).toStdString());
+            folder.bytes += static_cast<std::int64_t>(text.size());
+        }
+    }
+    return folder;
+}
+
+} // namespace tolvex::bench
