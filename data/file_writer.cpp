@@ -66,7 +66,7 @@ TextOverrides overrides_of(const Group<ComponentEntry>& group)
 std::string write_atomically(const QString& path, const std::string& text)
 {
     if (QFileInfo(path).isDir())
-        return "a folder of that name is in the way";
+        return "A folder of that name is in the way.";
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return file.errorString().toStdString();
@@ -74,11 +74,11 @@ std::string write_atomically(const QString& path, const std::string& text)
     if (file.write(text.data(), size) != size) {
         std::string reason = file.errorString().toStdString();
         file.cancelWriting();
-        return reason.empty() ? "the file could not be written" : reason;
+        return reason.empty() ? "The file could not be written." : reason;
     }
     if (!file.commit()) {
         const std::string reason = file.errorString().toStdString();
-        return reason.empty() ? "the file could not be written" : reason;
+        return reason.empty() ? "The file could not be written." : reason;
     }
     return {};
 }
@@ -115,7 +115,7 @@ void save_groups(const std::vector<Entry>& list, const QDir& dir, std::string_vi
         const std::string name = base_name(group.first->filepath);
         std::string error;
         if (!group.first->tree) {
-            error = "the file has no document";
+            error = "The file has no document.";
         } else {
             const std::string text = serialize_xml(*group.first->tree, overrides_of(group), line_end);
             error = write_atomically(dir.filePath(QString::fromStdString(name)), text);

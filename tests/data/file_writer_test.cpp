@@ -224,3 +224,15 @@ TEST_F(FileWriter, GroupsFollowFirstOccurrence)
     EXPECT_EQ(r.saved, 2);
     EXPECT_NE(read_all(path("out/ShipHulls_A.xml")).find("<DisplaySize>7</DisplaySize>"), std::string::npos);
 }
+
+TEST_F(FileWriter, RelativeTargetIsTakenFromTheWorkingFolder)
+{
+    write_all(path("ShipHulls_A.xml"), hull_file("A", 10));
+    const HullList hulls = parse_shiphull_file(spath("ShipHulls_A.xml"));
+    const QString before = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(tmp.path()));
+    const SaveResult r = save_files(hulls, {}, "rel/out", "\n");
+    QDir::setCurrent(before);
+    EXPECT_EQ(r.saved, 1);
+    EXPECT_TRUE(QFile::exists(path("rel/out/ShipHulls_A.xml")));
+}
