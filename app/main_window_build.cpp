@@ -35,7 +35,7 @@ QString css_color(const char* c) { return QString::fromLatin1(c); }
 int chars_wide(const QFont& f, int n) { return QFontMetrics(f).horizontalAdvance(QLatin1Char('0')) * n; }
 
 // Menu items and tab titles read "&" as a mnemonic mark; these texts show it.
-QString plain_text_label(const QString& text)
+QString no_mnemonic(const QString& text)
 {
     QString t = text;
     return t.replace(QLatin1Char('&'), QStringLiteral("&&"));
@@ -121,7 +121,7 @@ void TolvexModTool::_build_menu()
     file->addAction(QStringLiteral("Exit               Alt+F4"), this, [this] { close(); });
 
     QMenu* help = bar->addMenu(QStringLiteral("Help"));
-    help->addAction(plain_text_label(QStringLiteral("Shortcuts & usage")), this, [this] { _show_help(); });
+    help->addAction(no_mnemonic(QStringLiteral("Shortcuts & usage")), this, [this] { _show_help(); });
     help->addAction(QStringLiteral("About Tolvex Mod Tool"), this, [this] { _show_about(); });
 
     // Keys that work in every window of the program, whatever has the focus.
@@ -183,7 +183,6 @@ void TolvexModTool::_build_ui()
 
     // Notebook with its three tabs.
     nb = new QTabWidget(central);
-    nb->setDocumentMode(false);
     column->addWidget(with_margins(nb, QMargins(18, 4, 18, 12), central), 1);
     _build_tab_overview();
     _build_tab_hulls();
@@ -327,7 +326,7 @@ void TolvexModTool::_build_tab_overview()
     }
     stack->addWidget(panes, 1);
 
-    nb->addTab(tab, plain_text_label(QStringLiteral("  Overview & bulk changes  ")));
+    nb->addTab(tab, no_mnemonic(QStringLiteral("  Overview & bulk changes  ")));
 }
 
 void TolvexModTool::_build_tab_hulls()

@@ -294,6 +294,12 @@ TEST_F(MainWindowTest, FactorDropDownShowsAnyTextWithoutMakingItAChoice)
     EXPECT_EQ(w().hull_frac(), QStringLiteral("1/4"));
     EXPECT_EQ(w().hull_frac_box->currentIndex(), 2);
 
+    // Commands read the shown text as the factor.
+    analyse();
+    w().set_hull_frac(QStringLiteral("0.3"));
+    press("Preview");
+    EXPECT_EQ(w().status_text(), QStringLiteral("Preview: Hull 0.3000  ·  Weapons 0.1667"));
+
     // Picking a choice replaces a shown foreign text.
     w().set_comp_frac(QString());
     EXPECT_EQ(w().comp_frac(), QString());
