@@ -146,6 +146,14 @@ Qt::ItemFlags EntryTableModel::flags(const QModelIndex& index) const
 
 void EntryTableModel::rebuild()
 {
+    // A table view keeps its hidden rows across a reset of the same size. Going
+    // through an empty table first makes every view drop them at once, so a
+    // rebuild shows all rows and no identifier stays hidden under a new entry.
+    if (!marks_.empty()) {
+        beginResetModel();
+        marks_.clear();
+        endResetModel();
+    }
     beginResetModel();
     const std::size_t n = entry_count();
     marks_.resize(n);

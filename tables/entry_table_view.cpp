@@ -50,6 +50,10 @@ EntryTableView::EntryTableView(QWidget* parent) : QTableView(parent)
     rows->setMinimumSectionSize(ROW_HEIGHT);
     rows->setDefaultSectionSize(ROW_HEIGHT);
     rows->hide();
+    // The row heading is never drawn. With its updates off, taking a row out or
+    // putting it back skips the header's repaint bookkeeping, which would
+    // recount the positions of all rows each time.
+    rows->setUpdatesEnabled(false);
 
     QHeaderView* heads = horizontalHeader();
     heads->setFont(theme::font(theme::FONT_TABLE_HEADING));
@@ -60,7 +64,14 @@ EntryTableView::EntryTableView(QWidget* parent) : QTableView(parent)
 
 void EntryTableView::setModel(QAbstractItemModel* model)
 {
+    if (QAbstractItemModel* old = this->model())
+        disconnect(old, &QAbstractItemModel::modelReset, this, nullptr);
+    show_all_rows();
     QTableView::setModel(model);
+    // A rebuild shows every row again, so that no row of the new list stays
+    // hidden under an identifier the filter took out before.
+    if (model)
+        connect(model, &QAbstractItemModel::modelReset, this, &EntryTableView::forget_hidden_rows);
     apply_columns();
 }
 
@@ -84,14 +95,86 @@ void EntryTableView::apply_columns()
 
 void EntryTableView::hide_row(int index)
 {
-    if (model() && index >= 0 && index < model()->rowCount())
+    if (!model() || index < 0 || index >= model()->rowCount() || isRowHidden(index))
+        return;
+    const auto i = static_cast<std::size_t>(index);
+    if (hidden_.size() <= i)
+        hidden_.resize(static_cast<std::size_t>(model()->rowCount()), 0);
+    setRowHidden(index, true);
+    hidden_[i] = 1;
+    ++hidden_count_;
+}
+
+void EntryTableView::hide_rows(const std::vector<int>& indexes)
+{
+    if (!model())
+        return;
+    const int n = model()->rowCount();
+    // A few rows: the plain way.
+    constexpr std::size_t FEW = 32;
+    if (indexes.size() <= FEW) {
+        for (int index : indexes)
+            hide_row(index);
+        return;
+    }
+    // Hiding a row resizes its section to 0, and each resize makes the row
+    // heading recount the positions of all rows. While the heading's sections
+    // stretch, hiding only flags them; one resize pass in the fixed mode then
+    // gives the hidden rows no height and keeps the others at theirs.
+    QHeaderView* rows = verticalHeader();
+    rows->setSectionResizeMode(QHeaderView::Stretch);
+    if (hidden_.size() < static_cast<std::size_t>(n))
+        hidden_.resize(static_cast<std::size_t>(n), 0);
+    for (int index : indexes) {
+        if (index < 0 || index >= n || isRowHidden(index))
+            continue;
         setRowHidden(index, true);
+        hidden_[static_cast<std::size_t>(index)] = 1;
+        ++hidden_count_;
+    }
+    rows->setSectionResizeMode(QHeaderView::Fixed);
+    rows->resizeSections(QHeaderView::Fixed);
 }
 
 void EntryTableView::show_row(int index)
 {
-    if (model() && index >= 0 && index < model()->rowCount())
-        setRowHidden(index, false);
+    if (!model() || index < 0 || index >= model()->rowCount() || !isRowHidden(index))
+        return;
+    setRowHidden(index, false);
+    const auto i = static_cast<std::size_t>(index);
+    if (i < hidden_.size() && hidden_[i]) {
+        hidden_[i] = 0;
+        --hidden_count_;
+    }
+}
+
+void EntryTableView::show_all_rows()
+{
+    if (hidden_count_ == 0 || !model())
+        return;
+    // Showing rows one by one costs a pass over all rows each. A row heading
+    // that meets an empty model drops all its hidden sections at once; it is
+    // then given the model again, and the table's selection back.
+    QHeaderView* rows = verticalHeader();
+    rows->setModel(nullptr);
+    rows->setModel(model());
+    rows->setSelectionModel(selectionModel());
+    hidden_.clear();
+    hidden_count_ = 0;
+}
+
+// After a model reset: the model went through an empty table (see
+// EntryTableModel::rebuild), so no row is hidden any more. For other models
+// the rows still hidden are shown one by one.
+void EntryTableView::forget_hidden_rows()
+{
+    const int n = model() ? model()->rowCount() : 0;
+    for (std::size_t i = 0; i < hidden_.size() && static_cast<int>(i) < n; ++i) {
+        if (hidden_[i] && isRowHidden(static_cast<int>(i)))
+            setRowHidden(static_cast<int>(i), false);
+    }
+    hidden_.clear();
+    hidden_count_ = 0;
 }
 
 bool EntryTableView::row_hidden(int index) const

@@ -28,6 +28,11 @@ public:
     void hide_row(int index);
     void show_row(int index);
     bool row_hidden(int index) const;
+    // Takes many rows out at once; the same as hide_row for each, but one pass
+    // over all rows instead of one pass per row.
+    void hide_rows(const std::vector<int>& indexes);
+    // Puts every hidden row back at once (much faster than show_row one by one).
+    void show_all_rows();
     // Indexes of the shown rows, top to bottom.
     std::vector<int> shown_rows() const;
 
@@ -38,6 +43,12 @@ public:
 
 private:
     void apply_columns();
+    void forget_hidden_rows();
+
+    // Rows taken out by hide_row (one flag a row); a model reset would
+    // otherwise keep them hidden.
+    std::vector<unsigned char> hidden_;
+    int hidden_count_ = 0;
 };
 
 } // namespace tolvex
