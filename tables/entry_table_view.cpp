@@ -5,6 +5,7 @@
 
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QStyledItemDelegate>
 
 namespace tolvex {
 
@@ -25,6 +26,20 @@ QString table_style()
              QLatin1String(BG_PANEL), QLatin1String(TEXT_HEAD));
 }
 
+// Draws cells without the focus frame of the current cell: the selected row
+// is shown as a whole, in the selection colours only.
+class RowDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+protected:
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override
+    {
+        QStyledItemDelegate::initStyleOption(option, index);
+        option->state &= ~QStyle::State_HasFocus;
+    }
+};
+
 } // namespace
 
 EntryTableView::EntryTableView(QWidget* parent) : QTableView(parent)
@@ -41,6 +56,7 @@ EntryTableView::EntryTableView(QWidget* parent) : QTableView(parent)
     setFrameShape(QFrame::NoFrame);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setFont(theme::font(theme::FONT_SMALL));
+    setItemDelegate(new RowDelegate(this));
     setStyleSheet(table_style());
 
     // Fixed row height and no row headings: no per-row measuring, so a
