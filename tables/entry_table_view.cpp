@@ -66,10 +66,6 @@ EntryTableView::EntryTableView(QWidget* parent) : QTableView(parent)
     rows->setMinimumSectionSize(ROW_HEIGHT);
     rows->setDefaultSectionSize(ROW_HEIGHT);
     rows->hide();
-    // The row heading is never drawn. With its updates off, taking a row out or
-    // putting it back skips the header's repaint bookkeeping, which would
-    // recount the positions of all rows each time.
-    rows->setUpdatesEnabled(false);
 
     QHeaderView* heads = horizontalHeader();
     heads->setFont(theme::font(theme::FONT_TABLE_HEADING));
