@@ -136,7 +136,8 @@ std::string base_name(std::string_view path)
 HullList parse_shiphull_bytes(const std::string& filepath, std::string_view bytes)
 {
     HullList out;
-    const std::string decoded = decode_utf8_lossy(bytes);
+    std::string storage;
+    const std::string_view decoded = utf8_text(bytes, storage);
     // nullptr when the text is not well-formed
     std::shared_ptr<const XmlDocument> doc = parse_xml(decoded);
     if (!doc || !doc->root())
@@ -171,7 +172,8 @@ HullList parse_shiphull_bytes(const std::string& filepath, std::string_view byte
 ComponentList parse_componentdef_bytes(const std::string& filepath, std::string_view bytes)
 {
     ComponentList out;
-    const std::string decoded = decode_utf8_lossy(bytes);
+    std::string storage;
+    const std::string_view decoded = utf8_text(bytes, storage);
     // nullptr when the text is not well-formed
     std::shared_ptr<const XmlDocument> doc = parse_xml(decoded);
     if (!doc || !doc->root())

@@ -43,7 +43,7 @@ TextOverrides overrides_of(const Group<HullEntry>& group)
     out.reserve(group.entries.size());
     for (const HullEntry* e : group.entries)
         if (e->new_value && e->elem)
-            out[e->elem] = number_text(*e->new_value);
+            out.emplace_back(e->elem, number_text(*e->new_value));
     return out;
 }
 
@@ -54,9 +54,9 @@ TextOverrides overrides_of(const Group<ComponentEntry>& group)
     out.reserve(2 * group.entries.size());
     for (const ComponentEntry* e : group.entries) {
         if (e->x_new && e->x_elem)
-            out[e->x_elem] = number_text(*e->x_new);
+            out.emplace_back(e->x_elem, number_text(*e->x_new));
         if (e->y_new && e->y_elem)
-            out[e->y_elem] = number_text(*e->y_new);
+            out.emplace_back(e->y_elem, number_text(*e->y_new));
     }
     return out;
 }

@@ -1,6 +1,7 @@
 #include "data/utf8.h"
 
 #include <cstdint>
+#include <cstring>
 
 namespace tolvex {
 
@@ -37,7 +38,41 @@ int sequence_length(const unsigned char* s, std::size_t i, std::size_t n)
     return len;
 }
 
+// Position of the first byte that is not part of valid UTF-8, or n.
+std::size_t first_invalid(const unsigned char* s, std::size_t n)
+{
+    std::size_t i = 0;
+    while (i < n) {
+        // Runs of ASCII, eight bytes at a time.
+        while (i + 8 <= n) {
+            std::uint64_t word;
+            std::memcpy(&word, s + i, 8);
+            if (word & 0x8080808080808080ull) break;
+            i += 8;
+        }
+        if (i >= n) break;
+        if (s[i] < 0x80) {
+            ++i;
+            continue;
+        }
+        const int len = sequence_length(s, i, n);
+        if (len < 0) return i;
+        i += static_cast<std::size_t>(len);
+    }
+    return n;
+}
+
 } // namespace
+
+std::string_view utf8_text(std::string_view bytes, std::string& storage)
+{
+    std::string_view text = bytes;
+    if (text.size() >= 3 && text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
+    const auto* s = reinterpret_cast<const unsigned char*>(text.data());
+    if (first_invalid(s, text.size()) == text.size()) return text;
+    storage = decode_utf8_lossy(bytes);
+    return storage;
+}
 
 std::string decode_utf8_lossy(std::string_view bytes)
 {

@@ -11,6 +11,11 @@ namespace tolvex {
 // U+FFFD. A leading byte-order mark is removed.
 std::string decode_utf8_lossy(std::string_view bytes);
 
+// The same text without a copy where possible: a view into `bytes` (less a
+// byte-order mark) when they are valid UTF-8, else the decoded text, kept in
+// `storage`.
+std::string_view utf8_text(std::string_view bytes, std::string& storage);
+
 // Number of code points in valid UTF-8 text.
 std::size_t utf8_length(std::string_view s);
 

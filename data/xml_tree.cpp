@@ -10,16 +10,4 @@ const XmlElement* XmlElement::first_child(std::string_view plain_name) const
     return nullptr;
 }
 
-XmlElement* XmlDocument::add_element(XmlElement* parent)
-{
-    XmlElement& e = store_.emplace_back();
-    e.parent = parent;
-    if (parent) {
-        parent->children.push_back(&e);
-    } else {
-        root_ = &e;
-    }
-    return &e;
-}
-
 } // namespace tolvex

@@ -1,11 +1,16 @@
 #pragma once
 // A small XML element tree: elements with namespace-aware names, attributes
 // in source order, element text and the text after each element (its tail).
-// The document owns every element in one flat store, so building, walking
-// and destroying a tree never recurses, however deep it is nested.
+//
+// A document is built once by parse_xml and never changes afterwards. It owns
+// every element, name and character in a few large stores, so building,
+// walking and destroying a tree never recurses and costs few allocations,
+// however large or deeply nested the document is. Elements hold views into
+// these stores that stay valid as long as the document lives.
 
-#include <deque>
+#include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -13,23 +18,24 @@
 namespace tolvex {
 
 struct XmlName {
-    std::string ns;     // namespace URI; empty when the name is in no namespace
-    std::string local;  // local name (without prefix)
+    std::string_view ns;     // namespace URI; empty when the name is in no namespace
+    std::string_view local;  // local name (without prefix)
     bool operator==(const XmlName&) const = default;
 };
 
 struct XmlAttribute {
     XmlName name;
-    std::string value;
+    std::string_view value;
 };
 
 struct XmlElement {
     XmlName name;
-    std::vector<XmlAttribute> attrs;  // in source order
-    std::string text;  // element text (before the first child); empty = none
-    std::string tail;  // text after the end tag, before the next sibling or the parent's end
-    std::vector<XmlElement*> children;
+    std::span<const XmlAttribute> attrs;  // in source order
+    std::string_view text;  // element text (before the first child); empty = none
+    std::string_view tail;  // text after the end tag, before the next sibling or the parent's end
+    std::span<XmlElement* const> children;
     XmlElement* parent = nullptr;
+    std::uint32_t ordinal = 0;  // position in document order (0 = root)
 
     // True when the element has this name and no namespace.
     bool is(std::string_view plain_name) const { return name.ns.empty() && name.local == plain_name; }
@@ -43,21 +49,33 @@ public:
     XmlDocument(const XmlDocument&) = delete;
     XmlDocument& operator=(const XmlDocument&) = delete;
 
-    XmlElement* root() const { return root_; }
-    XmlElement* add_element(XmlElement* parent);  // appends a new child (root when parent is null)
-    std::size_t element_count() const { return store_.size(); }
-    // Every element, in document order (the order of their start tags).
-    const std::deque<XmlElement>& elements() const { return store_; }
+    const XmlElement* root() const { return count_ ? &element(0) : nullptr; }
+    std::size_t element_count() const { return count_; }
+    // The element at a position in document order (the order of the start tags).
+    const XmlElement& element(std::size_t ordinal) const
+    {
+        return chunks_[ordinal >> CHUNK_BITS][ordinal & (CHUNK - 1)];
+    }
 
 private:
-    std::deque<XmlElement> store_;
-    XmlElement* root_ = nullptr;
+    friend class XmlBuilder;
+    static constexpr std::size_t CHUNK_BITS = 12;
+    static constexpr std::size_t CHUNK = std::size_t{1} << CHUNK_BITS;
+
+    XmlElement& element_mut(std::size_t ordinal) { return chunks_[ordinal >> CHUNK_BITS][ordinal & (CHUNK - 1)]; }
+
+    std::vector<std::unique_ptr<XmlElement[]>> chunks_;  // element storage; addresses never move
+    std::size_t count_ = 0;
+    std::string chars_;                      // element texts, tails and attribute values
+    std::vector<std::unique_ptr<std::string>> names_;  // distinct raw names
+    std::vector<XmlAttribute> attr_store_;
+    std::vector<XmlElement*> child_store_;
 };
 
 // Parses UTF-8 text (already decoded) into a document. The encoding named in
 // the text's declaration is never consulted; no external entity or DTD is
 // loaded. Returns nullptr when the text is not well-formed; `error` then holds
 // the parser's message.
-std::shared_ptr<XmlDocument> parse_xml(std::string_view utf8, std::string* error = nullptr);
+std::shared_ptr<const XmlDocument> parse_xml(std::string_view utf8, std::string* error = nullptr);
 
 } // namespace tolvex

@@ -7,7 +7,8 @@
 
 #include <string>
 #include <string_view>
-#include <unordered_map>
+#include <utility>
+#include <vector>
 
 namespace tolvex {
 
@@ -17,8 +18,9 @@ inline constexpr std::string_view PLATFORM_LINE_END = "\r\n";
 inline constexpr std::string_view PLATFORM_LINE_END = "\n";
 #endif
 
-// Element text to write in place of the text held by the document.
-using TextOverrides = std::unordered_map<const XmlElement*, std::string>;
+// Element texts to write in place of the texts held by the document, one
+// pair per element of that document, in any order.
+using TextOverrides = std::vector<std::pair<const XmlElement*, std::string>>;
 
 std::string serialize_xml(const XmlDocument& doc, const TextOverrides& overrides = {},
                           std::string_view line_end = PLATFORM_LINE_END);

@@ -44,6 +44,19 @@ TEST(Utf8Decode, ReplacesEachMaximalInvalidSubpart)
     for (const auto& c : cases) EXPECT_EQ(decode_utf8_lossy(c.in), c.out) << c.in;
 }
 
+TEST(Utf8Decode, ValidTextIsNotCopied)
+{
+    std::string storage;
+    const std::string valid = "\xEF\xBB\xBF<r>caf\xC3\xA9</r>";
+    const std::string_view text = utf8_text(valid, storage);
+    EXPECT_EQ(text, "<r>caf\xC3\xA9</r>");
+    EXPECT_EQ(text.data(), valid.data() + 3);  // a view into the bytes, less the mark
+
+    const std::string invalid = "\xEF\xBB\xBF<r>a\xFF</r>";
+    EXPECT_EQ(utf8_text(invalid, storage), "<r>a\xEF\xBF\xBD</r>");
+    EXPECT_EQ(utf8_length("a\xC2\xB7\xE2\x86\x92"), 3u);
+}
+
 TEST(XmlParse, KeepsTextTailsAttributeOrderAndDropsComments)
 {
     auto doc = parse_xml("<?xml version=\"1.0\"?>\n<!DOCTYPE r>\n<r b=\"2\" a=\"1\">\n  <!-- note -->\n  <x>1</x>\n  <?pi data?><y/>tail</r>\n");
@@ -173,7 +186,7 @@ TEST(XmlWrite, LineEndIsAParameterAndOverridesReplaceText)
 {
     auto doc = parse_xml("<r>\n  <a>1</a>\n  <b/>\n</r>");
     ASSERT_TRUE(doc);
-    TextOverrides overrides{{doc->root()->children[0], "7"}, {doc->root()->children[1], "2"}};
+    TextOverrides overrides{{doc->root()->children[1], "2"}, {doc->root()->children[0], "7"}};
     EXPECT_EQ(serialize_xml(*doc, overrides, "\r\n"),
               "<?xml version='1.0' encoding='utf-8'?>\r\n<r>\r\n  <a>7</a>\r\n  <b>2</b>\r\n</r>");
     // The document itself is unchanged.
