@@ -9,6 +9,7 @@
 #include "app/scaling.h"
 #include "data/file_writer.h"
 #include "data/numbers.h"
+#include "tables/entry_table_model.h"
 
 namespace tolvex {
 
@@ -92,11 +93,9 @@ void TolvexModTool::_preview()
         return;
 
     preview_entries(hull_data, comp_data, *hull_factor, *comp_factor);
-    // Rows are updated in place: order, selection and filtered rows stay.
-    for (int i = 0; i < static_cast<int>(hull_data.size()); ++i)
-        _update_hull_row(i);
-    for (int i = 0; i < static_cast<int>(comp_data.size()); ++i)
-        _update_comp_row(i);
+    // Every row is updated in place: order, selection and filtered rows stay.
+    hull_model->update_rows();
+    comp_model->update_rows();
     _rewrite_overview();
     _status(preview_status(*hull_factor, *comp_factor), ACCENT);
 }
@@ -111,12 +110,9 @@ void TolvexModTool::_recalc()
         return;
 
     const RecalcCounts counts = recalc_entries(hull_data, comp_data, *hull_factor, *comp_factor);
-    for (int i = 0; i < static_cast<int>(hull_data.size()); ++i)
-        if (!hull_data[static_cast<std::size_t>(i)].manual)
-            _update_hull_row(i);
-    for (int i = 0; i < static_cast<int>(comp_data.size()); ++i)
-        if (!comp_data[static_cast<std::size_t>(i)].manual)
-            _update_comp_row(i);
+    // Rows of entries set by hand stay as they are.
+    hull_model->update_rows([this](std::size_t i) { return !hull_data[i].manual; });
+    comp_model->update_rows([this](std::size_t i) { return !comp_data[i].manual; });
     _rewrite_overview();
     _status(recalc_status(counts, *hull_factor, *comp_factor), ACCENT);
 }

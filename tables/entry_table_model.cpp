@@ -5,6 +5,7 @@
 
 #include <QBrush>
 
+#include <algorithm>
 #include <array>
 
 namespace tolvex {
@@ -174,6 +175,21 @@ void EntryTableModel::update_row(int index)
     const auto i = static_cast<std::size_t>(index);
     marks_[i] = static_cast<unsigned char>(status_mark(entry_status(i), i));
     emit_row_changed(index);
+}
+
+void EntryTableModel::update_rows(const std::function<bool(std::size_t)>& which)
+{
+    const std::size_t rows = std::min(static_cast<std::size_t>(rowCount()), entry_count());
+    std::size_t first = rows, last = 0;
+    for (std::size_t i = 0; i < rows; ++i) {
+        if (which && !which(i))
+            continue;
+        marks_[i] = static_cast<unsigned char>(status_mark(entry_status(i), i));
+        first = std::min(first, i);
+        last = i;
+    }
+    if (first < rows)
+        emit dataChanged(index(static_cast<int>(first), 0), index(static_cast<int>(last), columnCount() - 1));
 }
 
 QStringList EntryTableModel::marks(int index) const

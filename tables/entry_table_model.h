@@ -9,6 +9,7 @@
 #include <QAbstractTableModel>
 #include <QStringList>
 
+#include <functional>
 #include <span>
 #include <vector>
 
@@ -45,6 +46,10 @@ public:
     // changed: its cells are redrawn and its marks replaced by the status mark
     // (a "search_hit" is dropped).
     void update_row(int index);
+
+    // update_row for every row whose entry `which` accepts (every row when
+    // `which` is empty), announced to the views as one change.
+    void update_rows(const std::function<bool(std::size_t)>& which = {});
 
     // Marks of the row in order: status mark first, then "search_hit" if set.
     QStringList marks(int index) const;

@@ -171,6 +171,32 @@ TEST(TableModel, UpdateRowReadsEntryAndDropsSearchHit)
     EXPECT_EQ(m.marks(0), QStringList{"new"});
 }
 
+TEST(TableModel, UpdateRowsTouchesOnlyAcceptedRowsInOneChange)
+{
+    HullList list = {hull("a", 10, std::nullopt, EntryStatus::New), hull("b", 20, std::nullopt, EntryStatus::New),
+                     hull("c", 30, std::nullopt, EntryStatus::New), hull("d", 40, std::nullopt, EntryStatus::New)};
+    HullTableModel m(list);
+    m.rebuild();
+    for (int i : {0, 1, 3})
+        m.add_mark(i, "search_hit");
+    QSignalSpy changed(&m, &QAbstractItemModel::dataChanged);
+
+    for (auto& e : list)
+        e.new_value = 1;
+    list[1].manual = true;
+    m.update_rows([&](std::size_t i) { return !list[i].manual; });
+
+    ASSERT_EQ(changed.size(), 1);
+    EXPECT_EQ(changed[0][0].value<QModelIndex>().row(), 0);
+    EXPECT_EQ(changed[0][1].value<QModelIndex>().row(), 3);
+    EXPECT_EQ(m.marks(0), QStringList{"new"});
+    EXPECT_EQ(m.marks(1), (QStringList{"new", "search_hit"}));  // skipped row keeps its hit
+    EXPECT_EQ(m.marks(3), QStringList{"new"});
+
+    m.update_rows();
+    EXPECT_EQ(m.marks(1), QStringList{"new"});
+}
+
 TEST(TableModel, ListReplacedBeforeRebuildIsReadSafely)
 {
     HullList list = {hull("a", 1, 1, EntryStatus::New), hull("b", 2, 1, EntryStatus::New)};

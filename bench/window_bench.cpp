@@ -1,0 +1,163 @@
+// Window benchmarks on the offscreen platform: the whole analysis, Preview,
+// Recalculate, the table rebuild and the two reports over a generated folder,
+// next to reading the folder alone.
+
+#include "data_generator.h"
+
+#include "app/analysis.h"
+#include "app/main_window.h"
+#include "app/overview_report.h"
+#include "app/scaling.h"
+#include "app/theme.h"
+
+#include <QApplication>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <map>
+#include <memory>
+#include <stdexcept>
+
+using namespace tolvex;
+
+namespace {
+
+// Answers every box silently: none is expected on these paths.
+class SilentDialogs : public Dialogs {
+public:
+    void error(const QString&, const QString&) override { throw std::runtime_error("unexpected error box"); }
+    void warning(const QString&, const QString&) override { throw std::runtime_error("unexpected warning box"); }
+    void information(const QString&, const QString&) override {}
+    bool ask_yes_no(const QString&, const QString&) override { return true; }
+    QString choose_folder(const QString&) override { return {}; }
+    QString choose_open_file(const QString&, const QList<FileFilter>&, const QString&, const QString&) override
+    {
+        return {};
+    }
+};
+
+QTemporaryDir& scratch()
+{
+    static QTemporaryDir dir;
+    return dir;
+}
+
+const bench::SourceFolder& folder_for(int entries)
+{
+    static std::map<int, bench::SourceFolder> folders;
+    auto it = folders.find(entries);
+    if (it == folders.end())
+        it = folders.emplace(entries, bench::write_source_folder(scratch().path().toStdString(), entries)).first;
+    return it->second;
+}
+
+// A shown window that has analysed the folder for `entries`.
+TolvexModTool& window_for(int entries)
+{
+    static std::map<int, std::unique_ptr<TolvexModTool>> windows;
+    auto& w = windows[entries];
+    if (!w) {
+        w = std::make_unique<TolvexModTool>(std::make_unique<SilentDialogs>());
+        w->show();
+        w->set_src_path(QString::fromStdString(folder_for(entries).path));
+        w->_analyse();
+        QApplication::processEvents();
+    }
+    return *w;
+}
+
+void BM_ReadFolderAlone(benchmark::State& state)
+{
+    const auto& folder = folder_for(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        AnalysisResult r = read_data_files(*find_data_files(folder.path));
+        benchmark::DoNotOptimize(r);
+    }
+    state.SetBytesProcessed(state.iterations() * folder.bytes);
+}
+
+void BM_Analyse(benchmark::State& state)
+{
+    const auto& folder = folder_for(static_cast<int>(state.range(0)));
+    TolvexModTool& w = window_for(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        w._analyse();
+        QApplication::processEvents();  // the repaint belongs to the command
+    }
+    state.SetBytesProcessed(state.iterations() * folder.bytes);
+}
+
+void BM_Preview(benchmark::State& state)
+{
+    TolvexModTool& w = window_for(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        state.PauseTiming();
+        reset_entries(w.hull_data, w.comp_data);  // so every value is filled again
+        state.ResumeTiming();
+        w._preview();
+        QApplication::processEvents();
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(w.hull_data.size() + w.comp_data.size()));
+}
+
+void BM_Recalc(benchmark::State& state)
+{
+    TolvexModTool& w = window_for(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        w._recalc();
+        QApplication::processEvents();
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(w.hull_data.size() + w.comp_data.size()));
+}
+
+void BM_RefreshTrees(benchmark::State& state)
+{
+    TolvexModTool& w = window_for(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        w._refresh_trees();
+        QApplication::processEvents();
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(w.hull_data.size() + w.comp_data.size()));
+}
+
+void BM_ReportHulls(benchmark::State& state)
+{
+    TolvexModTool& w = window_for(static_cast<int>(state.range(0)));
+    preview_entries(w.hull_data, w.comp_data, 1.0 / 6, 1.0 / 6);  // before/after form
+    for (auto _ : state) benchmark::DoNotOptimize(fmt_hulls(w.hull_data));
+    state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(w.hull_data.size()));
+}
+
+void BM_ReportComps(benchmark::State& state)
+{
+    TolvexModTool& w = window_for(static_cast<int>(state.range(0)));
+    preview_entries(w.hull_data, w.comp_data, 1.0 / 6, 1.0 / 6);
+    for (auto _ : state) benchmark::DoNotOptimize(fmt_comps(w.comp_data));
+    state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(w.comp_data.size()));
+}
+
+void sizes(benchmark::internal::Benchmark* b)
+{
+    b->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond)->UseRealTime();
+}
+
+} // namespace
+
+BENCHMARK(BM_ReadFolderAlone)->Apply(sizes);
+BENCHMARK(BM_Analyse)->Apply(sizes);
+BENCHMARK(BM_Preview)->Apply(sizes);
+BENCHMARK(BM_Recalc)->Apply(sizes);
+BENCHMARK(BM_RefreshTrees)->Apply(sizes);
+BENCHMARK(BM_ReportHulls)->Apply(sizes);
+BENCHMARK(BM_ReportComps)->Apply(sizes);
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    theme::apply_theme(app);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
