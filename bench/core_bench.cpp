@@ -9,35 +9,15 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
-#include <map>
 #include <random>
 #include <stdexcept>
 
 using namespace tolvex;
 
 namespace {
-
-QTemporaryDir& scratch()
-{
-    static QTemporaryDir dir;
-    if (!dir.isValid())
-        throw std::runtime_error("no temporary folder");
-    return dir;
-}
-
-// One generated folder per entry count, written on first use.
-const bench::SourceFolder& folder_for(int entries)
-{
-    static std::map<int, bench::SourceFolder> folders;
-    auto it = folders.find(entries);
-    if (it == folders.end())
-        it = folders.emplace(entries, bench::write_source_folder(scratch().path().toStdString(), entries)).first;
-    return it->second;
-}
 
 struct Entries {
     HullList hulls;
@@ -62,7 +42,7 @@ Entries read_folder(const bench::SourceFolder& folder)
 
 void BM_ReadFolder(benchmark::State& state)
 {
-    const bench::SourceFolder& folder = folder_for(static_cast<int>(state.range(0)));
+    const bench::SourceFolder& folder = bench::cached_source_folder(static_cast<int>(state.range(0)));
     std::size_t entries = 0;
     for (auto _ : state) {
         Entries e = read_folder(folder);
@@ -76,7 +56,7 @@ void BM_ReadFolder(benchmark::State& state)
 
 void BM_SaveFiles(benchmark::State& state)
 {
-    const bench::SourceFolder& folder = folder_for(static_cast<int>(state.range(0)));
+    const bench::SourceFolder& folder = bench::cached_source_folder(static_cast<int>(state.range(0)));
     Entries e = read_folder(folder);
     // New values for every entry, as after Preview.
     for (auto& h : e.hulls)
@@ -87,7 +67,7 @@ void BM_SaveFiles(benchmark::State& state)
         if (c.y_orig)
             c.y_new = apply_body(*c.y_orig, 1.0 / 6.0);
     }
-    const std::string dst = scratch().filePath(QStringLiteral("target_%1").arg(state.range(0))).toStdString();
+    const std::string dst = folder.path + "_target";  // beside the source, removed with it
 
     for (auto _ : state) {
         const SaveResult r = save_files(e.hulls, e.comps, dst);

@@ -3,8 +3,10 @@
 #include <QDir>
 #include <QFile>
 #include <QString>
+#include <QTemporaryDir>
 
 #include <array>
+#include <map>
 #include <stdexcept>
 
 namespace tolvex::bench {
@@ -149,6 +151,18 @@ SourceFolder write_source_folder(const std::string& parent, int entries)
         }
     }
     return folder;
+}
+
+const SourceFolder& cached_source_folder(int entries)
+{
+    static QTemporaryDir scratch;
+    static std::map<int, SourceFolder> folders;
+    if (!scratch.isValid())
+        throw std::runtime_error("no temporary folder");
+    auto it = folders.find(entries);
+    if (it == folders.end())
+        it = folders.emplace(entries, write_source_folder(scratch.path().toStdString(), entries)).first;
+    return it->second;
 }
 
 } // namespace tolvex::bench

@@ -22,4 +22,8 @@ struct SourceFolder {
 // the same files.
 SourceFolder write_source_folder(const std::string& parent, int entries);
 
+// The folder for `entries` in a temporary folder of the process, written on
+// first use and removed when the process ends.
+const SourceFolder& cached_source_folder(int entries);
+
 } // namespace tolvex::bench

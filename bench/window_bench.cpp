@@ -11,7 +11,6 @@
 #include "app/theme.h"
 
 #include <QApplication>
-#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
@@ -37,21 +36,6 @@ public:
     }
 };
 
-QTemporaryDir& scratch()
-{
-    static QTemporaryDir dir;
-    return dir;
-}
-
-const bench::SourceFolder& folder_for(int entries)
-{
-    static std::map<int, bench::SourceFolder> folders;
-    auto it = folders.find(entries);
-    if (it == folders.end())
-        it = folders.emplace(entries, bench::write_source_folder(scratch().path().toStdString(), entries)).first;
-    return it->second;
-}
-
 // A shown window that has analysed the folder for `entries`.
 TolvexModTool& window_for(int entries)
 {
@@ -60,7 +44,7 @@ TolvexModTool& window_for(int entries)
     if (!w) {
         w = std::make_unique<TolvexModTool>(std::make_unique<SilentDialogs>());
         w->show();
-        w->set_src_path(QString::fromStdString(folder_for(entries).path));
+        w->set_src_path(QString::fromStdString(bench::cached_source_folder(entries).path));
         w->_analyse();
         QApplication::processEvents();
     }
@@ -69,7 +53,7 @@ TolvexModTool& window_for(int entries)
 
 void BM_ReadFolderAlone(benchmark::State& state)
 {
-    const auto& folder = folder_for(static_cast<int>(state.range(0)));
+    const auto& folder = bench::cached_source_folder(static_cast<int>(state.range(0)));
     for (auto _ : state) {
         AnalysisResult r = read_data_files(*find_data_files(folder.path));
         benchmark::DoNotOptimize(r);
@@ -79,7 +63,7 @@ void BM_ReadFolderAlone(benchmark::State& state)
 
 void BM_Analyse(benchmark::State& state)
 {
-    const auto& folder = folder_for(static_cast<int>(state.range(0)));
+    const auto& folder = bench::cached_source_folder(static_cast<int>(state.range(0)));
     TolvexModTool& w = window_for(static_cast<int>(state.range(0)));
     for (auto _ : state) {
         w._analyse();
