@@ -188,7 +188,7 @@ TEST(ReaderShipHulls, Cases)
         {"only direct ShipHull children, exact case",
          hulls_xml("<Group><ShipHull><DisplaySize>1</DisplaySize></ShipHull></Group>"
                    "<shiphull><DisplaySize>2</DisplaySize></shiphull>"
-                   "<ShipHull><Spec><DisplaySize>3</DisplaySize></Spec></ShipHull>"),
+                   "<ShipHull><Details><DisplaySize>3</DisplaySize></Details></ShipHull>"),
          {}},
         {"namespace root", "<HullList xmlns=\"urn:test\"><ShipHull><DisplaySize>5</DisplaySize></ShipHull>"
                            "</HullList>",
