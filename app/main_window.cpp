@@ -1,12 +1,12 @@
 #include "app/main_window.h"
 
 #include "app/factor_combo.h"
+#include "app/report_pane.h"
 #include "tables/entry_table_model.h"
 
 #include <QLabel>
 #include <QLineEdit>
 #include <QPalette>
-#include <QPlainTextEdit>
 
 namespace tolvex {
 
@@ -69,13 +69,13 @@ void TolvexModTool::_status(const std::string& msg, const char* color)
 
 void TolvexModTool::_set_ov(int idx, const QString& text)
 {
-    // The pane stays read-only: the user can select its text, never edit it.
-    ov_panels.at(static_cast<std::size_t>(idx))->setPlainText(text);
+    _set_ov(idx, text.toStdString());
 }
 
-void TolvexModTool::_set_ov(int idx, const std::string& text)
+void TolvexModTool::_set_ov(int idx, std::string text)
 {
-    _set_ov(idx, QString::fromStdString(text));
+    // The pane is read-only: the user can select its text, never edit it.
+    ov_panels.at(static_cast<std::size_t>(idx))->set_text(std::move(text));
 }
 
 void TolvexModTool::_refresh_trees()

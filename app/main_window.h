@@ -19,7 +19,6 @@
 class QGridLayout;
 class QLabel;
 class QLineEdit;
-class QPlainTextEdit;
 class QPushButton;
 class QTabWidget;
 
@@ -29,6 +28,7 @@ class CompTableModel;
 class EntryTableView;
 class FactorCombo;
 class HullTableModel;
+class ReportPane;
 
 class TolvexModTool : public QMainWindow {
     Q_OBJECT
@@ -78,7 +78,7 @@ public:
     QLineEdit* comp_custom_entry = nullptr;
     QLabel* status_lbl = nullptr;
     QTabWidget* nb = nullptr;  // tab 0 overview, 1 ship hulls, 2 components
-    std::array<QPlainTextEdit*, 2> ov_panels{};  // overview panes: ship hulls, components
+    std::array<ReportPane*, 2> ov_panels{};  // overview panes: ship hulls, components
 
     // Entry tabs: tab frame, main area (table and detail panel), table, and
     // the places that the search bar and the detail panel fill.
@@ -105,8 +105,10 @@ public:
                              const char* bg = theme::ACCENT, const char* fg = theme::BG_DARK);
 
     // Replaces the whole text of overview pane idx (0 ship hulls, 1 components).
+    // The pane keeps the UTF-8 text; a report passed as a temporary is moved
+    // in, not copied.
     void _set_ov(int idx, const QString& text);
-    void _set_ov(int idx, const std::string& text);
+    void _set_ov(int idx, std::string text);
     // Both overview panes from the current lists, ship hulls first.
     void _rewrite_overview();
 

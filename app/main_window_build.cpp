@@ -4,6 +4,7 @@
 #include "app/main_window.h"
 
 #include "app/factor_combo.h"
+#include "app/report_pane.h"
 #include "tables/entry_tab.h"
 #include "tables/entry_table_model.h"
 #include "tables/entry_table_view.h"
@@ -18,7 +19,6 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QShortcut>
 #include <QTabWidget>
@@ -310,17 +310,9 @@ void TolvexModTool::_build_tab_overview()
         QLabel* heading = make_label(QString::fromLatin1(headings[col]), FONT_HEAD, TEXT_HEAD, BG_DARK, panes);
         pane_grid->addWidget(with_margins(heading, QMargins(6, 0, 0, 2), panes), 0, col, Qt::AlignLeft);
 
-        auto* pane = new QPlainTextEdit(panes);
+        // Read-only, no wrapping, both scrollbars always shown.
+        auto* pane = new ReportPane(panes);
         pane->setFont(theme::font(FONT_MONO));
-        pane->setReadOnly(true);
-        pane->setLineWrapMode(QPlainTextEdit::NoWrap);
-        pane->setFrameShape(QFrame::NoFrame);
-        pane->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-        pane->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-        pane->setStyleSheet(QStringLiteral("QPlainTextEdit { color: %1; background: %2; border: none; "
-                                           "selection-background-color: %3; selection-color: %4; }")
-                                .arg(css_color(TEXT_MAIN), css_color(BG_CARD), css_color(ACCENT),
-                                     css_color(BG_DARK)));
         pane_grid->addWidget(with_margins(pane, QMargins(6, 0, 0, 0), panes), 1, col);
         ov_panels[static_cast<std::size_t>(col)] = pane;
     }

@@ -3,6 +3,7 @@
 
 #include "app/factor_combo.h"
 #include "app/main_window.h"
+#include "app/report_pane.h"
 #include "app/theme.h"
 #include "tests/fake_dialogs.h"
 #include "tables/entry_table_model.h"
@@ -16,12 +17,13 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSet>
 #include <QShortcut>
+#include <QSignalSpy>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -243,12 +245,12 @@ TEST_F(MainWindowTest, InitialStateAndTexts)
     EXPECT_FALSE(w().hull_frac_box->isEditable());
     EXPECT_EQ(w().hull_frac_box->currentIndex(), 4);
 
-    // Overview panes: empty, read-only, no wrap, monospaced.
-    for (QPlainTextEdit* pane : w().ov_panels) {
+    // Overview panes: empty, monospaced, both scrollbars shown.
+    for (ReportPane* pane : w().ov_panels) {
         EXPECT_TRUE(pane->toPlainText().isEmpty());
-        EXPECT_TRUE(pane->isReadOnly());
-        EXPECT_EQ(pane->lineWrapMode(), QPlainTextEdit::NoWrap);
         EXPECT_TRUE(QFontInfo(pane->font()).fixedPitch());
+        EXPECT_EQ(pane->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+        EXPECT_EQ(pane->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
     }
 }
 
@@ -387,6 +389,28 @@ TEST_F(MainWindowTest, AnalyseReadsTheFolderAndFillsTablesAndPanes)
     EXPECT_TRUE(w().ov_panels[0]->toPlainText().endsWith(QStringLiteral("  3 entries")));
     EXPECT_TRUE(w().ov_panels[1]->toPlainText().contains(QStringLiteral("Comp.Def._W.xml")));
     EXPECT_TRUE(w().ov_panels[1]->toPlainText().endsWith(QStringLiteral("  2 entries")));
+}
+
+TEST_F(MainWindowTest, OverviewPaneWithTheFocusLeavesTheWindowKeysAlone)
+{
+    w().show();
+    w().activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w()));
+    analyse();
+    ReportPane* pane = w().ov_panels[0];
+    pane->setFocus();
+    ASSERT_TRUE(pane->hasFocus());
+
+    const QList<QShortcut*> shortcuts = w().findChildren<QShortcut*>();
+    ASSERT_EQ(shortcuts.size(), 3);
+    for (QShortcut* s : shortcuts) {
+        QSignalSpy activated(s, &QShortcut::activated);
+        QTest::keySequence(pane, s->key());
+        EXPECT_EQ(activated.count(), 1) << s->key().toString().toStdString();
+    }
+    // Select all stays with the pane.
+    QTest::keySequence(pane, QKeySequence::SelectAll);
+    EXPECT_EQ(pane->selected_text(), pane->toPlainText());
 }
 
 TEST_F(MainWindowTest, AnalyseWithoutAValidSourceFolderChangesNothing)
