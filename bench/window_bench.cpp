@@ -36,10 +36,12 @@ public:
     }
 };
 
+// Shown windows, one per entry count; closed before the application ends.
+std::map<int, std::unique_ptr<TolvexModTool>> windows;
+
 // A shown window that has analysed the folder for `entries`.
 TolvexModTool& window_for(int entries)
 {
-    static std::map<int, std::unique_ptr<TolvexModTool>> windows;
     auto& w = windows[entries];
     if (!w) {
         w = std::make_unique<TolvexModTool>(std::make_unique<SilentDialogs>());
@@ -143,5 +145,6 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    windows.clear();
     return 0;
 }
