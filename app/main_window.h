@@ -161,6 +161,13 @@ private:
     // The analysis guard: true (after the "Note" box) when there are no entries.
     bool _no_entries();
 
+    // Both factors of the factor box, or nothing after their error boxes.
+    struct Factors {
+        double hull;
+        double comp;
+    };
+    std::optional<Factors> _read_factors();
+
     std::unique_ptr<Dialogs> _dialogs;
     QString _status_color;
 };

@@ -81,40 +81,47 @@ std::optional<double> TolvexModTool::_get_factor(const QString& frac, const QStr
     return result.factor;
 }
 
+std::optional<TolvexModTool::Factors> TolvexModTool::_read_factors()
+{
+    // Both factors are read (and both reported when both are bad) before
+    // anything changes, the ship hull factor first.
+    const std::optional<double> hull = _get_factor(hull_frac(), hull_custom(), HULL_FACTOR_LABEL);
+    const std::optional<double> comp = _get_factor(comp_frac(), comp_custom(), COMP_FACTOR_LABEL);
+    if (!hull || !comp)
+        return std::nullopt;
+    return Factors{*hull, *comp};
+}
+
 void TolvexModTool::_preview()
 {
     if (_no_entries())
         return;
-    // Both factors are read (and both reported when both are bad) before
-    // anything changes.
-    const std::optional<double> hull_factor = _get_factor(hull_frac(), hull_custom(), HULL_FACTOR_LABEL);
-    const std::optional<double> comp_factor = _get_factor(comp_frac(), comp_custom(), COMP_FACTOR_LABEL);
-    if (!hull_factor || !comp_factor)
+    const std::optional<Factors> f = _read_factors();
+    if (!f)
         return;
 
-    preview_entries(hull_data, comp_data, *hull_factor, *comp_factor);
+    preview_entries(hull_data, comp_data, f->hull, f->comp);
     // Every row is updated in place: order, selection and filtered rows stay.
     hull_model->update_rows();
     comp_model->update_rows();
     _rewrite_overview();
-    _status(preview_status(*hull_factor, *comp_factor), ACCENT);
+    _status(preview_status(f->hull, f->comp), ACCENT);
 }
 
 void TolvexModTool::_recalc()
 {
     if (_no_entries())
         return;
-    const std::optional<double> hull_factor = _get_factor(hull_frac(), hull_custom(), HULL_FACTOR_LABEL);
-    const std::optional<double> comp_factor = _get_factor(comp_frac(), comp_custom(), COMP_FACTOR_LABEL);
-    if (!hull_factor || !comp_factor)
+    const std::optional<Factors> f = _read_factors();
+    if (!f)
         return;
 
-    const RecalcCounts counts = recalc_entries(hull_data, comp_data, *hull_factor, *comp_factor);
+    const RecalcCounts counts = recalc_entries(hull_data, comp_data, f->hull, f->comp);
     // Rows of entries set by hand stay as they are.
     hull_model->update_rows([this](std::size_t i) { return !hull_data[i].manual; });
     comp_model->update_rows([this](std::size_t i) { return !comp_data[i].manual; });
     _rewrite_overview();
-    _status(recalc_status(counts, *hull_factor, *comp_factor), ACCENT);
+    _status(recalc_status(counts, f->hull, f->comp), ACCENT);
 }
 
 void TolvexModTool::_reset_values()
