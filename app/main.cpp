@@ -1,7 +1,7 @@
 // The program's entry: one main window, run until it is closed.
 
-#include "app/main_window.h"
-#include "app/theme.h"
+#include "ui/main_window.h"
+#include "ui/theme.h"
 
 #include <QApplication>
 

@@ -3,9 +3,9 @@
 
 #include "data_generator.h"
 
-#include "data/entries.h"
-#include "data/file_writer.h"
-#include "data/numbers.h"
+#include "core/entries.h"
+#include "core/file_writer.h"
+#include "core/numbers.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -4,11 +4,11 @@
 
 #include "data_generator.h"
 
-#include "app/analysis.h"
-#include "app/main_window.h"
-#include "app/overview_report.h"
-#include "app/scaling.h"
-#include "app/theme.h"
+#include "core/analysis.h"
+#include "ui/main_window.h"
+#include "core/overview_report.h"
+#include "core/scaling.h"
+#include "ui/theme.h"
 
 #include <QApplication>
 

@@ -1,0 +1,99 @@
+#include "core/analysis.h"
+
+#include "core/numbers.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QString>
+#include <QStringList>
+
+#include <algorithm>
+#include <iterator>
+
+namespace tolvex {
+
+namespace {
+
+constexpr std::string_view HULL_PREFIX = "ShipHulls";
+constexpr std::string_view COMP_PREFIX = "ComponentDefinitions";
+constexpr std::string_view XML_SUFFIX = ".xml";
+
+// "{prefix}*.xml", letter case counting; the star may stand for nothing.
+bool name_matches(std::string_view name, std::string_view prefix)
+{
+    return name.size() >= prefix.size() + XML_SUFFIX.size() && name.substr(0, prefix.size()) == prefix
+        && name.substr(name.size() - XML_SUFFIX.size()) == XML_SUFFIX;
+}
+
+bool ends_with_separator(std::string_view folder)
+{
+    if (folder.empty())
+        return false;
+#ifdef Q_OS_WIN
+    return folder.back() == '/' || folder.back() == '\\';
+#else
+    return folder.back() == '/';
+#endif
+}
+
+template <typename List>
+void append_moved(List& to, List&& from)
+{
+    if (to.empty()) {
+        to = std::move(from);
+        return;
+    }
+    to.insert(to.end(), std::make_move_iterator(from.begin()), std::make_move_iterator(from.end()));
+}
+
+} // namespace
+
+std::optional<DataFiles> find_data_files(std::string_view src_path)
+{
+    const std::string folder(trim(src_path));
+    if (folder.empty())
+        return std::nullopt;
+    const QString qfolder = QString::fromStdString(folder);
+    if (!QFileInfo(qfolder).isDir())
+        return std::nullopt;
+
+    // Every kind of entry counts: a subfolder or a dangling link with a
+    // matching name is listed like a file (and later gives no entries).
+    const QStringList names = QDir(qfolder).entryList(
+        QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::NoSort);
+
+    const std::string base = ends_with_separator(folder) ? folder : folder + '/';
+    DataFiles files;
+    for (const QString& qname : names) {
+        const std::string name = qname.toStdString();
+        if (name_matches(name, HULL_PREFIX))
+            files.hull_files.push_back(base + name);
+        else if (name_matches(name, COMP_PREFIX))
+            files.comp_files.push_back(base + name);
+    }
+    // Byte order of UTF-8 text is code point order.
+    std::sort(files.hull_files.begin(), files.hull_files.end());
+    std::sort(files.comp_files.begin(), files.comp_files.end());
+    return files;
+}
+
+AnalysisResult read_data_files(const DataFiles& files)
+{
+    AnalysisResult result;
+    result.hull_file_count = files.hull_files.size();
+    result.comp_file_count = files.comp_files.size();
+    for (const std::string& path : files.hull_files)
+        append_moved(result.hulls, parse_shiphull_file(path));
+    for (const std::string& path : files.comp_files)
+        append_moved(result.comps, parse_componentdef_file(path));
+    return result;
+}
+
+std::string analysis_status(const AnalysisResult& result)
+{
+    return "Analysis: " + std::to_string(result.hull_file_count) + " ShipHull files ("
+        + std::to_string(result.hulls.size()) + " entries)  ·  " + std::to_string(result.comp_file_count)
+        + " ComponentDef files (" + std::to_string(result.comps.size()) + " entries)";
+}
+
+} // namespace tolvex

@@ -1,0 +1,74 @@
+#pragma once
+// Entry records and the two data file readers.
+
+#include "core/numbers.h"
+#include "core/xml/xml_tree.h"
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tolvex {
+
+enum class EntryStatus { New, Normal, Conflict };
+
+// "new", "normal", "conflict"
+const char* status_name(EntryStatus s);
+
+struct HullEntry {
+    std::string filepath;     // source folder joined with the file name, as passed to the reader
+    std::string filename;     // last component of filepath
+    std::string label;        // "{shortened file name} / {label_extra}"
+    std::string label_extra;  // the ship's description
+    const XmlElement* elem = nullptr;         // the DisplaySize element
+    std::shared_ptr<const XmlDocument> tree;  // the file's document, shared by its entries
+    Whole original = 0;
+    std::optional<Whole> new_value;
+    bool manual = false;
+    EntryStatus status = EntryStatus::New;
+};
+
+struct ComponentEntry {
+    std::string filepath;
+    std::string filename;
+    Whole component_id = -1;
+    std::string component_name;
+    std::string label;  // "{shortened file name} / {component_name}"
+    const XmlElement* x_elem = nullptr;  // X inside BodyScaling, or nullptr
+    const XmlElement* y_elem = nullptr;  // Y inside BodyScaling, or nullptr
+    std::shared_ptr<const XmlDocument> tree;
+    std::optional<double> x_orig;
+    std::optional<double> y_orig;
+    std::optional<double> x_new;
+    std::optional<double> y_new;
+    bool manual = false;
+    EntryStatus status = EntryStatus::New;
+};
+
+using HullList = std::vector<HullEntry>;
+using ComponentList = std::vector<ComponentEntry>;
+
+// Readers: never fail, never report; a damaged file gives fewer entries or none.
+HullList parse_shiphull_file(const std::string& filepath);
+ComponentList parse_componentdef_file(const std::string& filepath);
+
+// The same over text already in memory (bytes as read from the file).
+HullList parse_shiphull_bytes(const std::string& filepath, std::string_view bytes);
+ComponentList parse_componentdef_bytes(const std::string& filepath, std::string_view bytes);
+
+// Every "ComponentDefinitions_" replaced by "Comp.Def._".
+std::string shorten_filename(std::string_view fname);
+
+// Trimmed element text; empty for nullptr or an element without text.
+std::string txte(const XmlElement* elem);
+
+// The comment name that follows "<ComponentId>{cid}</ComponentId>" first in
+// the raw file text, trimmed; empty when there is none.
+std::string comment_name(std::string_view raw, Whole cid);
+
+// Last path component ("/" or "\\" separated).
+std::string base_name(std::string_view path);
+
+} // namespace tolvex

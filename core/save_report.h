@@ -1,0 +1,26 @@
+#pragma once
+// The message box and status line texts that report a save run.
+
+#include "core/file_writer.h"
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace tolvex {
+
+struct SaveReport {
+    enum class Kind { Information, Warning, Error };
+    Kind kind = Kind::Information;
+    std::string title;                 // box title
+    std::string text;                  // box text
+    std::optional<std::string> status; // status line text (shown in ACCENT2) after the box; absent: status unchanged
+};
+
+// {folder} is the target folder text as passed to the save.
+//  - target folder not created: error box "Error", nothing written, no status;
+//  - failures: warning box "Error" with the saved count and one line per failure;
+//  - otherwise: information box "Done".
+SaveReport save_report(const SaveResult& result, std::string_view folder);
+
+} // namespace tolvex

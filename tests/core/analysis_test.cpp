@@ -1,0 +1,126 @@
+#include "core/analysis.h"
+
+#include <gtest/gtest.h>
+
+#include <QByteArray>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <string>
+
+using namespace tolvex;
+
+namespace {
+
+void write_file(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+std::string path_text(const QTemporaryDir& dir)
+{
+    return dir.path().toStdString();
+}
+
+const QByteArray HULLS_TWO = "<HullList>\n"
+                             "  <ShipHull><Name>A</Name><DisplaySize>10</DisplaySize></ShipHull>\n"
+                             "  <ShipHull><Name>B</Name><DisplaySize>20</DisplaySize></ShipHull>\n"
+                             "</HullList>\n";
+const QByteArray HULLS_ONE = "<HullList><ShipHull><Name>C</Name><DisplaySize>30</DisplaySize></ShipHull></HullList>";
+const QByteArray COMPS_ONE = "<ComponentList><ComponentDefinition><ComponentId>1</ComponentId><Name>Gun</Name>"
+                             "<BodyScaling><X>1.0</X><Y>2.0</Y></BodyScaling></ComponentDefinition></ComponentList>";
+
+} // namespace
+
+TEST(AnalysisFiles, ListsMatchingEntriesSortedByCodePoint)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    for (const char* name : {"ShipHulls_a.xml", "ShipHulls.xml", "ShipHulls_B.xml", "ShipHulls_2.xml",
+                             "shiphulls_low.xml", "ShipHulls_x.XML", "ShipHulls.xml.bak", "OtherShipHulls.xml",
+                             "ComponentDefinitions_Z.xml", "ComponentDefinitions.xml", "Components.xml",
+                             "ShipHulls_ü.xml"})
+        write_file(dir.filePath(name), "");
+    // A matching subfolder counts as a file; files below it are not listed.
+    ASSERT_TRUE(QDir(dir.path()).mkpath("ShipHulls_dir.xml"));
+    write_file(dir.filePath("ShipHulls_dir.xml/ShipHulls_inner.xml"), "");
+
+    const std::optional<DataFiles> files = find_data_files(path_text(dir));
+    ASSERT_TRUE(files.has_value());
+    const std::string base = path_text(dir) + "/";
+    EXPECT_EQ(files->hull_files,
+              (std::vector<std::string>{base + "ShipHulls.xml", base + "ShipHulls_2.xml", base + "ShipHulls_B.xml",
+                                        base + "ShipHulls_a.xml", base + "ShipHulls_dir.xml",
+                                        base + "ShipHulls_ü.xml"}));
+    EXPECT_EQ(files->comp_files, (std::vector<std::string>{base + "ComponentDefinitions.xml",
+                                                           base + "ComponentDefinitions_Z.xml"}));
+}
+
+TEST(AnalysisFiles, PathHandling)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    write_file(dir.filePath("ShipHulls.xml"), HULLS_ONE);
+    const std::string folder = path_text(dir);
+
+    // Blanks around the path are dropped; the paths use the trimmed text.
+    const std::optional<DataFiles> padded = find_data_files("  " + folder + " \t");
+    ASSERT_TRUE(padded.has_value());
+    EXPECT_EQ(padded->hull_files, std::vector<std::string>{folder + "/ShipHulls.xml"});
+
+    // A trailing separator is not doubled.
+    const std::optional<DataFiles> slashed = find_data_files(folder + "/");
+    ASSERT_TRUE(slashed.has_value());
+    EXPECT_EQ(slashed->hull_files, std::vector<std::string>{folder + "/ShipHulls.xml"});
+
+    // Not a folder: nothing.
+    EXPECT_FALSE(find_data_files("").has_value());
+    EXPECT_FALSE(find_data_files("   ").has_value());
+    EXPECT_FALSE(find_data_files(folder + "/ShipHulls.xml").has_value());
+    EXPECT_FALSE(find_data_files(folder + "/missing").has_value());
+
+    // An empty folder gives two empty lists.
+    QTemporaryDir empty;
+    const std::optional<DataFiles> none = find_data_files(path_text(empty));
+    ASSERT_TRUE(none.has_value());
+    EXPECT_TRUE(none->hull_files.empty());
+    EXPECT_TRUE(none->comp_files.empty());
+}
+
+TEST(AnalysisRead, ReadsFilesInOrderAndCountsEveryFile)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    write_file(dir.filePath("ShipHulls_B.xml"), HULLS_ONE);
+    write_file(dir.filePath("ShipHulls.xml"), HULLS_TWO);
+    write_file(dir.filePath("ShipHulls_broken.xml"), "<HullList><ShipHull>");
+    write_file(dir.filePath("ComponentDefinitions.xml"), COMPS_ONE);
+    ASSERT_TRUE(QDir(dir.path()).mkpath("ComponentDefinitions_dir.xml"));
+
+    const std::optional<DataFiles> files = find_data_files(path_text(dir));
+    ASSERT_TRUE(files.has_value());
+    const AnalysisResult result = read_data_files(*files);
+
+    ASSERT_EQ(result.hulls.size(), 3u);
+    EXPECT_EQ(result.hulls[0].label_extra, "A");
+    EXPECT_EQ(result.hulls[1].label_extra, "B");
+    EXPECT_EQ(result.hulls[2].label_extra, "C");
+    EXPECT_EQ(result.hulls[2].filename, "ShipHulls_B.xml");
+    ASSERT_EQ(result.comps.size(), 1u);
+    EXPECT_EQ(result.comps[0].component_name, "Gun");
+    // The entries keep their file's document alive.
+    EXPECT_NE(result.hulls[0].tree, nullptr);
+    EXPECT_EQ(result.hulls[0].tree, result.hulls[1].tree);
+
+    EXPECT_EQ(analysis_status(result),
+              "Analysis: 3 ShipHull files (3 entries)  ·  2 ComponentDef files (1 entries)");
+}
+
+TEST(AnalysisStatus, NothingFound)
+{
+    EXPECT_EQ(analysis_status(AnalysisResult{}),
+              "Analysis: 0 ShipHull files (0 entries)  ·  0 ComponentDef files (0 entries)");
+}

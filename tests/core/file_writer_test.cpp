@@ -1,0 +1,238 @@
+// Writing the modified data files: output form, new values, grouping,
+// folder creation and per-file failures.
+
+#include "core/file_writer.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+using namespace tolvex;
+
+namespace {
+
+const QString FIXTURES = QStringLiteral(TOLVEX_FIXTURES);
+
+std::string read_all(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return "<unreadable " + path.toStdString() + ">";
+    return f.readAll().toStdString();
+}
+
+void write_all(const QString& path, const std::string& text)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(text.data(), static_cast<qint64>(text.size()));
+}
+
+std::string hull_file(const std::string& name, int size)
+{
+    return "<HullList>\n  <ShipHull>\n    <Name>" + name + "</Name>\n    <DisplaySize>" +
+           std::to_string(size) + "</DisplaySize>\n  </ShipHull>\n</HullList>\n";
+}
+
+std::string replace_all(std::string s, const std::string& from, const std::string& to)
+{
+    for (std::size_t p = s.find(from); p != std::string::npos; p = s.find(from, p + to.size()))
+        s.replace(p, from.size(), to);
+    return s;
+}
+
+class FileWriter : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(tmp.isValid()); }
+    QString path(const QString& rel) const { return tmp.filePath(rel); }
+    std::string spath(const QString& rel) const { return path(rel).toStdString(); }
+
+    QTemporaryDir tmp;
+};
+
+} // namespace
+
+TEST_F(FileWriter, OutputFormIsByteExact)
+{
+    HullList hulls = parse_shiphull_file((FIXTURES + "/writer/ShipHulls_Form.xml").toStdString());
+    ASSERT_EQ(hulls.size(), 2u);
+    hulls[0].new_value = 2;
+    const std::string expected = read_all(FIXTURES + "/writer/ShipHulls_Form.expected.xml");
+
+    SaveResult r = save_files(hulls, {}, spath("lf"), "\n");
+    EXPECT_EQ(r.saved, 1);
+    EXPECT_TRUE(r.failures.empty());
+    EXPECT_EQ(read_all(path("lf/ShipHulls_Form.xml")), expected);
+
+    r = save_files(hulls, {}, spath("crlf"), "\r\n");
+    EXPECT_EQ(r.saved, 1);
+    EXPECT_EQ(read_all(path("crlf/ShipHulls_Form.xml")), replace_all(expected, "\n", "\r\n"));
+}
+
+TEST_F(FileWriter, SourceLineEndsDoNotSurvive)
+{
+    write_all(path("ShipHulls_Crlf.xml"), replace_all(hull_file("A", 5), "\n", "\r\n"));
+    const HullList hulls = parse_shiphull_file(spath("ShipHulls_Crlf.xml"));
+    ASSERT_EQ(hulls.size(), 1u);
+    ASSERT_EQ(save_files(hulls, {}, spath("out"), "\n").saved, 1);
+    EXPECT_EQ(read_all(path("out/ShipHulls_Crlf.xml")).find('\r'), std::string::npos);
+}
+
+TEST_F(FileWriter, ComponentValuesGoOnlyIntoPresentElements)
+{
+    write_all(path("ComponentDefinitions_A.xml"),
+              "<ComponentList>\n"
+              "<ComponentDefinition><Name>A</Name><BodyScaling><X>0.75</X><Y>1</Y></BodyScaling>"
+              "</ComponentDefinition>\n"
+              "<ComponentDefinition><Name>B</Name><BodyScaling><Y>2</Y></BodyScaling>"
+              "</ComponentDefinition>\n"
+              "</ComponentList>");
+    ComponentList comps = parse_componentdef_file(spath("ComponentDefinitions_A.xml"));
+    ASSERT_EQ(comps.size(), 2u);
+    comps[0].x_new = 0.12;
+    comps[0].y_new = -0.0;
+    comps[1].x_new = 1.0;  // B has no X: written nowhere
+    comps[1].y_new = 1.0;
+
+    const SaveResult r = save_files({}, comps, spath("out"), "\n");
+    EXPECT_EQ(r.saved, 1);
+    EXPECT_EQ(read_all(path("out/ComponentDefinitions_A.xml")),
+              "<?xml version='1.0' encoding='utf-8'?>\n<ComponentList>\n"
+              "<ComponentDefinition><Name>A</Name><BodyScaling><X>0.12</X><Y>-0.0</Y></BodyScaling>"
+              "</ComponentDefinition>\n"
+              "<ComponentDefinition><Name>B</Name><BodyScaling><Y>1.0</Y></BodyScaling>"
+              "</ComponentDefinition>\n"
+              "</ComponentList>");
+    // Saving changes no entry.
+    EXPECT_EQ(comps[0].x_orig, 0.75);
+    EXPECT_EQ(comps[0].x_new, 0.12);
+    EXPECT_EQ(comps[0].status, EntryStatus::New);
+}
+
+// An entry without a new value is written as read, also after an earlier
+// save wrote another value for it.
+TEST_F(FileWriter, SavedValuesDoNotStickToTheDocument)
+{
+    write_all(path("ShipHulls_A.xml"), hull_file("A", 18));
+    HullList hulls = parse_shiphull_file(spath("ShipHulls_A.xml"));
+    ASSERT_EQ(hulls.size(), 1u);
+
+    hulls[0].new_value = 3;
+    ASSERT_EQ(save_files(hulls, {}, spath("first"), "\n").saved, 1);
+    EXPECT_NE(read_all(path("first/ShipHulls_A.xml")).find("<DisplaySize>3</DisplaySize>"), std::string::npos);
+
+    hulls[0].new_value.reset();
+    ASSERT_EQ(save_files(hulls, {}, spath("second"), "\n").saved, 1);
+    EXPECT_NE(read_all(path("second/ShipHulls_A.xml")).find("<DisplaySize>18</DisplaySize>"),
+              std::string::npos);
+    EXPECT_EQ(hulls[0].elem->text, "18");
+    EXPECT_EQ(hulls[0].original, 18);
+}
+
+TEST_F(FileWriter, CreatesMissingFoldersAndWritesEveryFileWithEntries)
+{
+    write_all(path("ShipHulls_A.xml"), hull_file("A", 10));
+    write_all(path("ShipHulls_B.xml"), hull_file("B", 20));
+    write_all(path("ComponentDefinitions_C.xml"),
+              "<L><ComponentDefinition><BodyScaling><X>1</X></BodyScaling></ComponentDefinition></L>");
+    HullList hulls = parse_shiphull_file(spath("ShipHulls_A.xml"));
+    const HullList b = parse_shiphull_file(spath("ShipHulls_B.xml"));
+    hulls.insert(hulls.end(), b.begin(), b.end());
+    const ComponentList comps = parse_componentdef_file(spath("ComponentDefinitions_C.xml"));
+
+    const SaveResult r = save_files(hulls, comps, spath("one/two"), "\n");
+    EXPECT_FALSE(r.folder_failed);
+    EXPECT_EQ(r.saved, 3);
+    EXPECT_TRUE(r.failures.empty());
+    EXPECT_EQ(QDir(path("one/two")).entryList(QDir::Files, QDir::Name),
+              (QStringList{"ComponentDefinitions_C.xml", "ShipHulls_A.xml", "ShipHulls_B.xml"}));
+    EXPECT_EQ(read_all(path("one/two/ShipHulls_B.xml")),
+              "<?xml version='1.0' encoding='utf-8'?>\n" +
+                  hull_file("B", 20).substr(0, hull_file("B", 20).size() - 1));
+}
+
+TEST_F(FileWriter, TargetThatIsAFileWritesNothing)
+{
+    write_all(path("ShipHulls_A.xml"), hull_file("A", 10));
+    const HullList hulls = parse_shiphull_file(spath("ShipHulls_A.xml"));
+    write_all(path("target"), "not a folder");
+
+    for (const QString& dst : {QStringLiteral("target"), QStringLiteral("target/below")}) {
+        SCOPED_TRACE(dst.toStdString());
+        const SaveResult r = save_files(hulls, {}, spath(dst), "\n");
+        EXPECT_TRUE(r.folder_failed);
+        EXPECT_NE(r.folder_error.find(spath("target")), std::string::npos) << r.folder_error;
+        EXPECT_EQ(r.saved, 0);
+        EXPECT_TRUE(r.failures.empty());
+    }
+    EXPECT_EQ(read_all(path("target")), "not a folder");
+}
+
+TEST_F(FileWriter, OneFileFailsTheOthersAreWritten)
+{
+    HullList hulls;
+    for (const char* name : {"ShipHulls_A.xml", "ShipHulls_B.xml", "ShipHulls_C.xml"}) {
+        write_all(path(name), hull_file(name, 10));
+        const HullList one = parse_shiphull_file(spath(name));
+        hulls.insert(hulls.end(), one.begin(), one.end());
+    }
+    ASSERT_EQ(hulls.size(), 3u);
+    ASSERT_TRUE(QDir(tmp.path()).mkpath("out/ShipHulls_B.xml"));
+
+    const SaveResult r = save_files(hulls, {}, spath("out"), "\n");
+    EXPECT_EQ(r.saved, 2);
+    ASSERT_EQ(r.failures.size(), 1u);
+    EXPECT_EQ(r.failures[0].rfind("ShipHulls_B.xml: ", 0), 0u) << r.failures[0];
+    EXPECT_GT(r.failures[0].size(), std::string("ShipHulls_B.xml: ").size());
+    EXPECT_TRUE(QFile::exists(path("out/ShipHulls_A.xml")));
+    EXPECT_TRUE(QFile::exists(path("out/ShipHulls_C.xml")));
+    EXPECT_TRUE(QDir(path("out/ShipHulls_B.xml")).exists());
+}
+
+TEST_F(FileWriter, SourceFolderAsTargetReplacesTheSourceFiles)
+{
+    write_all(path("ShipHulls_A.xml"), "<?xml version=\"1.0\"?>\n<!-- c -->\n" + hull_file("A", 12));
+    HullList hulls = parse_shiphull_file(spath("ShipHulls_A.xml"));
+    ASSERT_EQ(hulls.size(), 1u);
+    hulls[0].new_value = 2;
+
+    const SaveResult r = save_files(hulls, {}, tmp.path().toStdString(), "\n");
+    EXPECT_EQ(r.saved, 1);
+    const std::string written = read_all(path("ShipHulls_A.xml"));
+    EXPECT_EQ(written.rfind("<?xml version='1.0' encoding='utf-8'?>\n<HullList>", 0), 0u);
+    EXPECT_NE(written.find("<DisplaySize>2</DisplaySize>"), std::string::npos);
+    // No temporary file stays behind.
+    EXPECT_EQ(QDir(tmp.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"ShipHulls_A.xml"});
+    // Read again, the new file gives the new value.
+    EXPECT_EQ(parse_shiphull_file(spath("ShipHulls_A.xml"))[0].original, 2);
+}
+
+TEST_F(FileWriter, GroupsFollowFirstOccurrence)
+{
+    // Entries of one file that do not stand together still make one file.
+    write_all(path("ShipHulls_A.xml"), hull_file("A", 10));
+    write_all(path("ShipHulls_B.xml"), hull_file("B", 20));
+    const HullList a = parse_shiphull_file(spath("ShipHulls_A.xml"));
+    const HullList b = parse_shiphull_file(spath("ShipHulls_B.xml"));
+    HullList hulls{a[0], b[0], a[0]};
+    hulls[2].new_value = 7;  // the later entry of A still counts
+    const SaveResult r = save_files(hulls, {}, spath("out"), "\n");
+    EXPECT_EQ(r.saved, 2);
+    EXPECT_NE(read_all(path("out/ShipHulls_A.xml")).find("<DisplaySize>7</DisplaySize>"), std::string::npos);
+}
+
+TEST_F(FileWriter, RelativeTargetIsTakenFromTheWorkingFolder)
+{
+    write_all(path("ShipHulls_A.xml"), hull_file("A", 10));
+    const HullList hulls = parse_shiphull_file(spath("ShipHulls_A.xml"));
+    const QString before = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(tmp.path()));
+    const SaveResult r = save_files(hulls, {}, "rel/out", "\n");
+    QDir::setCurrent(before);
+    EXPECT_EQ(r.saved, 1);
+    EXPECT_TRUE(QFile::exists(path("rel/out/ShipHulls_A.xml")));
+}

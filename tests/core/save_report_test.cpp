@@ -1,0 +1,43 @@
+#include "core/save_report.h"
+
+#include <gtest/gtest.h>
+
+using namespace tolvex;
+
+TEST(SaveReport, AllSavedGivesDoneBoxAndStatus)
+{
+    SaveResult r;
+    r.saved = 3;
+    const SaveReport rep = save_report(r, "/tmp/out dir");
+    EXPECT_EQ(rep.kind, SaveReport::Kind::Information);
+    EXPECT_EQ(rep.title, "Done");
+    EXPECT_EQ(rep.text, "3 file(s) saved to:\n/tmp/out dir");
+    ASSERT_TRUE(rep.status.has_value());
+    EXPECT_EQ(*rep.status, "3 file(s) → /tmp/out dir");
+}
+
+TEST(SaveReport, FailuresGiveWarningWithOneLineEach)
+{
+    SaveResult r;
+    r.saved = 2;
+    r.failures = {"ShipHulls_B.xml: Permission denied", "ComponentDefinitions.xml: Is a directory"};
+    const SaveReport rep = save_report(r, "out");
+    EXPECT_EQ(rep.kind, SaveReport::Kind::Warning);
+    EXPECT_EQ(rep.title, "Error");
+    EXPECT_EQ(rep.text,
+              "2 saved.\nShipHulls_B.xml: Permission denied\nComponentDefinitions.xml: Is a directory");
+    ASSERT_TRUE(rep.status.has_value());
+    EXPECT_EQ(*rep.status, "2 file(s) → out");
+}
+
+TEST(SaveReport, FolderNotCreatedGivesErrorAndLeavesStatus)
+{
+    SaveResult r;
+    r.folder_failed = true;
+    r.folder_error = "Permission denied";
+    const SaveReport rep = save_report(r, "/root/x");
+    EXPECT_EQ(rep.kind, SaveReport::Kind::Error);
+    EXPECT_EQ(rep.title, "Error");
+    EXPECT_EQ(rep.text, "Could not create the target folder:\n/root/x\nPermission denied");
+    EXPECT_FALSE(rep.status.has_value());
+}

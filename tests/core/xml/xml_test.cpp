@@ -1,0 +1,210 @@
+// XML element tree: lossy UTF-8 decoding, parsing and the output form.
+
+#include "core/xml/utf8.h"
+#include "core/xml/xml_tree.h"
+#include "core/xml/xml_writer.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+using namespace tolvex;
+
+namespace {
+
+std::string roundtrip(std::string_view text, std::string_view line_end = "\n")
+{
+    std::string error;
+    auto doc = parse_xml(decode_utf8_lossy(text), &error);
+    EXPECT_TRUE(doc) << error;
+    return doc ? serialize_xml(*doc, {}, line_end) : std::string();
+}
+
+} // namespace
+
+TEST(Utf8Decode, ReplacesEachMaximalInvalidSubpart)
+{
+    struct Case {
+        std::string in, out;
+    } cases[] = {
+        {"plain ascii", "plain ascii"},
+        {"\xEF\xBB\xBF<a/>", "<a/>"},                            // byte-order mark dropped
+        {"caf\xC3\xA9", "caf\xC3\xA9"},                          // valid two-byte sequence kept
+        {"a\xFF" "b", "a\xEF\xBF\xBD" "b"},                      // never a lead byte
+        {"a\xC3" "b", "a\xEF\xBF\xBD" "b"},                      // lead without continuation
+        {"\xE2\x82", "\xEF\xBF\xBD"},                            // truncated three-byte: one replacement
+        {"\xE2\x82" "A", "\xEF\xBF\xBD" "A"},
+        {"\xF0\x9F\x98", "\xEF\xBF\xBD"},                        // truncated four-byte: one replacement
+        {"\xC0\xAF", "\xEF\xBF\xBD\xEF\xBF\xBD"},                // overlong: two replacements
+        {"\xED\xA0\x80", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"}, // surrogate: three
+        {"\xF4\x90\x80\x80", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},  // above U+10FFFF
+        {"\x80\x80", "\xEF\xBF\xBD\xEF\xBF\xBD"},                // stray continuations: one each
+        {"\xF0\x9F\x98\x80", "\xF0\x9F\x98\x80"},                // valid emoji
+    };
+    for (const auto& c : cases) EXPECT_EQ(decode_utf8_lossy(c.in), c.out) << c.in;
+}
+
+TEST(Utf8Decode, ValidTextIsNotCopied)
+{
+    std::string storage;
+    const std::string valid = "\xEF\xBB\xBF<r>caf\xC3\xA9</r>";
+    const std::string_view text = utf8_text(valid, storage);
+    EXPECT_EQ(text, "<r>caf\xC3\xA9</r>");
+    EXPECT_EQ(text.data(), valid.data() + 3);  // a view into the bytes, less the mark
+
+    const std::string invalid = "\xEF\xBB\xBF<r>a\xFF</r>";
+    EXPECT_EQ(utf8_text(invalid, storage), "<r>a\xEF\xBF\xBD</r>");
+    EXPECT_EQ(utf8_length("a\xC2\xB7\xE2\x86\x92"), 3u);
+}
+
+TEST(XmlParse, KeepsTextTailsAttributeOrderAndDropsComments)
+{
+    auto doc = parse_xml("<?xml version=\"1.0\"?>\n<!DOCTYPE r>\n<r b=\"2\" a=\"1\">\n  <!-- note -->\n  <x>1</x>\n  <?pi data?><y/>tail</r>\n");
+    ASSERT_TRUE(doc);
+    const XmlElement* r = doc->root();
+    EXPECT_EQ(r->attrs[0].name.local, "b");
+    EXPECT_EQ(r->attrs[1].name.local, "a");
+    EXPECT_EQ(r->text, "\n  \n  ");  // the white space on both sides of the comment stays
+    ASSERT_EQ(r->children.size(), 2u);
+    EXPECT_EQ(r->children[0]->text, "1");
+    EXPECT_EQ(r->children[0]->tail, "\n  ");
+    EXPECT_EQ(r->children[1]->tail, "tail");
+    EXPECT_EQ(r->first_child("y"), r->children[1]);
+}
+
+TEST(XmlParse, NamespacedNamesNeverMatchPlainNames)
+{
+    auto doc = parse_xml("<r xmlns=\"urn:a\"><ShipHull/></r>");
+    ASSERT_TRUE(doc);
+    EXPECT_FALSE(doc->root()->children[0]->is("ShipHull"));
+    EXPECT_EQ(doc->root()->children[0]->name.ns, "urn:a");
+}
+
+TEST(XmlParse, RefusesBrokenAndHostileDocuments)
+{
+    const char* bad[] = {
+        "",
+        "<r><a></r>",
+        "<r/><second/>",
+        "<r>&undefined;</r>",
+        // external entity: never loaded
+        "<!DOCTYPE r [<!ENTITY e SYSTEM \"file:///etc/passwd\">]><r>&e;</r>",
+    };
+    for (const char* text : bad) EXPECT_FALSE(parse_xml(text)) << text;
+
+    // Entity amplification is stopped by the parser's protection.
+    std::string laughs = "<?xml version=\"1.0\"?><!DOCTYPE r [<!ENTITY l0 \"lollollollollollollollollollol\">";
+    for (int i = 1; i <= 9; ++i) {
+        laughs += "<!ENTITY l" + std::to_string(i) + " \"";
+        for (int k = 0; k < 10; ++k) laughs += "&l" + std::to_string(i - 1) + ";";
+        laughs += "\">";
+    }
+    laughs += "]><r>&l9;</r>";
+    std::string error;
+    EXPECT_FALSE(parse_xml(laughs, &error));
+    EXPECT_FALSE(error.empty());
+}
+
+TEST(XmlParse, DeclaredEncodingIsIgnored)
+{
+    // The bytes are UTF-8 whatever the declaration says.
+    auto doc = parse_xml("<?xml version='1.0' encoding='ISO-8859-1'?><r>caf\xC3\xA9</r>");
+    ASSERT_TRUE(doc);
+    EXPECT_EQ(doc->root()->text, "caf\xC3\xA9");
+}
+
+TEST(XmlWrite, OutputForm)
+{
+    struct Case {
+        const char* name;
+        std::string in, out;
+    } cases[] = {
+        {"declaration, no line break after the root",
+         "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<r>x</r>\n",
+         "<?xml version='1.0' encoding='utf-8'?>\n<r>x</r>"},
+        {"empty elements in the short form",
+         "<r><a></a><b k=\"v\"></b><c>  </c></r>",
+         "<?xml version='1.0' encoding='utf-8'?>\n<r><a /><b k=\"v\" /><c>  </c></r>"},
+        {"text escaping keeps quotes",
+         "<r>a &amp; b &lt; c &gt; d \"q\" 'a'</r>",
+         "<?xml version='1.0' encoding='utf-8'?>\n<r>a &amp; b &lt; c &gt; d \"q\" 'a'</r>"},
+        {"attribute escaping",
+         "<r a=\"&quot;x&quot; &amp; &lt;y&gt; 'z'\" b=\"1&#13;&#10;2&#9;3\"/>",
+         "<?xml version='1.0' encoding='utf-8'?>\n<r a=\"&quot;x&quot; &amp; &lt;y&gt; 'z'\" b=\"1&#13;&#10;2&#09;3\" />"},
+        {"character references, entities and CDATA become characters",
+         "<!DOCTYPE r [<!ENTITY who \"World\">]><r>&#65;&#x42; &who; <![CDATA[<raw> & ]]></r>",
+         "<?xml version='1.0' encoding='utf-8'?>\n<r>AB World &lt;raw&gt; &amp; </r>"},
+        {"a comment line leaves its indentation",
+         "<r>\n  <!-- gone -->\n  <a>1</a>\n</r>",
+         "<?xml version='1.0' encoding='utf-8'?>\n<r>\n  \n  <a>1</a>\n</r>"},
+        {"comments and processing instructions outside the root dropped",
+         "<!-- head --><?pi x?><r/><!-- tail -->",
+         "<?xml version='1.0' encoding='utf-8'?>\n<r />"},
+        {"non-ASCII written as is",
+         "<r n=\"\xC3\xBC\">\xE2\x86\x92</r>",
+         "<?xml version='1.0' encoding='utf-8'?>\n<r n=\"\xC3\xBC\">\xE2\x86\x92</r>"},
+        {"CR LF input becomes LF",
+         "<r>\r\n  <a>1</a>\r\n</r>",
+         "<?xml version='1.0' encoding='utf-8'?>\n<r>\n  <a>1</a>\n</r>"},
+        {"invalid bytes become U+FFFD",
+         "<r>a\xFF" "b</r>",
+         "<?xml version='1.0' encoding='utf-8'?>\n<r>a\xEF\xBF\xBD" "b</r>"},
+        {"BOM accepted, not written",
+         "\xEF\xBB\xBF<r/>",
+         "<?xml version='1.0' encoding='utf-8'?>\n<r />"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(roundtrip(c.in), c.out) << c.name;
+}
+
+TEST(XmlWrite, NamespacesRebuiltOnTheRoot)
+{
+    struct Case {
+        const char* name;
+        std::string in, out;
+    } cases[] = {
+        {"unused xsd declaration dropped, xsi kept",
+         "<r xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" "
+         "xmlns:xsd=\"http://www.w3.org/2001/XMLSchema\"><a xsi:nil=\"true\"/></r>",
+         "<?xml version='1.0' encoding='utf-8'?>\n"
+         "<r xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\"><a xsi:nil=\"true\" /></r>"},
+        {"default namespace gets ns0, others numbered in order of use, sorted by prefix",
+         "<r xmlns=\"urn:a\" xmlns:q=\"urn:q\" k=\"1\"><q:b/><c xmlns:xs=\"http://www.w3.org/2001/XMLSchema\" xs:t=\"x\"/></r>",
+         "<?xml version='1.0' encoding='utf-8'?>\n"
+         "<ns0:r xmlns:ns0=\"urn:a\" xmlns:ns1=\"urn:q\" xmlns:xs=\"http://www.w3.org/2001/XMLSchema\" k=\"1\">"
+         "<ns1:b /><ns0:c xs:t=\"x\" /></ns0:r>"},
+        {"xsi counts when numbering later namespaces; xml never declared",
+         "<r xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" xsi:type=\"t\" xml:lang=\"en\">"
+         "<p:a xmlns:p=\"urn:p\"/></r>",
+         "<?xml version='1.0' encoding='utf-8'?>\n"
+         "<r xmlns:ns1=\"urn:p\" xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" xsi:type=\"t\" xml:lang=\"en\">"
+         "<ns1:a /></r>"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(roundtrip(c.in), c.out) << c.name;
+}
+
+TEST(XmlWrite, LineEndIsAParameterAndOverridesReplaceText)
+{
+    auto doc = parse_xml("<r>\n  <a>1</a>\n  <b/>\n</r>");
+    ASSERT_TRUE(doc);
+    TextOverrides overrides{{doc->root()->children[1], "2"}, {doc->root()->children[0], "7"}};
+    EXPECT_EQ(serialize_xml(*doc, overrides, "\r\n"),
+              "<?xml version='1.0' encoding='utf-8'?>\r\n<r>\r\n  <a>7</a>\r\n  <b>2</b>\r\n</r>");
+    // The document itself is unchanged.
+    EXPECT_EQ(serialize_xml(*doc), "<?xml version='1.0' encoding='utf-8'?>\n<r>\n  <a>1</a>\n  <b />\n</r>");
+}
+
+TEST(XmlDeep, MillionLevelsReadWrittenAndFreedWithoutRecursion)
+{
+    constexpr int depth = 1'000'000;
+    std::string text;
+    text.reserve(depth * 7 + 16);
+    for (int i = 0; i < depth; ++i) text += "<a>";
+    text += "x";
+    for (int i = 0; i < depth; ++i) text += "</a>";
+    auto doc = parse_xml(text);
+    ASSERT_TRUE(doc);
+    EXPECT_EQ(doc->element_count(), static_cast<std::size_t>(depth));
+    std::string out = serialize_xml(*doc);
+    EXPECT_EQ(out.size(), std::string("<?xml version='1.0' encoding='utf-8'?>\n").size() + text.size());
+    doc.reset();  // destruction must not recurse either
+}

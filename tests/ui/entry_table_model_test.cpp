@@ -1,0 +1,383 @@
+// Entry tables: cell texts, row marks and colours, row updates, hidden rows,
+// the view's setup and the tab's coupled scrollbar.
+#include "ui/theme.h"
+#include "ui/entry_tab.h"
+#include "ui/entry_table_model.h"
+#include "ui/entry_table_view.h"
+
+#include <QApplication>
+#include <QHeaderView>
+#include <QImage>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QWheelEvent>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+
+namespace tolvex {
+namespace {
+
+const QString DASH = QStringLiteral("\u2013");
+
+HullEntry hull(const char* label, Whole original, std::optional<Whole> neu, EntryStatus status)
+{
+    HullEntry e;
+    e.label = label;
+    e.original = original;
+    e.new_value = neu;
+    e.status = status;
+    return e;
+}
+
+ComponentEntry comp(const char* label, std::optional<double> xo, std::optional<double> yo,
+                    std::optional<double> xn, std::optional<double> yn, EntryStatus status)
+{
+    ComponentEntry e;
+    e.label = label;
+    e.x_orig = xo;
+    e.y_orig = yo;
+    e.x_new = xn;
+    e.y_new = yn;
+    e.status = status;
+    return e;
+}
+
+QStringList row_cells(const EntryTableModel& m, int row)
+{
+    QStringList out;
+    for (int c = 0; c < m.columnCount(); ++c)
+        out << m.data(m.index(row, c)).toString();
+    return out;
+}
+
+QStringList headings(const EntryTableModel& m)
+{
+    QStringList out;
+    for (int c = 0; c < m.columnCount(); ++c)
+        out << m.headerData(c, Qt::Horizontal).toString();
+    return out;
+}
+
+QColor role_color(const EntryTableModel& m, int row, int role)
+{
+    return m.data(m.index(row, 1), role).value<QBrush>().color();
+}
+
+TEST(TableModel, HullCellsHeadingsAndIds)
+{
+    HullList list = {
+        hull("ShipHulls_Test.xml / Frigate", 12, 2, EntryStatus::New),
+        hull("ShipHulls_Test.xml / Cruiser", 30, std::nullopt, EntryStatus::Normal),
+        hull("ShipHulls_Test.xml / Drone", 5, 0, EntryStatus::Conflict),
+    };
+    HullTableModel m(list);
+    EXPECT_EQ(m.rowCount(), 0);  // empty until the first rebuild
+    m.rebuild();
+
+    EXPECT_EQ(headings(m), (QStringList{"File / Ship", "Original", "New", "Status"}));
+    ASSERT_EQ(m.rowCount(), 3);
+    EXPECT_EQ(row_cells(m, 0),
+              (QStringList{"ShipHulls_Test.xml / Frigate", "12", "2", "new"}));
+    EXPECT_EQ(row_cells(m, 1), (QStringList{"ShipHulls_Test.xml / Cruiser", "30", DASH, ""}));
+    EXPECT_EQ(row_cells(m, 2), (QStringList{"ShipHulls_Test.xml / Drone", "5", "0", "conflict"}));
+
+    EXPECT_EQ(m.headerData(2, Qt::Vertical).toString(), "2");
+    EXPECT_EQ(EntryTableModel::row_id(10), "10");
+    EXPECT_EQ(m.row_of_id("2"), 2);
+    for (const char* bad : {"3", "-1", "02", "x", ""})
+        EXPECT_EQ(m.row_of_id(bad), -1) << bad;
+
+    EXPECT_EQ(m.data(m.index(0, 0), Qt::TextAlignmentRole).value<Qt::Alignment>(),
+              Qt::AlignLeft | Qt::AlignVCenter);
+    EXPECT_EQ(m.data(m.index(0, 2), Qt::TextAlignmentRole).value<Qt::Alignment>(),
+              Qt::Alignment(Qt::AlignCenter));
+    EXPECT_FALSE(m.flags(m.index(0, 2)) & Qt::ItemIsEditable);
+}
+
+TEST(TableModel, ComponentCellsShowDashForAbsentValues)
+{
+    ComponentList list = {
+        comp("Comp.Def._A.xml / Laser", 1.5, 2.0, 0.0, 0.33, EntryStatus::Normal),
+        comp("Comp.Def._A.xml / Flak", std::nullopt, 4.0, std::nullopt, std::nullopt,
+             EntryStatus::New),
+    };
+    CompTableModel m(list);
+    m.rebuild();
+    EXPECT_EQ(headings(m),
+              (QStringList{"File / Component", "X Orig", "Y Orig", "X New", "Y New", "Status"}));
+    EXPECT_EQ(row_cells(m, 0),
+              (QStringList{"Comp.Def._A.xml / Laser", "1.5", "2.0", "0.0", "0.33", ""}));
+    EXPECT_EQ(row_cells(m, 1),
+              (QStringList{"Comp.Def._A.xml / Flak", DASH, "4.0", DASH, DASH, "new"}));
+    EXPECT_EQ(m.column_of("y_neu"), 4);
+    EXPECT_EQ(m.column_of("neu"), -1);
+}
+
+TEST(TableModel, MarksAndColoursFollowStatusAndIndex)
+{
+    HullList list(8, hull("f / s", 1, std::nullopt, EntryStatus::Normal));
+    list[6].status = EntryStatus::New;
+    list[7].status = EntryStatus::Conflict;
+    HullTableModel m(list);
+    m.rebuild();
+
+    EXPECT_EQ(m.marks(4), QStringList{"normal"});
+    EXPECT_EQ(m.marks(5), QStringList{"normal_b"});
+    EXPECT_EQ(m.marks(6), QStringList{"new"});
+    EXPECT_EQ(m.marks(7), QStringList{"conflict"});
+
+    using namespace theme;
+    struct Case {
+        int row;
+        const char* bg;
+        const char* fg;
+    };
+    const Case cases[] = {{4, BG_ROW_A, FG_NORMAL}, {5, BG_ROW_B, FG_NORMAL},
+                          {6, COLOR_NEW, FG_NEW},   {7, COLOR_CONFLICT, FG_CONFLICT}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(role_color(m, c.row, Qt::BackgroundRole), color(c.bg)) << c.row;
+        EXPECT_EQ(role_color(m, c.row, Qt::ForegroundRole), color(c.fg)) << c.row;
+    }
+
+    // The hit mark stands behind the status mark and its colours win.
+    m.add_mark(7, "search_hit");
+    EXPECT_EQ(m.marks(7), (QStringList{"conflict", "search_hit"}));
+    EXPECT_EQ(role_color(m, 7, Qt::BackgroundRole), QColor("#2d2d00"));
+    EXPECT_EQ(role_color(m, 7, Qt::ForegroundRole), color(SEARCH_HL));
+    m.remove_mark(7, "search_hit");
+    EXPECT_EQ(m.marks(7), QStringList{"conflict"});
+    EXPECT_EQ(role_color(m, 7, Qt::BackgroundRole), color(COLOR_CONFLICT));
+}
+
+TEST(TableModel, UpdateRowReadsEntryAndDropsSearchHit)
+{
+    HullList list = {hull("a", 10, std::nullopt, EntryStatus::New),
+                     hull("b", 20, std::nullopt, EntryStatus::New)};
+    HullTableModel m(list);
+    m.rebuild();
+    m.add_mark(1, "search_hit");
+    QSignalSpy changed(&m, &QAbstractItemModel::dataChanged);
+
+    list[1].new_value = 0;
+    list[1].status = EntryStatus::Normal;
+    m.update_row(1);
+
+    ASSERT_EQ(changed.size(), 1);
+    EXPECT_EQ(changed[0][0].value<QModelIndex>().row(), 1);
+    EXPECT_EQ(m.marks(1), QStringList{"normal_b"});
+    EXPECT_EQ(row_cells(m, 1), (QStringList{"b", "20", "0", ""}));
+    EXPECT_EQ(m.marks(0), QStringList{"new"});
+}
+
+TEST(TableModel, UpdateRowsTouchesOnlyAcceptedRowsInOneChange)
+{
+    HullList list = {hull("a", 10, std::nullopt, EntryStatus::New), hull("b", 20, std::nullopt, EntryStatus::New),
+                     hull("c", 30, std::nullopt, EntryStatus::New), hull("d", 40, std::nullopt, EntryStatus::New)};
+    HullTableModel m(list);
+    m.rebuild();
+    for (int i : {0, 1, 3})
+        m.add_mark(i, "search_hit");
+    QSignalSpy changed(&m, &QAbstractItemModel::dataChanged);
+
+    for (auto& e : list)
+        e.new_value = 1;
+    list[1].manual = true;
+    m.update_rows([&](std::size_t i) { return !list[i].manual; });
+
+    ASSERT_EQ(changed.size(), 1);
+    EXPECT_EQ(changed[0][0].value<QModelIndex>().row(), 0);
+    EXPECT_EQ(changed[0][1].value<QModelIndex>().row(), 3);
+    EXPECT_EQ(m.marks(0), QStringList{"new"});
+    EXPECT_EQ(m.marks(1), (QStringList{"new", "search_hit"}));  // skipped row keeps its hit
+    EXPECT_EQ(m.marks(3), QStringList{"new"});
+
+    m.update_rows();
+    EXPECT_EQ(m.marks(1), QStringList{"new"});
+}
+
+TEST(TableModel, ListReplacedBeforeRebuildIsReadSafely)
+{
+    HullList list = {hull("a", 1, 1, EntryStatus::New), hull("b", 2, 1, EntryStatus::New)};
+    HullTableModel m(list);
+    m.rebuild();
+    list.clear();  // as an analysis does before it rebuilds
+    EXPECT_EQ(m.data(m.index(1, 0)).toString(), "");
+    m.update_row(1);
+    m.rebuild();
+    EXPECT_EQ(m.rowCount(), 0);
+}
+
+struct TableView : ::testing::Test {
+    HullList list;
+    HullTableModel model{list};
+    EntryTableView view;
+
+    void fill(int n)
+    {
+        list.clear();
+        for (int i = 0; i < n; ++i)
+            list.push_back(hull("f / s", 100 + i, std::nullopt, EntryStatus::Normal));
+        model.rebuild();
+    }
+};
+
+TEST_F(TableView, SetupWidthsAndRowHeight)
+{
+    view.setModel(&model);
+    fill(3);
+    EXPECT_EQ(view.selectionBehavior(), QAbstractItemView::SelectRows);
+    EXPECT_EQ(view.selectionMode(), QAbstractItemView::SingleSelection);
+    EXPECT_FALSE(view.showGrid());
+    EXPECT_FALSE(view.verticalHeader()->isVisibleTo(&view));
+    EXPECT_EQ(view.rowHeight(2), 22);
+    EXPECT_EQ(view.columnWidth(1), 90);
+    EXPECT_EQ(view.columnWidth(2), 90);
+    EXPECT_EQ(view.columnWidth(3), 80);
+    EXPECT_EQ(view.horizontalHeader()->sectionResizeMode(0), QHeaderView::Stretch);
+    EXPECT_TRUE(view.horizontalHeader()->font().bold());
+
+    ComponentList clist;
+    CompTableModel cmodel(clist);
+    EntryTableView cview;
+    cview.setModel(&cmodel);
+    for (int c = 1; c < 6; ++c)
+        EXPECT_EQ(cview.columnWidth(c), 75) << c;
+    // The label column takes what the others leave.
+    cview.resize(320 + 5 * 75, 200);
+    cview.show();
+    QApplication::processEvents();
+    EXPECT_EQ(cview.columnWidth(0), 320);
+}
+
+TEST_F(TableView, HiddenRowCanBeUpdatedAndRebuildShowsAllRows)
+{
+    view.setModel(&model);
+    fill(12);
+    view.hide_row(3);
+    view.hide_row(10);
+    model.add_mark(5, "search_hit");
+    EXPECT_TRUE(view.row_hidden(3));
+    EXPECT_EQ(view.shown_rows().size(), 10u);
+
+    list[3].new_value = 7;
+    list[3].status = EntryStatus::Conflict;
+    model.update_row(3);
+    view.show_row(3);
+    EXPECT_FALSE(view.row_hidden(3));
+    EXPECT_EQ(row_cells(model, 3), (QStringList{"f / s", "103", "7", "conflict"}));
+    EXPECT_EQ(model.marks(3), QStringList{"conflict"});
+
+    view.select_row(4);
+    EXPECT_EQ(view.selected_row(), 4);
+
+    fill(11);
+    EXPECT_EQ(model.rowCount(), 11);
+    EXPECT_EQ(view.shown_rows().size(), 11u);
+    EXPECT_FALSE(view.row_hidden(10));
+    EXPECT_EQ(model.marks(5), QStringList{"normal_b"});
+    EXPECT_EQ(view.selected_row(), -1);
+}
+
+TEST_F(TableView, ManyRowsOutAndBackAtOnce)
+{
+    view.setModel(&model);
+    fill(200);
+    view.resize(600, 400);
+    view.show();
+    std::vector<int> out;
+    for (int i = 0; i < 200; ++i) {
+        if (i % 10 != 3)
+            out.push_back(i);
+    }
+    view.select_row(13);
+    view.hide_rows(out);
+    QApplication::processEvents();
+
+    EXPECT_EQ(view.shown_rows(), (std::vector<int>{3, 13, 23, 33, 43, 53, 63, 73, 83, 93, 103, 113,
+                                                   123, 133, 143, 153, 163, 173, 183, 193}));
+    // Hidden rows take no room, shown ones keep their height.
+    EXPECT_EQ(view.rowViewportPosition(13) - view.rowViewportPosition(3), 22);
+    EXPECT_EQ(view.rowHeight(23), 22);
+
+    view.show_all_rows();
+    QApplication::processEvents();
+    EXPECT_EQ(view.shown_rows().size(), 200u);
+    EXPECT_EQ(view.rowViewportPosition(13) - view.rowViewportPosition(3), 220);
+    EXPECT_EQ(view.selected_row(), 13);
+    view.select_row(14);  // the selection still works after the rows came back
+    EXPECT_EQ(view.selected_row(), 14);
+}
+
+TEST_F(TableView, RowsAreDrawnInMarkAndSelectionColours)
+{
+    view.setModel(&model);
+    fill(4);
+    list[1].status = EntryStatus::New;
+    model.update_row(1);
+    model.add_mark(2, "search_hit");
+    view.resize(700, 200);
+    view.select_row(3);
+    view.show();
+    QApplication::processEvents();
+
+    const QImage img = view.grab().toImage();
+    const int x = view.columnViewportPosition(0) + view.columnWidth(0) - 3;
+    auto pixel = [&](int row) {
+        const QPoint p = view.viewport()->mapTo(&view, QPoint(x, view.rowViewportPosition(row) + 11));
+        return img.pixelColor(p * img.devicePixelRatio());
+    };
+    EXPECT_EQ(pixel(0), theme::color(theme::BG_ROW_A));
+    EXPECT_EQ(pixel(1), theme::color(theme::COLOR_NEW));
+    EXPECT_EQ(pixel(2), QColor("#2d2d00"));
+    // The style may shade the selection by a step or two.
+    const QColor sel = pixel(3), want = theme::color(theme::SEL_BG);
+    EXPECT_LE(std::abs(sel.red() - want.red()) + std::abs(sel.green() - want.green())
+                  + std::abs(sel.blue() - want.blue()),
+              3)
+        << sel.name().toStdString();
+}
+
+TEST(TableTab, PartsAndCoupledScrollbar)
+{
+    HullList list(300, hull("f / s", 1, std::nullopt, EntryStatus::New));
+    HullTableModel model(list);
+    EntryTabParts parts = build_entry_tab(&model);
+    std::unique_ptr<QWidget> owner(parts.tab);
+    model.rebuild();
+    parts.tab->resize(900, 500);
+    parts.tab->show();
+    QApplication::processEvents();
+
+    EXPECT_FALSE(parts.search_slot->isVisible());
+    ASSERT_NE(parts.search_slot->layout(), nullptr);
+    ASSERT_NE(parts.detail_slot->layout(), nullptr);
+    EXPECT_EQ(parts.table->model(), &model);
+    EXPECT_EQ(parts.table->geometry().left(), 6);
+    EXPECT_EQ(parts.table->geometry().top(), 6);
+    EXPECT_EQ(parts.scrollbar->geometry().left(), parts.table->geometry().right() + 1);
+
+    QScrollBar* inner = parts.table->verticalScrollBar();
+    EXPECT_FALSE(inner->isVisible());
+    EXPECT_GT(parts.scrollbar->maximum(), 0);
+    EXPECT_EQ(parts.scrollbar->maximum(), inner->maximum());
+
+    parts.scrollbar->setValue(40);
+    EXPECT_EQ(inner->value(), 40);
+
+    // Wheel over the rows moves the table and the outer bar with it.
+    const QPoint at(20, 20);
+    QWheelEvent wheel(at, parts.table->viewport()->mapToGlobal(at), QPoint(), QPoint(0, -120),
+                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(parts.table->viewport(), &wheel);
+    EXPECT_GT(inner->value(), 40);
+    EXPECT_EQ(parts.scrollbar->value(), inner->value());
+
+    // Keyboard selection scrolls the rows into view and the outer bar follows.
+    parts.table->select_row(299);
+    EXPECT_EQ(parts.scrollbar->value(), parts.scrollbar->maximum());
+}
+
+} // namespace
+} // namespace tolvex

@@ -1,0 +1,710 @@
+// The main window: its construction and the commands of the overview tab,
+// run end to end over a small source folder with recorded dialogs.
+
+#include "ui/factor_combo.h"
+#include "ui/main_window.h"
+#include "ui/report_pane.h"
+#include "ui/theme.h"
+#include "tests/ui/fake_dialogs.h"
+#include "ui/entry_table_model.h"
+#include "ui/entry_table_view.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFontInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QSet>
+#include <QShortcut>
+#include <QSignalSpy>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace tolvex::test {
+namespace {
+
+using namespace theme;
+
+const char* const HULLS_A =
+    "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
+    "<ShipHullList>\n"
+    "  <ShipHull>\n"
+    "    <Name>Corvette</Name>\n"
+    "    <DisplaySize>36</DisplaySize>\n"
+    "  </ShipHull>\n"
+    "  <ShipHull>\n"
+    "    <Name>Probe</Name>\n"
+    "    <DisplaySize>3</DisplaySize>\n"
+    "  </ShipHull>\n"
+    "</ShipHullList>\n";
+
+const char* const HULLS_B =
+    "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
+    "<ShipHullList>\n"
+    "  <ShipHull>\n"
+    "    <Name>Carrier</Name>\n"
+    "    <DisplaySize>120</DisplaySize>\n"
+    "  </ShipHull>\n"
+    "</ShipHullList>\n";
+
+const char* const COMPS =
+    "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
+    "<ComponentDefinitionList>\n"
+    "  <ComponentDefinition>\n"
+    "    <ComponentId>12</ComponentId>\n"
+    "    <Name>Laser</Name>\n"
+    "    <BodyScaling>\n"
+    "      <X>0.75</X>\n"
+    "      <Y>1.0</Y>\n"
+    "    </BodyScaling>\n"
+    "  </ComponentDefinition>\n"
+    "  <ComponentDefinition>\n"
+    "    <ComponentId>13</ComponentId>\n"
+    "    <Name>Rack</Name>\n"
+    "    <BodyScaling>\n"
+    "      <X>2.25</X>\n"
+    "    </BodyScaling>\n"
+    "  </ComponentDefinition>\n"
+    "</ComponentDefinitionList>\n";
+
+const char* const ANALYSIS_STATUS =
+    "Analysis: 2 ShipHull files (3 entries)  ·  1 ComponentDef files (2 entries)";
+
+void write_file(const QString& path, const char* text)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(text);
+}
+
+QByteArray read_file(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return "<missing>";
+    return f.readAll();
+}
+
+// Menu items and tab titles double "&" so that it shows; this undoes it.
+QString shown(QString text) { return text.replace(QStringLiteral("&&"), QStringLiteral("&")); }
+
+DialogCall box(const char* kind, const QString& title, const QString& text)
+{
+    return {QString::fromLatin1(kind), title, text, {}, {}, {}};
+}
+
+DialogCall note_box()
+{
+    return box("information", QStringLiteral("Note"), QStringLiteral("Please analyze first."));
+}
+
+class MainWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        static bool themed = false;
+        if (!themed) {
+            apply_theme(*qApp);
+            QApplication::setQuitOnLastWindowClosed(false);
+            themed = true;
+        }
+        ASSERT_TRUE(src.isValid());
+        ASSERT_TRUE(dst.isValid());
+        write_file(src.filePath("ShipHulls_A.xml"), HULLS_A);
+        write_file(src.filePath("ShipHulls_B.xml"), HULLS_B);
+        write_file(src.filePath("ComponentDefinitions_W.xml"), COMPS);
+        auto fake = std::make_unique<FakeDialogs>();
+        dialogs = fake.get();
+        window = std::make_unique<TolvexModTool>(std::move(fake));
+    }
+
+    TolvexModTool& w() { return *window; }
+
+    QPushButton* button(const QString& text)
+    {
+        for (QPushButton* b : w().findChildren<QPushButton*>())
+            if (b->text() == text)
+                return b;
+        ADD_FAILURE() << "no button " << text.toStdString();
+        return nullptr;
+    }
+    void press(const char* text) { button(QString::fromUtf8(text))->click(); }
+
+    void analyse()
+    {
+        w().set_src_path(src.path());
+        press("Analyze");
+        ASSERT_EQ(w().status_text(), QString::fromUtf8(ANALYSIS_STATUS));
+        dialogs->calls.clear();
+    }
+
+    QString hull_cell(int row, const char* column)
+    {
+        return w().hull_model->cell_text(row, w().hull_model->column_of(column));
+    }
+    QString comp_cell(int row, const char* column)
+    {
+        return w().comp_model->cell_text(row, w().comp_model->column_of(column));
+    }
+
+    QTemporaryDir src;
+    QTemporaryDir dst;
+    FakeDialogs* dialogs = nullptr;
+    std::unique_ptr<TolvexModTool> window;
+};
+
+TEST_F(MainWindowTest, WindowFrameMenusAndKeys)
+{
+    EXPECT_EQ(w().windowTitle(), QStringLiteral("Tolvex Mod Tool  v7"));
+    EXPECT_EQ(w().size(), QSize(1280, 860));
+    EXPECT_EQ(w().minimumSize(), QSize(900, 600));
+
+    QStringList menus;
+    QList<QStringList> items;
+    for (QAction* menu_action : w().menuBar()->actions()) {
+        menus << menu_action->text();
+        QStringList labels;
+        for (QAction* a : menu_action->menu()->actions())
+            labels << (a->isSeparator() ? QStringLiteral("---") : shown(a->text()));
+        items << labels;
+    }
+    EXPECT_EQ(menus, (QStringList{"File", "Help"}));
+    ASSERT_EQ(items.size(), 2);
+    EXPECT_EQ(items[0], (QStringList{QStringLiteral("Save config    Ctrl+S"), QStringLiteral("Load config"),
+                                     QStringLiteral("Reset config"), QStringLiteral("---"),
+                                     QStringLiteral("Exit               Alt+F4")}));
+    EXPECT_EQ(items[1], (QStringList{QStringLiteral("Shortcuts & usage"), QStringLiteral("About Tolvex Mod Tool")}));
+    // The key names are plain text, not bound to the menu items.
+    for (QAction* menu_action : w().menuBar()->actions())
+        for (QAction* a : menu_action->menu()->actions())
+            EXPECT_TRUE(a->shortcut().isEmpty()) << a->text().toStdString();
+
+    QStringList keys;
+    for (QShortcut* s : w().findChildren<QShortcut*>()) {
+        EXPECT_EQ(s->context(), Qt::ApplicationShortcut);
+        keys << s->key().toString();
+    }
+    keys.sort();
+    EXPECT_EQ(keys, (QStringList{"Ctrl+F", "Ctrl+S", "F3"}));
+
+    QStringList tabs;
+    for (int i = 0; i < w().nb->count(); ++i)
+        tabs << shown(w().nb->tabText(i));
+    EXPECT_EQ(tabs, (QStringList{QStringLiteral("  Overview & bulk changes  "),
+                                 QStringLiteral("  ShipHulls – individual values  "),
+                                 QStringLiteral("  ComponentDefs – individual values  ")}));
+    EXPECT_EQ(w().nb->widget(1), w()._hull_tab);
+    EXPECT_EQ(w().nb->widget(2), w()._comp_tab);
+    EXPECT_EQ(w().hull_tree->model(), w().hull_model);
+    EXPECT_EQ(w().comp_tree->model(), w().comp_model);
+}
+
+TEST_F(MainWindowTest, InitialStateAndTexts)
+{
+    EXPECT_EQ(w().src_path(), QString());
+    EXPECT_EQ(w().dst_path(), QString());
+    EXPECT_EQ(w().hull_frac(), QStringLiteral("1/6"));
+    EXPECT_EQ(w().comp_frac(), QStringLiteral("1/6"));
+    EXPECT_EQ(w().hull_custom(), QString());
+    EXPECT_EQ(w().comp_custom(), QString());
+    EXPECT_TRUE(w().hull_data.empty());
+    EXPECT_TRUE(w().comp_data.empty());
+    EXPECT_FALSE(w()._hull_selected_idx.has_value());
+    EXPECT_FALSE(w()._comp_selected_idx.has_value());
+    EXPECT_EQ(w().status_text(), QStringLiteral("Enter paths → Analyze"));
+    EXPECT_EQ(w().status_color(), QLatin1String(TEXT_DIM));
+    EXPECT_EQ(w().nb->currentIndex(), 0);
+
+    QStringList labels;
+    for (QLabel* l : w().findChildren<QLabel*>())
+        labels << l->text();
+    for (const char* text : {"Tolvex Mod Tool  v7", "Source data:", "Target folder:", "ShipHulls – factor:",
+                             "Weapons (BodyScaling) – factor:", "ShipHulls", "ComponentDefs"})
+        EXPECT_EQ(labels.count(QString::fromUtf8(text)), 1) << text;
+    EXPECT_EQ(labels.count(QStringLiteral("or:")), 2);
+    EXPECT_EQ(labels.count(QStringLiteral("(e.g. 0.25 or 1/4)")), 2);
+
+    EXPECT_EQ(w().src_browse->text(), QStringLiteral("…"));
+    EXPECT_EQ(w().dst_browse->text(), QStringLiteral("…"));
+
+    // The ten fraction choices, and "1/6" picked.
+    QStringList choices;
+    for (int i = 0; i < w().hull_frac_box->count(); ++i)
+        choices << w().hull_frac_box->itemText(i);
+    EXPECT_EQ(choices, (QStringList{"1/2", "1/3", "1/4", "1/5", "1/6", "1/7", "1/8", "1/10", "1/12",
+                                    "Custom value"}));
+    EXPECT_FALSE(w().hull_frac_box->isEditable());
+    EXPECT_EQ(w().hull_frac_box->currentIndex(), 4);
+
+    // Overview panes: empty, monospaced, both scrollbars shown.
+    for (ReportPane* pane : w().ov_panels) {
+        EXPECT_TRUE(pane->toPlainText().isEmpty());
+        EXPECT_TRUE(QFontInfo(pane->font()).fixedPitch());
+        EXPECT_EQ(pane->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+        EXPECT_EQ(pane->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+    }
+}
+
+int x_in(QWidget* window, QWidget* widget) { return widget->mapTo(window, QPoint()).x(); }
+
+TEST_F(MainWindowTest, HeaderLegendsAndButtonRowInOrder)
+{
+    w().show();
+    QApplication::processEvents();
+
+    QList<int> xs;
+    for (const char* text : {"Analyze", "Preview", "Save", "Save as…", "Recalculate", "Reset values"})
+        xs << x_in(&w(), button(QString::fromUtf8(text)));
+    EXPECT_TRUE(std::is_sorted(xs.begin(), xs.end()));
+    EXPECT_EQ(xs.size(), QSet<int>(xs.begin(), xs.end()).size());
+
+    QList<QLabel*> legends = w().findChildren<QLabel*>(QStringLiteral("legend"));
+    std::sort(legends.begin(), legends.end(), [this](QLabel* a, QLabel* b) {
+        return x_in(&w(), a) < x_in(&w(), b);
+    });
+    QStringList texts;
+    for (QLabel* l : legends)
+        texts << l->text();
+    EXPECT_EQ(texts, (QStringList{QStringLiteral("● Normal"), QStringLiteral("● Conflict"), QStringLiteral("● New")}));
+    ASSERT_EQ(legends.size(), 3);
+    EXPECT_TRUE(legends[0]->styleSheet().contains(QLatin1String(TEXT_DIM)));
+    EXPECT_TRUE(legends[1]->styleSheet().contains(QLatin1String(FG_CONFLICT)));
+    EXPECT_TRUE(legends[2]->styleSheet().contains(QLatin1String(FG_NEW)));
+    // At the right end: 12 pixels after "● New", then the header's margin of 18.
+    const int right_edge = legends[2]->mapTo(&w(), QPoint(legends[2]->width(), 0)).x();
+    EXPECT_EQ(right_edge, w().width() - 18 - 12);
+    w().close();
+}
+
+TEST_F(MainWindowTest, FactorDropDownShowsAnyTextWithoutMakingItAChoice)
+{
+    w().set_hull_frac(QStringLiteral("0.3"));
+    EXPECT_EQ(w().hull_frac(), QStringLiteral("0.3"));
+    EXPECT_EQ(w().hull_frac_box->count(), 10);
+    EXPECT_EQ(w().hull_frac_box->findText(QStringLiteral("0.3")), -1);
+
+    w().set_hull_frac(QStringLiteral("1/4"));
+    EXPECT_EQ(w().hull_frac(), QStringLiteral("1/4"));
+    EXPECT_EQ(w().hull_frac_box->currentIndex(), 2);
+
+    // Commands read the shown text as the factor.
+    analyse();
+    w().set_hull_frac(QStringLiteral("0.3"));
+    press("Preview");
+    EXPECT_EQ(w().status_text(), QStringLiteral("Preview: Hull 0.3000  ·  Weapons 0.1667"));
+
+    // Picking a choice replaces a shown foreign text.
+    w().set_comp_frac(QString());
+    EXPECT_EQ(w().comp_frac(), QString());
+    w().comp_frac_box->setCurrentIndex(9);
+    EXPECT_EQ(w().comp_frac(), QStringLiteral("Custom value"));
+}
+
+TEST_F(MainWindowTest, FolderButtonsReplaceTheFieldOnPickAndKeepItOnCancel)
+{
+    w().set_src_path(QStringLiteral("  old path  "));
+    w().src_browse->click();  // no planned answer: cancelled
+    EXPECT_EQ(w().src_path(), QStringLiteral("  old path  "));
+
+    dialogs->folder_answers.append(QStringLiteral("/data/mods"));
+    w().src_browse->click();
+    EXPECT_EQ(w().src_path(), QStringLiteral("/data/mods"));
+
+    dialogs->folder_answers.append(QStringLiteral("/data/out"));
+    w().dst_browse->click();
+    EXPECT_EQ(w().dst_path(), QStringLiteral("/data/out"));
+    EXPECT_EQ(w().src_path(), QStringLiteral("/data/mods"));
+
+    // The chooser has no title.
+    ASSERT_EQ(dialogs->calls.size(), 3);
+    for (const DialogCall& c : dialogs->calls)
+        EXPECT_EQ(c, box("folder", QString(), QString()));
+}
+
+TEST_F(MainWindowTest, ExitClosesWithoutAsking)
+{
+    w().show();
+    QAction* exit = nullptr;
+    for (QAction* a : w().menuBar()->actions().constFirst()->menu()->actions())
+        if (a->text().startsWith(QStringLiteral("Exit")))
+            exit = a;
+    ASSERT_NE(exit, nullptr);
+    exit->trigger();
+    EXPECT_FALSE(w().isVisible());
+    EXPECT_TRUE(dialogs->calls.isEmpty());
+}
+
+TEST_F(MainWindowTest, CommandsThatNeedEntriesSayAnalyzeFirst)
+{
+    for (const char* command : {"Preview", "Recalculate", "Reset values", "Save", "Save as…"}) {
+        dialogs->calls.clear();
+        dialogs->yes_no_answers = {true};
+        dialogs->folder_answers = {dst.path()};
+        w().set_dst_path(dst.path());
+        press(command);
+        EXPECT_EQ(dialogs->calls, QList<DialogCall>{note_box()}) << command;
+        EXPECT_EQ(w().status_text(), QStringLiteral("Enter paths → Analyze")) << command;
+    }
+    EXPECT_TRUE(QDir(dst.path()).isEmpty());
+
+    // Also after an analysis that found no entries.
+    QTemporaryDir empty;
+    w().set_src_path(empty.path());
+    press("Analyze");
+    EXPECT_EQ(w().status_text(),
+              QStringLiteral("Analysis: 0 ShipHull files (0 entries)  ·  0 ComponentDef files (0 entries)"));
+    EXPECT_EQ(w().ov_panels[0]->toPlainText(),
+              QStringLiteral("  Ship                                          Size\n\n  0 entries"));
+    dialogs->calls.clear();
+    press("Preview");
+    EXPECT_EQ(dialogs->calls, QList<DialogCall>{note_box()});
+}
+
+TEST_F(MainWindowTest, AnalyseReadsTheFolderAndFillsTablesAndPanes)
+{
+    w().set_src_path(QStringLiteral("  ") + src.path() + QStringLiteral(" "));
+    press("Analyze");
+    EXPECT_TRUE(dialogs->calls.isEmpty());
+    EXPECT_EQ(w().status_text(), QString::fromUtf8(ANALYSIS_STATUS));
+    EXPECT_EQ(w().status_color(), QLatin1String(ACCENT2));
+    // The field keeps its blanks.
+    EXPECT_EQ(w().src_path(), QStringLiteral("  ") + src.path() + QStringLiteral(" "));
+
+    ASSERT_EQ(w().hull_data.size(), 3u);
+    ASSERT_EQ(w().comp_data.size(), 2u);
+    EXPECT_EQ(w().hull_data[2].label, "ShipHulls_B.xml / Carrier");  // files in name order
+    EXPECT_EQ(w().hull_model->rowCount(), 3);
+    EXPECT_EQ(w().comp_model->rowCount(), 2);
+    EXPECT_EQ(hull_cell(0, "neu"), QStringLiteral("–"));
+    EXPECT_TRUE(w().ov_panels[0]->toPlainText().startsWith(QStringLiteral("  Ship ")));
+    EXPECT_TRUE(w().ov_panels[0]->toPlainText().endsWith(QStringLiteral("  3 entries")));
+    EXPECT_TRUE(w().ov_panels[1]->toPlainText().contains(QStringLiteral("Comp.Def._W.xml")));
+    EXPECT_TRUE(w().ov_panels[1]->toPlainText().endsWith(QStringLiteral("  2 entries")));
+}
+
+TEST_F(MainWindowTest, OverviewPaneWithTheFocusLeavesTheWindowKeysAlone)
+{
+    w().show();
+    w().activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w()));
+    analyse();
+    ReportPane* pane = w().ov_panels[0];
+    pane->setFocus();
+    ASSERT_TRUE(pane->hasFocus());
+
+    const QList<QShortcut*> shortcuts = w().findChildren<QShortcut*>();
+    ASSERT_EQ(shortcuts.size(), 3);
+    for (QShortcut* s : shortcuts) {
+        QSignalSpy activated(s, &QShortcut::activated);
+        QTest::keySequence(pane, s->key());
+        EXPECT_EQ(activated.count(), 1) << s->key().toString().toStdString();
+    }
+    // Select all stays with the pane.
+    QTest::keySequence(pane, QKeySequence::SelectAll);
+    EXPECT_EQ(pane->selected_text(), pane->toPlainText());
+}
+
+TEST_F(MainWindowTest, AnalyseWithoutAValidSourceFolderChangesNothing)
+{
+    analyse();
+    w().hull_data[0].new_value = 5;
+    const QString pane = w().ov_panels[0]->toPlainText();
+
+    for (const QString& path : {QString(), QStringLiteral("   "), src.filePath("ShipHulls_A.xml"),
+                                src.filePath("missing")}) {
+        dialogs->calls.clear();
+        w().set_src_path(path);
+        press("Analyze");
+        EXPECT_EQ(dialogs->calls, QList<DialogCall>{box("error", QStringLiteral("Error"),
+                                                        QStringLiteral("Please provide a valid source folder."))})
+            << path.toStdString();
+    }
+    ASSERT_EQ(w().hull_data.size(), 3u);
+    EXPECT_EQ(w().hull_data[0].new_value, 5);
+    EXPECT_EQ(w().ov_panels[0]->toPlainText(), pane);
+    EXPECT_EQ(w().status_text(), QString::fromUtf8(ANALYSIS_STATUS));
+}
+
+TEST_F(MainWindowTest, PreviewThenSaveWritesTheNewValues)
+{
+    analyse();
+    w().hull_tree->select_row(1);
+    press("Preview");
+    EXPECT_TRUE(dialogs->calls.isEmpty());
+    EXPECT_EQ(w().status_text(), QStringLiteral("Preview: Hull 0.1667  ·  Weapons 0.1667"));
+    EXPECT_EQ(w().status_color(), QLatin1String(ACCENT));
+    EXPECT_EQ(hull_cell(0, "neu"), QStringLiteral("6"));
+    EXPECT_EQ(hull_cell(1, "neu"), QStringLiteral("1"));
+    EXPECT_EQ(comp_cell(1, "x_neu"), QStringLiteral("0.38"));
+    EXPECT_EQ(comp_cell(1, "y_neu"), QStringLiteral("–"));
+    EXPECT_EQ(w().hull_tree->selected_row(), 1);  // rows were updated in place
+    EXPECT_TRUE(w().ov_panels[0]->toPlainText().contains(QStringLiteral("Before")));
+    EXPECT_TRUE(w().ov_panels[1]->toPlainText().contains(QStringLiteral("X before")));
+
+    const QString folder = dst.filePath("out/mods");  // two missing levels
+    w().set_dst_path(QStringLiteral(" ") + folder + QStringLiteral("  "));
+    dialogs->yes_no_answers = {true};
+    press("Save");
+    EXPECT_EQ(dialogs->calls,
+              (QList<DialogCall>{box("question", QStringLiteral("Save"), QStringLiteral("Write files to\n") + folder + "?"),
+                                 box("information", QStringLiteral("Done"),
+                                     QStringLiteral("3 file(s) saved to:\n") + folder)}));
+    EXPECT_EQ(w().status_text(), QStringLiteral("3 file(s) → ") + folder);
+    EXPECT_EQ(w().status_color(), QLatin1String(ACCENT2));
+
+    EXPECT_EQ(read_file(folder + "/ShipHulls_A.xml"),
+              QByteArray("<?xml version='1.0' encoding='utf-8'?>\n"
+                         "<ShipHullList>\n"
+                         "  <ShipHull>\n"
+                         "    <Name>Corvette</Name>\n"
+                         "    <DisplaySize>6</DisplaySize>\n"
+                         "  </ShipHull>\n"
+                         "  <ShipHull>\n"
+                         "    <Name>Probe</Name>\n"
+                         "    <DisplaySize>1</DisplaySize>\n"
+                         "  </ShipHull>\n"
+                         "</ShipHullList>"));
+    EXPECT_EQ(read_file(folder + "/ShipHulls_B.xml"),
+              QByteArray("<?xml version='1.0' encoding='utf-8'?>\n"
+                         "<ShipHullList>\n"
+                         "  <ShipHull>\n"
+                         "    <Name>Carrier</Name>\n"
+                         "    <DisplaySize>20</DisplaySize>\n"
+                         "  </ShipHull>\n"
+                         "</ShipHullList>"));
+    EXPECT_EQ(read_file(folder + "/ComponentDefinitions_W.xml"),
+              QByteArray("<?xml version='1.0' encoding='utf-8'?>\n"
+                         "<ComponentDefinitionList>\n"
+                         "  <ComponentDefinition>\n"
+                         "    <ComponentId>12</ComponentId>\n"
+                         "    <Name>Laser</Name>\n"
+                         "    <BodyScaling>\n"
+                         "      <X>0.12</X>\n"
+                         "      <Y>0.17</Y>\n"
+                         "    </BodyScaling>\n"
+                         "  </ComponentDefinition>\n"
+                         "  <ComponentDefinition>\n"
+                         "    <ComponentId>13</ComponentId>\n"
+                         "    <Name>Rack</Name>\n"
+                         "    <BodyScaling>\n"
+                         "      <X>0.38</X>\n"
+                         "    </BodyScaling>\n"
+                         "  </ComponentDefinition>\n"
+                         "</ComponentDefinitionList>"));
+    // The source files stay as they were.
+    EXPECT_EQ(read_file(src.filePath("ShipHulls_A.xml")), QByteArray(HULLS_A));
+}
+
+TEST_F(MainWindowTest, PreviewFillsOnlyAbsentValues)
+{
+    analyse();
+    w().hull_data[0].new_value = 50;
+    w().hull_data[0].manual = true;
+    w().comp_data[0].y_new = 9.0;
+    w().set_hull_custom(QStringLiteral("0.25"));
+    press("Preview");
+    EXPECT_EQ(w().status_text(), QStringLiteral("Preview: Hull 0.2500  ·  Weapons 0.1667"));
+    EXPECT_EQ(w().hull_data[0].new_value, 50);
+    EXPECT_EQ(w().hull_data[2].new_value, 30);
+    EXPECT_EQ(w().comp_data[0].x_new, 0.12);
+    EXPECT_EQ(w().comp_data[0].y_new, 9.0);
+    EXPECT_EQ(hull_cell(0, "neu"), QStringLiteral("50"));
+
+    // A second Preview with another factor changes none of them.
+    w().set_hull_custom(QStringLiteral("1/2"));
+    press("Preview");
+    EXPECT_EQ(w().status_text(), QStringLiteral("Preview: Hull 0.5000  ·  Weapons 0.1667"));
+    EXPECT_EQ(w().hull_data[2].new_value, 30);
+}
+
+TEST_F(MainWindowTest, RecalculateKeepsManualValues)
+{
+    analyse();
+    press("Preview");
+    w().hull_data[0].new_value = 99;
+    w().hull_data[0].manual = true;
+    w().comp_data[1].x_new = 7.5;
+    w().comp_data[1].manual = true;
+    w().hull_model->update_row(0);
+    w().hull_model->add_mark(0, QStringLiteral("search_hit"));
+
+    w().set_hull_custom(QStringLiteral("0.25"));
+    press("Recalculate");
+    EXPECT_TRUE(dialogs->calls.isEmpty());
+    EXPECT_EQ(w().status_text(),
+              QStringLiteral("Recalculated: 2 ships, 1 components (manual values kept) – Hull 0.2500 · Weapons 0.1667"));
+    EXPECT_EQ(w().status_color(), QLatin1String(ACCENT));
+    EXPECT_EQ(w().hull_data[0].new_value, 99);
+    EXPECT_EQ(w().hull_data[1].new_value, 1);
+    EXPECT_EQ(w().hull_data[2].new_value, 30);
+    EXPECT_EQ(w().comp_data[1].x_new, 7.5);
+    EXPECT_EQ(hull_cell(2, "neu"), QStringLiteral("30"));
+    // A manual entry's row is left alone, its search mark included.
+    EXPECT_EQ(hull_cell(0, "neu"), QStringLiteral("99"));
+    EXPECT_TRUE(w().hull_model->has_mark(0, QStringLiteral("search_hit")));
+    EXPECT_TRUE(w().ov_panels[0]->toPlainText().contains(QStringLiteral("  →       30")));
+}
+
+TEST_F(MainWindowTest, InvalidFactorsAreBothReportedAndNothingChanges)
+{
+    analyse();
+    w().set_hull_frac(QStringLiteral("Custom value"));
+    w().set_comp_custom(QStringLiteral("  abc "));
+    const QString pane = w().ov_panels[0]->toPlainText();
+
+    for (const char* command : {"Preview", "Recalculate"}) {
+        dialogs->calls.clear();
+        press(command);
+        EXPECT_EQ(dialogs->calls,
+                  (QList<DialogCall>{box("error", QStringLiteral("Invalid factor"),
+                                         QStringLiteral("Factor for 'ShipHulls' is invalid: Custom value")),
+                                     box("error", QStringLiteral("Invalid factor"),
+                                         QStringLiteral("Factor for 'Weapons' is invalid: abc"))}))
+            << command;
+    }
+    // One bad factor: the good one is not applied either.
+    dialogs->calls.clear();
+    w().set_hull_frac(QStringLiteral("1/6"));
+    press("Preview");
+    EXPECT_EQ(dialogs->calls.size(), 1);
+    EXPECT_EQ(dialogs->calls.value(0).text, QStringLiteral("Factor for 'Weapons' is invalid: abc"));
+
+    EXPECT_FALSE(w().hull_data[0].new_value.has_value());
+    EXPECT_FALSE(w().comp_data[0].x_new.has_value());
+    EXPECT_EQ(w().ov_panels[0]->toPlainText(), pane);
+    EXPECT_EQ(w().status_text(), QString::fromUtf8(ANALYSIS_STATUS));
+}
+
+TEST_F(MainWindowTest, ResetValuesAsksFirstAndRebuildsTheTables)
+{
+    analyse();
+    press("Preview");
+    w().hull_data[1].manual = true;
+    w().hull_tree->select_row(1);
+    const QString status = w().status_text();
+    const QString pane = w().ov_panels[0]->toPlainText();
+
+    const DialogCall question =
+        box("question", QStringLiteral("Reset values"),
+            QStringLiteral("Reset all calculated and manual values?\nThe original XML values are kept."));
+    dialogs->calls.clear();
+    press("Reset values");  // answered no
+    EXPECT_EQ(dialogs->calls, QList<DialogCall>{question});
+    EXPECT_EQ(w().hull_data[0].new_value, 6);
+    EXPECT_EQ(w().status_text(), status);
+    EXPECT_EQ(w().ov_panels[0]->toPlainText(), pane);
+    EXPECT_EQ(w().hull_tree->selected_row(), 1);
+
+    dialogs->calls.clear();
+    dialogs->yes_no_answers = {true};
+    press("Reset values");
+    EXPECT_EQ(dialogs->calls, QList<DialogCall>{question});
+    EXPECT_EQ(w().status_text(), QStringLiteral("All values reset – ready for a new calculation."));
+    EXPECT_EQ(w().status_color(), QLatin1String(WARN));
+    for (const HullEntry& e : w().hull_data) {
+        EXPECT_FALSE(e.new_value.has_value());
+        EXPECT_FALSE(e.manual);
+        EXPECT_EQ(e.status, EntryStatus::New);
+    }
+    for (const ComponentEntry& e : w().comp_data) {
+        EXPECT_FALSE(e.x_new.has_value());
+        EXPECT_FALSE(e.y_new.has_value());
+    }
+    EXPECT_EQ(hull_cell(0, "neu"), QStringLiteral("–"));
+    EXPECT_EQ(w().hull_tree->selected_row(), -1);
+    EXPECT_TRUE(w().ov_panels[0]->toPlainText().contains(QStringLiteral("Size")));
+    EXPECT_FALSE(w().ov_panels[0]->toPlainText().contains(QStringLiteral("Before")));
+}
+
+TEST_F(MainWindowTest, SaveNeedsATargetFolderAndAYes)
+{
+    analyse();
+    w().set_dst_path(QStringLiteral("   "));
+    press("Save");
+    EXPECT_EQ(dialogs->calls, QList<DialogCall>{box("error", QStringLiteral("Error"),
+                                                    QStringLiteral("Please specify a target folder."))});
+
+    dialogs->calls.clear();
+    w().set_dst_path(dst.path());
+    press("Save");  // answered no
+    EXPECT_EQ(dialogs->calls.size(), 1);
+    EXPECT_EQ(dialogs->calls.value(0).kind, QStringLiteral("question"));
+    EXPECT_TRUE(QDir(dst.path()).isEmpty());
+    EXPECT_EQ(w().status_text(), QString::fromUtf8(ANALYSIS_STATUS));
+}
+
+TEST_F(MainWindowTest, SaveAsWritesToTheChosenFolderAndLeavesTheTargetField)
+{
+    analyse();
+    w().set_dst_path(QStringLiteral("elsewhere"));
+    press("Save as…");  // cancelled
+    EXPECT_EQ(dialogs->calls, QList<DialogCall>{box("folder", QStringLiteral("Choose target folder"), QString())});
+    EXPECT_TRUE(QDir(dst.path()).isEmpty());
+
+    dialogs->calls.clear();
+    dialogs->folder_answers = {dst.path()};
+    press("Save as…");
+    EXPECT_EQ(dialogs->calls,
+              (QList<DialogCall>{box("folder", QStringLiteral("Choose target folder"), QString()),
+                                 box("information", QStringLiteral("Done"),
+                                     QStringLiteral("3 file(s) saved to:\n") + dst.path())}));
+    EXPECT_EQ(w().dst_path(), QStringLiteral("elsewhere"));
+    EXPECT_EQ(w().status_text(), QStringLiteral("3 file(s) → ") + dst.path());
+    EXPECT_EQ(QDir(dst.path()).entryList(QDir::Files).size(), 3);
+}
+
+TEST_F(MainWindowTest, SaveReportsFailuresOfSingleFilesAndOfTheFolder)
+{
+    analyse();
+    // A folder in the way of the second ship hull file.
+    ASSERT_TRUE(QDir(dst.path()).mkpath(QStringLiteral("ShipHulls_B.xml")));
+    dialogs->folder_answers = {dst.path()};
+    press("Save as…");
+    ASSERT_EQ(dialogs->calls.size(), 2);
+    EXPECT_EQ(dialogs->calls[1].kind, QStringLiteral("warning"));
+    EXPECT_EQ(dialogs->calls[1].title, QStringLiteral("Error"));
+    EXPECT_TRUE(dialogs->calls[1].text.startsWith(QStringLiteral("2 saved.\nShipHulls_B.xml: ")))
+        << dialogs->calls[1].text.toStdString();
+    EXPECT_EQ(w().status_text(), QStringLiteral("2 file(s) → ") + dst.path());
+
+    // A target folder that cannot be created: an error box, no status.
+    dialogs->calls.clear();
+    const QString status = w().status_text();
+    dialogs->folder_answers = {src.filePath("ShipHulls_A.xml") + "/sub"};
+    press("Save as…");
+    ASSERT_EQ(dialogs->calls.size(), 2);
+    EXPECT_EQ(dialogs->calls[1].kind, QStringLiteral("error"));
+    EXPECT_EQ(dialogs->calls[1].title, QStringLiteral("Error"));
+    EXPECT_EQ(w().status_text(), status);
+}
+
+TEST_F(MainWindowTest, ThemeFontsAndStatusColour)
+{
+    EXPECT_TRUE(QFontInfo(font(FONT_MONO)).fixedPitch());
+    const QString ui = font(FONT_UI).family();
+    EXPECT_TRUE(ui == QLatin1String("Segoe UI") || ui == QLatin1String("DejaVu Sans")) << ui.toStdString();
+    EXPECT_EQ(font(FONT_UI).pointSize(), 10);
+    EXPECT_EQ(font(FONT_SMALL).pointSize(), 9);
+    EXPECT_EQ(font(FONT_HEAD).pointSize(), 11);
+    EXPECT_TRUE(font(FONT_HEAD).bold());
+    EXPECT_EQ(font(FONT_TITLE).pointSize(), 13);
+    EXPECT_TRUE(font(FONT_TITLE).bold());
+
+    w()._status(QStringLiteral("hello"));
+    EXPECT_EQ(w().status_color(), QLatin1String(TEXT_DIM));
+    w()._status(QStringLiteral("warned"), WARN);
+    EXPECT_EQ(w().status_text(), QStringLiteral("warned"));
+    EXPECT_EQ(w().status_lbl->palette().color(QPalette::WindowText), color(WARN));
+}
+
+} // namespace
+} // namespace tolvex::test

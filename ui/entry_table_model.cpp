@@ -1,0 +1,352 @@
+#include "ui/entry_table_model.h"
+
+#include "ui/theme.h"
+#include "core/numbers.h"
+
+#include <QBrush>
+
+#include <algorithm>
+#include <array>
+
+namespace tolvex {
+
+namespace {
+
+constexpr TableColumn HULL_COLUMNS[] = {
+    {"label", "File / Ship", 340},
+    {"orig", "Original", 90},
+    {"neu", "New", 90},
+    {"status", "Status", 80},
+};
+
+constexpr TableColumn COMP_COLUMNS[] = {
+    {"label", "File / Component", 320},
+    {"x_orig", "X Orig", 75},
+    {"y_orig", "Y Orig", 75},
+    {"x_neu", "X New", 75},
+    {"y_neu", "Y New", 75},
+    {"status", "Status", 75},
+};
+
+// Background of a row that matches a search.
+constexpr const char* SEARCH_HIT_BG = "#2d2d00";
+
+// Shown for an absent value.
+const QString ABSENT = QStringLiteral("\u2013");
+
+struct MarkColors {
+    QBrush background;
+    QBrush text;
+};
+
+// Colours of the row marks, indexed by RowMark.
+const MarkColors& mark_colors(RowMark mark)
+{
+    using namespace theme;
+    static const std::array<MarkColors, 6> colors = {{
+        {QBrush(), QBrush()},  // None: the view's own colours
+        {QBrush(color(BG_ROW_A)), QBrush(color(FG_NORMAL))},
+        {QBrush(color(BG_ROW_B)), QBrush(color(FG_NORMAL))},
+        {QBrush(color(COLOR_NEW)), QBrush(color(FG_NEW))},
+        {QBrush(color(COLOR_CONFLICT)), QBrush(color(FG_CONFLICT))},
+        {QBrush(color(SEARCH_HIT_BG)), QBrush(color(SEARCH_HL))},
+    }};
+    return colors[static_cast<std::size_t>(mark)];
+}
+
+QString text_of(const std::string& s)
+{
+    return QString::fromStdString(s);
+}
+
+template <typename T>
+QString number_or_absent(const std::optional<T>& v)
+{
+    return v ? text_of(number_text(*v)) : ABSENT;
+}
+
+QString status_text(EntryStatus status)
+{
+    return text_of(status_lbl_txt(status));
+}
+
+} // namespace
+
+EntryTableModel::EntryTableModel(std::span<const TableColumn> columns, QObject* parent)
+    : QAbstractTableModel(parent), columns_(columns)
+{
+}
+
+int EntryTableModel::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : static_cast<int>(marks_.size());
+}
+
+int EntryTableModel::columnCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : static_cast<int>(columns_.size());
+}
+
+QString EntryTableModel::cell_text(int row, int column) const
+{
+    // The list may have been replaced since the last rebuild; rows beyond it show nothing.
+    if (row < 0 || static_cast<std::size_t>(row) >= entry_count() || column < 0
+        || column >= columnCount())
+        return QString();
+    return entry_cell(static_cast<std::size_t>(row), column);
+}
+
+RowMark EntryTableModel::shown_mark(int row) const
+{
+    const unsigned char m = marks_[static_cast<std::size_t>(row)];
+    // "search_hit" stands behind the status mark, so its colours win.
+    if (m & HIT_BIT)
+        return RowMark::SearchHit;
+    return static_cast<RowMark>(m);
+}
+
+QVariant EntryTableModel::data(const QModelIndex& index, int role) const
+{
+    if (!index.isValid() || index.row() >= rowCount() || index.column() >= columnCount())
+        return QVariant();
+    switch (role) {
+    case Qt::DisplayRole:
+        return cell_text(index.row(), index.column());
+    case Qt::TextAlignmentRole:
+        return index.column() == LABEL_COLUMN
+                   ? QVariant::fromValue(Qt::Alignment(Qt::AlignLeft | Qt::AlignVCenter))
+                   : QVariant::fromValue(Qt::Alignment(Qt::AlignCenter));
+    case Qt::BackgroundRole:
+    case Qt::ForegroundRole: {
+        const MarkColors& c = mark_colors(shown_mark(index.row()));
+        const QBrush& brush = role == Qt::BackgroundRole ? c.background : c.text;
+        return brush.style() == Qt::NoBrush ? QVariant() : QVariant(brush);
+    }
+    default:
+        return QVariant();
+    }
+}
+
+QVariant EntryTableModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (role != Qt::DisplayRole)
+        return QAbstractTableModel::headerData(section, orientation, role);
+    if (orientation == Qt::Vertical)
+        return row_id(section);
+    if (section < 0 || section >= columnCount())
+        return QVariant();
+    return QString::fromUtf8(columns_[static_cast<std::size_t>(section)].heading);
+}
+
+Qt::ItemFlags EntryTableModel::flags(const QModelIndex& index) const
+{
+    if (!index.isValid())
+        return Qt::NoItemFlags;
+    return Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+}
+
+void EntryTableModel::rebuild()
+{
+    // A table view keeps its hidden rows across a reset of the same size. Going
+    // through an empty table first makes every view drop them at once, so a
+    // rebuild shows all rows and no identifier stays hidden under a new entry.
+    if (!marks_.empty()) {
+        beginResetModel();
+        marks_.clear();
+        endResetModel();
+    }
+    beginResetModel();
+    const std::size_t n = entry_count();
+    marks_.resize(n);
+    for (std::size_t i = 0; i < n; ++i)
+        marks_[i] = static_cast<unsigned char>(status_mark(entry_status(i), i));
+    endResetModel();
+}
+
+void EntryTableModel::emit_row_changed(int row)
+{
+    emit dataChanged(index(row, 0), index(row, columnCount() - 1));
+}
+
+void EntryTableModel::update_row(int index)
+{
+    if (index < 0 || index >= rowCount() || static_cast<std::size_t>(index) >= entry_count())
+        return;
+    const auto i = static_cast<std::size_t>(index);
+    marks_[i] = static_cast<unsigned char>(status_mark(entry_status(i), i));
+    emit_row_changed(index);
+}
+
+void EntryTableModel::update_rows(const std::function<bool(std::size_t)>& which)
+{
+    const std::size_t rows = std::min(static_cast<std::size_t>(rowCount()), entry_count());
+    std::size_t first = rows, last = 0;
+    for (std::size_t i = 0; i < rows; ++i) {
+        if (which && !which(i))
+            continue;
+        marks_[i] = static_cast<unsigned char>(status_mark(entry_status(i), i));
+        first = std::min(first, i);
+        last = i;
+    }
+    if (first < rows)
+        emit dataChanged(index(static_cast<int>(first), 0), index(static_cast<int>(last), columnCount() - 1));
+}
+
+QStringList EntryTableModel::marks(int index) const
+{
+    QStringList out;
+    if (index < 0 || index >= rowCount())
+        return out;
+    const unsigned char m = marks_[static_cast<std::size_t>(index)];
+    const auto status = static_cast<RowMark>(m & ~HIT_BIT);
+    if (status != RowMark::None)
+        out << QString::fromLatin1(mark_name(status));
+    if (m & HIT_BIT)
+        out << QString::fromLatin1(mark_name(RowMark::SearchHit));
+    return out;
+}
+
+bool EntryTableModel::has_mark(int index, const QString& mark) const
+{
+    return marks(index).contains(mark);
+}
+
+void EntryTableModel::add_mark(int index, const QString& mark)
+{
+    if (index < 0 || index >= rowCount())
+        return;
+    const auto m = mark_from_name(mark.toStdString());
+    if (!m)
+        return;
+    unsigned char& slot = marks_[static_cast<std::size_t>(index)];
+    const unsigned char before = slot;
+    if (*m == RowMark::SearchHit)
+        slot |= HIT_BIT;
+    else
+        slot = static_cast<unsigned char>((slot & HIT_BIT) | static_cast<unsigned char>(*m));
+    if (slot != before)
+        emit_row_changed(index);
+}
+
+void EntryTableModel::remove_mark(int index, const QString& mark)
+{
+    if (index < 0 || index >= rowCount())
+        return;
+    const auto m = mark_from_name(mark.toStdString());
+    if (!m)
+        return;
+    unsigned char& slot = marks_[static_cast<std::size_t>(index)];
+    const unsigned char before = slot;
+    if (*m == RowMark::SearchHit)
+        slot &= static_cast<unsigned char>(~HIT_BIT);
+    else if (static_cast<RowMark>(slot & ~HIT_BIT) == *m)
+        slot &= HIT_BIT;  // the status mark goes, the hit stays
+    if (slot != before)
+        emit_row_changed(index);
+}
+
+QString EntryTableModel::row_id(int index)
+{
+    return QString::number(index);
+}
+
+int EntryTableModel::row_of_id(const QString& id) const
+{
+    bool ok = false;
+    const int i = id.toInt(&ok);
+    // Identifiers are written without sign or leading zeros.
+    if (!ok || i < 0 || i >= rowCount() || row_id(i) != id)
+        return -1;
+    return i;
+}
+
+int EntryTableModel::initial_width(int column) const
+{
+    if (column < 0 || column >= columnCount())
+        return 0;
+    return columns_[static_cast<std::size_t>(column)].width;
+}
+
+int EntryTableModel::column_of(const char* id) const
+{
+    const std::string_view wanted(id);
+    for (std::size_t c = 0; c < columns_.size(); ++c) {
+        if (wanted == columns_[c].id)
+            return static_cast<int>(c);
+    }
+    return -1;
+}
+
+// Ship hull table.
+
+HullTableModel::HullTableModel(const HullList& list, QObject* parent)
+    : EntryTableModel(HULL_COLUMNS, parent), list_(list)
+{
+}
+
+std::size_t HullTableModel::entry_count() const
+{
+    return list_.size();
+}
+
+EntryStatus HullTableModel::entry_status(std::size_t index) const
+{
+    return list_[index].status;
+}
+
+QString HullTableModel::entry_cell(std::size_t index, int column) const
+{
+    const HullEntry& e = list_[index];
+    switch (column) {
+    case 0:
+        return text_of(e.label);
+    case 1:
+        return text_of(number_text(e.original));
+    case 2:
+        return number_or_absent(e.new_value);
+    case 3:
+        return status_text(e.status);
+    default:
+        return QString();
+    }
+}
+
+// Component table.
+
+CompTableModel::CompTableModel(const ComponentList& list, QObject* parent)
+    : EntryTableModel(COMP_COLUMNS, parent), list_(list)
+{
+}
+
+std::size_t CompTableModel::entry_count() const
+{
+    return list_.size();
+}
+
+EntryStatus CompTableModel::entry_status(std::size_t index) const
+{
+    return list_[index].status;
+}
+
+QString CompTableModel::entry_cell(std::size_t index, int column) const
+{
+    const ComponentEntry& e = list_[index];
+    switch (column) {
+    case 0:
+        return text_of(e.label);
+    case 1:
+        return number_or_absent(e.x_orig);
+    case 2:
+        return number_or_absent(e.y_orig);
+    case 3:
+        return number_or_absent(e.x_new);
+    case 4:
+        return number_or_absent(e.y_new);
+    case 5:
+        return status_text(e.status);
+    default:
+        return QString();
+    }
+}
+
+} // namespace tolvex

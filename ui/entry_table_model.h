@@ -1,0 +1,122 @@
+#pragma once
+// Table models of the two entry tables. They show the window's entry lists
+// without copying them: cell texts are read from the list in data(). Only the
+// row marks are the model's own state.
+
+#include "core/entries.h"
+#include "core/row_tags.h"
+
+#include <QAbstractTableModel>
+#include <QStringList>
+
+#include <functional>
+#include <span>
+#include <vector>
+
+namespace tolvex {
+
+// One column of an entry table: its id, heading and initial width in pixels.
+// Column 0 is the label column (left-aligned, stretching); all others are centred.
+struct TableColumn {
+    const char* id;
+    const char* heading;
+    int width;
+};
+
+// Base of both tables: one row per entry of the list, in list order; the row
+// of entry i has the identifier "i". Each row carries its status mark and,
+// behind it, possibly "search_hit"; the row's colours come from the last mark.
+class EntryTableModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    static constexpr int LABEL_COLUMN = 0;
+
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex& parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation,
+                        int role = Qt::DisplayRole) const override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+
+    // All rows anew from the list; each row's marks become its single status
+    // mark, no row carries "search_hit".
+    void rebuild();
+
+    // Brings row `index` up to date after its entry's new values or status
+    // changed: its cells are redrawn and its marks replaced by the status mark
+    // (a "search_hit" is dropped).
+    void update_row(int index);
+
+    // update_row for every row whose entry `which` accepts (every row when
+    // `which` is empty), announced to the views as one change.
+    void update_rows(const std::function<bool(std::size_t)>& which = {});
+
+    // Marks of the row in order: status mark first, then "search_hit" if set.
+    QStringList marks(int index) const;
+    bool has_mark(int index, const QString& mark) const;
+
+    // "search_hit" is appended behind the status mark; a status mark name
+    // replaces the row's status mark. Unknown names are ignored.
+    void add_mark(int index, const QString& mark);
+    void remove_mark(int index, const QString& mark);
+
+    // Row identifier: the entry index as decimal text ("0", "1", ...).
+    static QString row_id(int index);
+    // The index an identifier names; -1 when it names no row of this table.
+    int row_of_id(const QString& id) const;
+
+    std::span<const TableColumn> columns() const { return columns_; }
+    int initial_width(int column) const;
+    // Column number of a column id ("label", "orig", "neu", ...); -1 if unknown.
+    int column_of(const char* id) const;
+
+    // Cell text of a row as shown (number text, "–" for an absent new value).
+    QString cell_text(int row, int column) const;
+
+protected:
+    EntryTableModel(std::span<const TableColumn> columns, QObject* parent);
+
+    virtual std::size_t entry_count() const = 0;
+    virtual EntryStatus entry_status(std::size_t index) const = 0;
+    // Text of one cell; index is below entry_count().
+    virtual QString entry_cell(std::size_t index, int column) const = 0;
+
+private:
+    // Per row: the status mark, plus HIT_BIT while "search_hit" is set.
+    static constexpr unsigned char HIT_BIT = 0x80;
+    RowMark shown_mark(int row) const;
+    void emit_row_changed(int row);
+
+    std::span<const TableColumn> columns_;
+    std::vector<unsigned char> marks_;
+};
+
+class HullTableModel : public EntryTableModel {
+    Q_OBJECT
+public:
+    explicit HullTableModel(const HullList& list, QObject* parent = nullptr);
+
+protected:
+    std::size_t entry_count() const override;
+    EntryStatus entry_status(std::size_t index) const override;
+    QString entry_cell(std::size_t index, int column) const override;
+
+private:
+    const HullList& list_;
+};
+
+class CompTableModel : public EntryTableModel {
+    Q_OBJECT
+public:
+    explicit CompTableModel(const ComponentList& list, QObject* parent = nullptr);
+
+protected:
+    std::size_t entry_count() const override;
+    EntryStatus entry_status(std::size_t index) const override;
+    QString entry_cell(std::size_t index, int column) const override;
+
+private:
+    const ComponentList& list_;
+};
+
+} // namespace tolvex

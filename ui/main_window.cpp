@@ -1,0 +1,109 @@
+#include "ui/main_window.h"
+
+#include "ui/factor_combo.h"
+#include "ui/report_pane.h"
+#include "ui/entry_table_model.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPalette>
+
+namespace tolvex {
+
+TolvexModTool::TolvexModTool(std::unique_ptr<Dialogs> dialogs, QWidget* parent)
+    : QMainWindow(parent), _dialogs(std::move(dialogs)), _status_color(QLatin1String(theme::TEXT_DIM))
+{
+    if (!_dialogs)
+        _dialogs = std::make_unique<QtDialogs>(this);
+
+    setWindowTitle(QStringLiteral("Tolvex Mod Tool  v7"));
+    resize(1280, 860);
+    setMinimumSize(900, 600);
+    // The close button, Alt+F4 and File → Exit close the window without any
+    // question; nothing is written.
+
+    _build_menu();
+    _build_ui();
+
+    // The silent load of the settings file comes last: it writes into the
+    // folder and factor fields and the status line, which exist by now.
+}
+
+TolvexModTool::~TolvexModTool()
+{
+    // The tables read hull_data and comp_data: take them down while the
+    // lists still exist (child widgets would otherwise outlive the members).
+    delete centralWidget();
+    delete hull_model;
+    delete comp_model;
+}
+
+QString TolvexModTool::src_path() const { return src_entry->text(); }
+void TolvexModTool::set_src_path(const QString& text) { src_entry->setText(text); }
+QString TolvexModTool::dst_path() const { return dst_entry->text(); }
+void TolvexModTool::set_dst_path(const QString& text) { dst_entry->setText(text); }
+QString TolvexModTool::hull_frac() const { return hull_frac_box->text(); }
+void TolvexModTool::set_hull_frac(const QString& text) { hull_frac_box->set_text(text); }
+QString TolvexModTool::hull_custom() const { return hull_custom_entry->text(); }
+void TolvexModTool::set_hull_custom(const QString& text) { hull_custom_entry->setText(text); }
+QString TolvexModTool::comp_frac() const { return comp_frac_box->text(); }
+void TolvexModTool::set_comp_frac(const QString& text) { comp_frac_box->set_text(text); }
+QString TolvexModTool::comp_custom() const { return comp_custom_entry->text(); }
+void TolvexModTool::set_comp_custom(const QString& text) { comp_custom_entry->setText(text); }
+
+QString TolvexModTool::status_text() const { return status_lbl->text(); }
+
+void TolvexModTool::_status(const QString& msg, const char* color)
+{
+    _status_color = QLatin1String(color);
+    status_lbl->setText(msg);
+    QPalette palette = status_lbl->palette();
+    palette.setColor(QPalette::WindowText, theme::color(color));
+    status_lbl->setPalette(palette);
+}
+
+void TolvexModTool::_status(const std::string& msg, const char* color)
+{
+    _status(QString::fromStdString(msg), color);
+}
+
+void TolvexModTool::_set_ov(int idx, const QString& text)
+{
+    _set_ov(idx, text.toStdString());
+}
+
+void TolvexModTool::_set_ov(int idx, std::string text)
+{
+    // The pane is read-only: the user can select its text, never edit it.
+    ov_panels.at(static_cast<std::size_t>(idx))->set_text(std::move(text));
+}
+
+void TolvexModTool::_refresh_trees()
+{
+    hull_model->rebuild();
+    comp_model->rebuild();
+}
+
+void TolvexModTool::_update_hull_row(int idx) { hull_model->update_row(idx); }
+void TolvexModTool::_update_comp_row(int idx) { comp_model->update_row(idx); }
+
+// The size previews draw their empty state here once they exist.
+void TolvexModTool::_hull_draw_empty() {}
+void TolvexModTool::_comp_draw_empty() {}
+
+// Settings file: store folders, factors and new values (Ctrl+S and the File menu).
+void TolvexModTool::_save_config() {}
+// Settings file: load a chosen settings document.
+void TolvexModTool::_load_config() {}
+// Settings file: reset the fields, delete the file, mark every entry "new".
+void TolvexModTool::_reset_config() {}
+// Help window with the keys and the usage.
+void TolvexModTool::_show_help() {}
+// About window.
+void TolvexModTool::_show_about() {}
+// Ctrl+F: show the search bar of the active entry tab.
+void TolvexModTool::_open_search() {}
+// F3: step to the next match of the active entry tab's search bar.
+void TolvexModTool::_search_next() {}
+
+} // namespace tolvex

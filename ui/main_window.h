@@ -1,0 +1,175 @@
+#pragma once
+// The program's one top-level window: it owns the entry lists, the folder and
+// factor fields, the status line and every widget, and runs every command.
+
+#include "core/analysis.h"
+#include "ui/dialogs.h"
+#include "ui/theme.h"
+#include "core/entries.h"
+
+#include <QMainWindow>
+#include <QString>
+
+#include <array>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+class QGridLayout;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTabWidget;
+
+namespace tolvex {
+
+class CompTableModel;
+class EntryTableView;
+class FactorCombo;
+class HullTableModel;
+class ReportPane;
+
+class TolvexModTool : public QMainWindow {
+    Q_OBJECT
+public:
+    // Without `dialogs` the window shows the toolkit's own boxes and choosers.
+    explicit TolvexModTool(std::unique_ptr<Dialogs> dialogs = nullptr, QWidget* parent = nullptr);
+    ~TolvexModTool() override;
+
+    Dialogs& dialogs() { return *_dialogs; }
+
+    // The six folder and factor values, as the fields show them. They are also
+    // the six settings of the settings file.
+    QString src_path() const;
+    void set_src_path(const QString& text);
+    QString dst_path() const;
+    void set_dst_path(const QString& text);
+    QString hull_frac() const;
+    void set_hull_frac(const QString& text);
+    QString hull_custom() const;
+    void set_hull_custom(const QString& text);
+    QString comp_frac() const;
+    void set_comp_frac(const QString& text);
+    QString comp_custom() const;
+    void set_comp_custom(const QString& text);
+
+    // Text and colour (palette value, "#rrggbb") of the status line.
+    QString status_text() const;
+    QString status_color() const { return _status_color; }
+
+    // ---- State --------------------------------------------------------
+    // Entries of the last analysis. Each analysis replaces both lists; every
+    // other command changes entries in place.
+    HullList hull_data;
+    ComponentList comp_data;
+    // Entries shown in the two detail panels.
+    std::optional<int> _hull_selected_idx;
+    std::optional<int> _comp_selected_idx;
+
+    // ---- Widgets ------------------------------------------------------
+    QLineEdit* src_entry = nullptr;
+    QLineEdit* dst_entry = nullptr;
+    QPushButton* src_browse = nullptr;  // the "…" buttons of the path box
+    QPushButton* dst_browse = nullptr;
+    FactorCombo* hull_frac_box = nullptr;
+    QLineEdit* hull_custom_entry = nullptr;
+    FactorCombo* comp_frac_box = nullptr;
+    QLineEdit* comp_custom_entry = nullptr;
+    QLabel* status_lbl = nullptr;
+    QTabWidget* nb = nullptr;  // tab 0 overview, 1 ship hulls, 2 components
+    std::array<ReportPane*, 2> ov_panels{};  // overview panes: ship hulls, components
+
+    // Entry tabs: tab frame, main area (table and detail panel), table, and
+    // the places that the search bar and the detail panel fill.
+    QWidget* _hull_tab = nullptr;
+    QWidget* _hull_main = nullptr;
+    QWidget* _hull_search_slot = nullptr;
+    QWidget* _hull_detail_slot = nullptr;
+    EntryTableView* hull_tree = nullptr;
+    HullTableModel* hull_model = nullptr;
+    QWidget* _comp_tab = nullptr;
+    QWidget* _comp_main = nullptr;
+    QWidget* _comp_search_slot = nullptr;
+    QWidget* _comp_detail_slot = nullptr;
+    EntryTableView* comp_tree = nullptr;
+    CompTableModel* comp_model = nullptr;
+
+    // ---- Operations ---------------------------------------------------
+    // Sets the status line; the message stays until the next one.
+    void _status(const QString& msg, const char* color = theme::TEXT_DIM);
+    void _status(const std::string& msg, const char* color = theme::TEXT_DIM);
+
+    // A command button in the program's button style, not yet placed.
+    static QPushButton* _btn(QWidget* parent, const QString& text, std::function<void()> cmd,
+                             const char* bg = theme::ACCENT, const char* fg = theme::BG_DARK);
+
+    // Replaces the whole text of overview pane idx (0 ship hulls, 1 components).
+    // The pane keeps the UTF-8 text; a report passed as a temporary is moved
+    // in, not copied.
+    void _set_ov(int idx, const QString& text);
+    void _set_ov(int idx, std::string text);
+    // Both overview panes from the current lists, ship hulls first.
+    void _rewrite_overview();
+
+    // Entry tables: rebuild both from the lists, or bring one row in line.
+    void _refresh_trees();
+    void _update_hull_row(int idx);
+    void _update_comp_row(int idx);
+
+    // Empty state of the two size previews.
+    void _hull_draw_empty();
+    void _comp_draw_empty();
+
+    // The matching files of the source folder; nothing after an error box.
+    std::optional<DataFiles> _find_files();
+    void _analyse();
+
+    // The factor of one factor row; nothing after an "Invalid factor" box.
+    std::optional<double> _get_factor(const QString& frac, const QString& custom, const char* label);
+    void _preview();
+    void _recalc();
+    void _reset_values();
+
+    void _save();
+    void _save_as();
+    void _do_save(const QString& dst);
+
+    // Settings file, help windows and search bar commands.
+    void _save_config();
+    void _load_config();
+    void _reset_config();
+    void _show_help();
+    void _show_about();
+    void _open_search();
+    void _search_next();
+
+private:
+    void _build_menu();
+    void _build_ui();
+    void _build_tab_overview();
+    void _build_tab_hulls();
+    void _build_tab_comps();
+
+    // Grid row `row` of the path box: label, text field, "…" button.
+    QLineEdit* _path_row(QWidget* box, QGridLayout* grid, const QString& label, int row,
+                         QPushButton** browse);
+    // Grid row `row` of the factor box: label, drop-down, "or:", custom field, hint.
+    void _factor_row(QWidget* box, QGridLayout* grid, const QString& label, int row,
+                     FactorCombo** frac, QLineEdit** custom);
+
+    // The analysis guard: true (after the "Note" box) when there are no entries.
+    bool _no_entries();
+
+    // Both factors of the factor box, or nothing after their error boxes.
+    struct Factors {
+        double hull;
+        double comp;
+    };
+    std::optional<Factors> _read_factors();
+
+    std::unique_ptr<Dialogs> _dialogs;
+    QString _status_color;
+};
+
+} // namespace tolvex

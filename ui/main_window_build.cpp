@@ -1,0 +1,348 @@
+// Construction of the main window: menu bar with the application-wide keys,
+// header, path box, status line, notebook and the three tabs.
+
+#include "ui/main_window.h"
+
+#include "ui/factor_combo.h"
+#include "ui/report_pane.h"
+#include "ui/entry_tab.h"
+#include "ui/entry_table_model.h"
+#include "ui/entry_table_view.h"
+
+#include <QAction>
+#include <QBoxLayout>
+#include <QFontMetrics>
+#include <QFrame>
+#include <QGridLayout>
+#include <QKeySequence>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QShortcut>
+#include <QTabWidget>
+
+namespace tolvex {
+
+using namespace theme;
+
+namespace {
+
+QString css_color(const char* c) { return QString::fromLatin1(c); }
+
+// Width of n characters of the font, measured on the digit zero.
+int chars_wide(const QFont& f, int n) { return QFontMetrics(f).horizontalAdvance(QLatin1Char('0')) * n; }
+
+// Menu items and tab titles read "&" as a mnemonic mark; these texts show it.
+QString no_mnemonic(const QString& text)
+{
+    QString t = text;
+    return t.replace(QLatin1Char('&'), QStringLiteral("&&"));
+}
+
+QLabel* make_label(const QString& text, FontName font_name, const char* fg, const char* bg,
+                   QWidget* parent)
+{
+    auto* label = new QLabel(text, parent);
+    label->setFont(font(font_name));
+    label->setStyleSheet(QStringLiteral("QLabel { color: %1; background: %2; }")
+                             .arg(css_color(fg), css_color(bg)));
+    return label;
+}
+
+// A plain container that keeps `margins` of free space around `child`.
+QWidget* with_margins(QWidget* child, const QMargins& margins, QWidget* parent)
+{
+    auto* holder = new QWidget(parent);
+    auto* layout = new QHBoxLayout(holder);
+    layout->setContentsMargins(margins);
+    layout->setSpacing(0);
+    child->setParent(holder);
+    layout->addWidget(child);
+    return holder;
+}
+
+QLineEdit* make_text_field(QWidget* parent)
+{
+    auto* field = new QLineEdit(parent);
+    field->setFont(theme::font(FONT_UI));
+    // Flat, with a 4-pixel border in the field's own colour.
+    field->setStyleSheet(QStringLiteral("QLineEdit { color: %1; background: %2; border: 4px solid %2; "
+                                        "padding: 0px; selection-background-color: %3; "
+                                        "selection-color: %4; }")
+                             .arg(css_color(TEXT_MAIN), css_color(BG_INPUT), css_color(ACCENT),
+                                  css_color(BG_DARK)));
+    return field;
+}
+
+// A framed box: background BG_PANEL with a 1-pixel frame in BORDER.
+QFrame* make_box(const QString& name, QWidget* parent)
+{
+    auto* box = new QFrame(parent);
+    box->setObjectName(name);
+    box->setStyleSheet(QStringLiteral("QFrame#%1 { background: %2; border: 1px solid %3; }")
+                           .arg(name, css_color(BG_PANEL), css_color(BORDER)));
+    return box;
+}
+
+} // namespace
+
+QPushButton* TolvexModTool::_btn(QWidget* parent, const QString& text, std::function<void()> cmd,
+                                 const char* bg, const char* fg)
+{
+    auto* button = new QPushButton(text, parent);
+    button->setFont(theme::font(FONT_UI));
+    button->setFlat(true);
+    button->setCursor(Qt::PointingHandCursor);
+    button->setStyleSheet(
+        QStringLiteral("QPushButton { background: %1; color: %2; border: 1px solid %3; "
+                       "padding: 4px 12px 4px 12px; }"
+                       "QPushButton:pressed { background: %4; color: %5; }")
+            .arg(css_color(bg), css_color(fg), css_color(BORDER), css_color(TEXT_MAIN),
+                 css_color(BG_DARK)));
+    if (cmd)
+        QObject::connect(button, &QPushButton::clicked, button, [cmd = std::move(cmd)] { cmd(); });
+    return button;
+}
+
+void TolvexModTool::_build_menu()
+{
+    QMenuBar* bar = menuBar();
+    bar->setFont(theme::font(FONT_UI));
+
+    // The key names in the labels are plain text; the keys themselves are the
+    // application-wide shortcuts below (Alt+F4 is the window system's).
+    QMenu* file = bar->addMenu(QStringLiteral("File"));
+    file->addAction(QStringLiteral("Save config    Ctrl+S"), this, [this] { _save_config(); });
+    file->addAction(QStringLiteral("Load config"), this, [this] { _load_config(); });
+    file->addAction(QStringLiteral("Reset config"), this, [this] { _reset_config(); });
+    file->addSeparator();
+    file->addAction(QStringLiteral("Exit               Alt+F4"), this, [this] { close(); });
+
+    QMenu* help = bar->addMenu(QStringLiteral("Help"));
+    help->addAction(no_mnemonic(QStringLiteral("Shortcuts & usage")), this, [this] { _show_help(); });
+    help->addAction(QStringLiteral("About Tolvex Mod Tool"), this, [this] { _show_about(); });
+
+    // Keys that work in every window of the program, whatever has the focus.
+    const std::pair<const char*, void (TolvexModTool::*)()> keys[] = {
+        {"Ctrl+S", &TolvexModTool::_save_config},
+        {"Ctrl+F", &TolvexModTool::_open_search},
+        {"F3", &TolvexModTool::_search_next},
+    };
+    for (const auto& [key, op] : keys) {
+        auto* shortcut = new QShortcut(QKeySequence(QString::fromLatin1(key)), this);
+        shortcut->setContext(Qt::ApplicationShortcut);
+        connect(shortcut, &QShortcut::activated, this, [this, op = op] { (this->*op)(); });
+    }
+}
+
+void TolvexModTool::_build_ui()
+{
+    auto* central = new QWidget(this);
+    central->setObjectName(QStringLiteral("central"));
+    central->setStyleSheet(QStringLiteral("QWidget#central { background: %1; }").arg(css_color(BG_DARK)));
+    setCentralWidget(central);
+    auto* column = new QVBoxLayout(central);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+
+    // Header: title at the left, the three legends at the right end.
+    auto* header = new QWidget(central);
+    auto* header_row = new QHBoxLayout(header);
+    header_row->setContentsMargins(18, 6, 18, 0);
+    header_row->setSpacing(0);
+    header_row->addWidget(make_label(QStringLiteral("Tolvex Mod Tool  v7"), FONT_TITLE, ACCENT, BG_DARK, header));
+    header_row->addStretch(1);
+    const std::pair<const char*, const char*> legends[] = {
+        {"● Normal", TEXT_DIM}, {"● Conflict", FG_CONFLICT}, {"● New", FG_NEW}};
+    for (const auto& [text, fg] : legends) {
+        QLabel* legend = make_label(QString::fromUtf8(text), FONT_SMALL, fg, BG_DARK, header);
+        legend->setObjectName(QStringLiteral("legend"));
+        header_row->addWidget(legend);
+        header_row->addSpacing(12);
+    }
+    column->addWidget(header);
+
+    // Path box.
+    QFrame* path_box = make_box(QStringLiteral("pathBox"), central);
+    auto* path_grid = new QGridLayout(path_box);
+    path_grid->setContentsMargins(1, 7, 1, 7);
+    path_grid->setSpacing(0);
+    path_grid->setColumnStretch(1, 1);
+    src_entry = _path_row(path_box, path_grid, QStringLiteral("Source data:"), 0, &src_browse);
+    dst_entry = _path_row(path_box, path_grid, QStringLiteral("Target folder:"), 1, &dst_browse);
+    column->addWidget(with_margins(path_box, QMargins(18, 6, 18, 6), central));
+
+    // Status line.
+    status_lbl = new QLabel(central);
+    status_lbl->setFont(theme::font(FONT_SMALL));
+    status_lbl->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    _status(QStringLiteral("Enter paths → Analyze"));
+    column->addWidget(with_margins(status_lbl, QMargins(20, 0, 20, 0), central));
+
+    // Notebook with its three tabs.
+    nb = new QTabWidget(central);
+    column->addWidget(with_margins(nb, QMargins(18, 4, 18, 12), central), 1);
+    _build_tab_overview();
+    _build_tab_hulls();
+    _build_tab_comps();
+}
+
+QLineEdit* TolvexModTool::_path_row(QWidget* box, QGridLayout* grid, const QString& label, int row,
+                                    QPushButton** browse)
+{
+    QLabel* name = make_label(label, FONT_UI, TEXT_DIM, BG_PANEL, box);
+    name->setMinimumWidth(chars_wide(name->font(), 12));
+    name->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    grid->addWidget(with_margins(name, QMargins(12, 2, 4, 2), box), row, 0, Qt::AlignLeft);
+
+    QLineEdit* field = make_text_field(box);
+    grid->addWidget(with_margins(field, QMargins(4, 2, 4, 2), box), row, 1);
+
+    auto* button = new QPushButton(QStringLiteral("…"), box);
+    button->setFont(theme::font(FONT_UI));
+    button->setFlat(true);
+    button->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2; border: none; "
+                                         "padding: 2px 8px 2px 8px; }"
+                                         "QPushButton:pressed { background: %3; color: %4; }")
+                              .arg(css_color(BG_INPUT), css_color(TEXT_MAIN), css_color(ACCENT),
+                                   css_color(BG_DARK)));
+    // The folder chooser has no title and no start folder. A pick replaces
+    // the whole field; a cancel leaves it as it was.
+    connect(button, &QPushButton::clicked, this, [this, field] {
+        const QString folder = _dialogs->choose_folder(QString());
+        if (!folder.isEmpty())
+            field->setText(folder);
+    });
+    grid->addWidget(with_margins(button, QMargins(2, 2, 12, 2), box), row, 2);
+    *browse = button;
+    return field;
+}
+
+void TolvexModTool::_factor_row(QWidget* box, QGridLayout* grid, const QString& label, int row,
+                                FactorCombo** frac, QLineEdit** custom)
+{
+    QLabel* name = make_label(label, FONT_UI, TEXT_DIM, BG_PANEL, box);
+    name->setMinimumWidth(chars_wide(name->font(), 32));
+    name->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    grid->addWidget(with_margins(name, QMargins(14, 2, 4, 2), box), row, 0, Qt::AlignLeft);
+
+    auto* combo = new FactorCombo(box);
+    combo->setFont(theme::font(FONT_UI));
+    combo->setMinimumContentsLength(14);
+    combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    combo->set_text(QStringLiteral("1/6"));
+    grid->addWidget(with_margins(combo, QMargins(4, 2, 4, 2), box), row, 1, Qt::AlignLeft);
+
+    QLabel* word = make_label(QStringLiteral("or:"), FONT_SMALL, TEXT_DIM, BG_PANEL, box);
+    grid->addWidget(with_margins(word, QMargins(8, 0, 2, 0), box), row, 2);
+
+    QLineEdit* field = make_text_field(box);
+    field->setFixedWidth(chars_wide(field->font(), 10) + 2 * 4);
+    grid->addWidget(with_margins(field, QMargins(4, 2, 4, 2), box), row, 3);
+
+    QLabel* hint = make_label(QStringLiteral("(e.g. 0.25 or 1/4)"), FONT_SMALL, TEXT_DIM, BG_PANEL, box);
+    grid->addWidget(with_margins(hint, QMargins(2, 0, 14, 0), box), row, 4, Qt::AlignLeft);
+
+    *frac = combo;
+    *custom = field;
+}
+
+void TolvexModTool::_build_tab_overview()
+{
+    auto* tab = new QWidget(nb);
+    tab->setObjectName(QStringLiteral("overviewTab"));
+    tab->setStyleSheet(QStringLiteral("QWidget#overviewTab { background: %1; }").arg(css_color(BG_DARK)));
+    auto* stack = new QVBoxLayout(tab);
+    stack->setContentsMargins(0, 0, 0, 0);
+    stack->setSpacing(0);
+
+    // Factor box: the two factor rows and the button row.
+    QFrame* factor_box = make_box(QStringLiteral("factorBox"), tab);
+    auto* grid = new QGridLayout(factor_box);
+    grid->setContentsMargins(1, 7, 1, 7);
+    grid->setSpacing(0);
+    grid->setColumnStretch(4, 1);
+    _factor_row(factor_box, grid, QStringLiteral("ShipHulls – factor:"), 0, &hull_frac_box,
+                &hull_custom_entry);
+    _factor_row(factor_box, grid, QStringLiteral("Weapons (BodyScaling) – factor:"), 1, &comp_frac_box,
+                &comp_custom_entry);
+
+    auto* buttons = new QWidget(factor_box);
+    auto* button_row = new QHBoxLayout(buttons);
+    button_row->setContentsMargins(14, 4, 14, 0);
+    button_row->setSpacing(0);
+    // Neighbouring margins add up: 6 on each side of a button, 8 beside the separator.
+    button_row->addWidget(_btn(buttons, QStringLiteral("Analyze"), [this] { _analyse(); }, ACCENT, BG_DARK));
+    button_row->addSpacing(6 + 6);
+    button_row->addWidget(_btn(buttons, QStringLiteral("Preview"), [this] { _preview(); }, GOLD, BG_DARK));
+    button_row->addSpacing(6 + 6);
+    button_row->addWidget(_btn(buttons, QStringLiteral("Save"), [this] { _save(); }, ACCENT2, BG_DARK));
+    button_row->addSpacing(6 + 6);
+    button_row->addWidget(_btn(buttons, QStringLiteral("Save as…"), [this] { _save_as(); }, BG_PANEL, TEXT_HEAD));
+    button_row->addSpacing(6 + 8);
+    auto* separator = new QFrame(buttons);
+    separator->setObjectName(QStringLiteral("buttonSeparator"));
+    separator->setFixedWidth(1);
+    separator->setStyleSheet(QStringLiteral("QFrame { background: %1; border: none; }").arg(css_color(BORDER)));
+    button_row->addWidget(separator);
+    button_row->addSpacing(8 + 6);
+    button_row->addWidget(_btn(buttons, QStringLiteral("Recalculate"), [this] { _recalc(); }, ACCENT, BG_DARK));
+    button_row->addSpacing(6 + 6);
+    button_row->addWidget(_btn(buttons, QStringLiteral("Reset values"), [this] { _reset_values(); }, BG_PANEL, WARN));
+    button_row->addSpacing(6);
+    button_row->addStretch(1);
+    grid->addWidget(buttons, 2, 0, 1, 5);
+
+    stack->addWidget(with_margins(factor_box, QMargins(0, 0, 0, 6), tab));
+
+    // Pane grid: headings over the two overview panes, columns of equal width.
+    auto* panes = new QWidget(tab);
+    auto* pane_grid = new QGridLayout(panes);
+    pane_grid->setContentsMargins(0, 0, 0, 0);
+    pane_grid->setSpacing(0);
+    pane_grid->setColumnStretch(0, 1);
+    pane_grid->setColumnStretch(1, 1);
+    pane_grid->setRowStretch(1, 1);
+    const char* headings[] = {"ShipHulls", "ComponentDefs"};
+    for (int col = 0; col < 2; ++col) {
+        QLabel* heading = make_label(QString::fromLatin1(headings[col]), FONT_HEAD, TEXT_HEAD, BG_DARK, panes);
+        pane_grid->addWidget(with_margins(heading, QMargins(6, 0, 0, 2), panes), 0, col, Qt::AlignLeft);
+
+        // Read-only, no wrapping, both scrollbars always shown.
+        auto* pane = new ReportPane(panes);
+        pane->setFont(theme::font(FONT_MONO));
+        pane_grid->addWidget(with_margins(pane, QMargins(6, 0, 0, 0), panes), 1, col);
+        ov_panels[static_cast<std::size_t>(col)] = pane;
+    }
+    stack->addWidget(panes, 1);
+
+    nb->addTab(tab, no_mnemonic(QStringLiteral("  Overview & bulk changes  ")));
+}
+
+void TolvexModTool::_build_tab_hulls()
+{
+    hull_model = new HullTableModel(hull_data, this);
+    const EntryTabParts parts = build_entry_tab(hull_model, nb);
+    _hull_tab = parts.tab;
+    _hull_search_slot = parts.search_slot;
+    _hull_main = parts.main;
+    hull_tree = parts.table;
+    _hull_detail_slot = parts.detail_slot;
+    nb->addTab(_hull_tab, QStringLiteral("  ShipHulls – individual values  "));
+}
+
+void TolvexModTool::_build_tab_comps()
+{
+    comp_model = new CompTableModel(comp_data, this);
+    const EntryTabParts parts = build_entry_tab(comp_model, nb);
+    _comp_tab = parts.tab;
+    _comp_search_slot = parts.search_slot;
+    _comp_main = parts.main;
+    comp_tree = parts.table;
+    _comp_detail_slot = parts.detail_slot;
+    nb->addTab(_comp_tab, QStringLiteral("  ComponentDefs – individual values  "));
+}
+
+} // namespace tolvex

@@ -1,0 +1,188 @@
+// Commands of the overview tab: Analyze, Preview, Recalculate, Reset values,
+// Save and Save as. Each reads the window's fields, runs the core operation
+// over the entry lists and reports through boxes and the status line.
+
+#include "ui/main_window.h"
+
+#include "core/overview_report.h"
+#include "core/save_report.h"
+#include "core/scaling.h"
+#include "core/file_writer.h"
+#include "core/numbers.h"
+#include "ui/entry_table_model.h"
+
+namespace tolvex {
+
+using namespace theme;
+
+namespace {
+
+QString u8(const char* text) { return QString::fromUtf8(text); }
+QString u8(const std::string& text) { return QString::fromStdString(text); }
+
+QString trimmed(const QString& text)
+{
+    return QString::fromStdString(std::string(trim(text.toStdString())));
+}
+
+} // namespace
+
+bool TolvexModTool::_no_entries()
+{
+    if (!hull_data.empty() || !comp_data.empty())
+        return false;
+    _dialogs->information(u8(NOTE_TITLE), u8(ANALYZE_FIRST));
+    return true;
+}
+
+void TolvexModTool::_rewrite_overview()
+{
+    _set_ov(0, fmt_hulls(hull_data));
+    _set_ov(1, fmt_comps(comp_data));
+}
+
+std::optional<DataFiles> TolvexModTool::_find_files()
+{
+    std::optional<DataFiles> files = find_data_files(src_path().toStdString());
+    if (!files)
+        _dialogs->error(QStringLiteral("Error"), QStringLiteral("Please provide a valid source folder."));
+    return files;
+}
+
+void TolvexModTool::_analyse()
+{
+    const std::optional<DataFiles> files = _find_files();
+    if (!files)
+        return;
+
+    AnalysisResult result = read_data_files(*files);
+    const std::string message = analysis_status(result);  // counts before the lists move out
+    hull_data = std::move(result.hulls);
+    comp_data = std::move(result.comps);
+
+    // Saved overrides: the settings file's overrides are matched against the
+    // fresh entries here (that also redraws the tables); until then, and when
+    // there is no settings file, the tables are simply rebuilt.
+    _refresh_trees();
+
+    _rewrite_overview();
+    _hull_draw_empty();
+    _comp_draw_empty();
+    _status(message, ACCENT2);
+}
+
+std::optional<double> TolvexModTool::_get_factor(const QString& frac, const QString& custom,
+                                                 const char* label)
+{
+    const FactorResult result = check_factor(frac.toStdString(), custom.toStdString());
+    if (!result.factor)
+        _dialogs->error(QStringLiteral("Invalid factor"),
+                        u8(invalid_factor_message(label, result.source_text)));
+    return result.factor;
+}
+
+std::optional<TolvexModTool::Factors> TolvexModTool::_read_factors()
+{
+    // Both factors are read (and both reported when both are bad) before
+    // anything changes, the ship hull factor first.
+    const std::optional<double> hull = _get_factor(hull_frac(), hull_custom(), HULL_FACTOR_LABEL);
+    const std::optional<double> comp = _get_factor(comp_frac(), comp_custom(), COMP_FACTOR_LABEL);
+    if (!hull || !comp)
+        return std::nullopt;
+    return Factors{*hull, *comp};
+}
+
+void TolvexModTool::_preview()
+{
+    if (_no_entries())
+        return;
+    const std::optional<Factors> f = _read_factors();
+    if (!f)
+        return;
+
+    preview_entries(hull_data, comp_data, f->hull, f->comp);
+    // Every row is updated in place: order, selection and filtered rows stay.
+    hull_model->update_rows();
+    comp_model->update_rows();
+    _rewrite_overview();
+    _status(preview_status(f->hull, f->comp), ACCENT);
+}
+
+void TolvexModTool::_recalc()
+{
+    if (_no_entries())
+        return;
+    const std::optional<Factors> f = _read_factors();
+    if (!f)
+        return;
+
+    const RecalcCounts counts = recalc_entries(hull_data, comp_data, f->hull, f->comp);
+    // Rows of entries set by hand stay as they are.
+    hull_model->update_rows([this](std::size_t i) { return !hull_data[i].manual; });
+    comp_model->update_rows([this](std::size_t i) { return !comp_data[i].manual; });
+    _rewrite_overview();
+    _status(recalc_status(counts, f->hull, f->comp), ACCENT);
+}
+
+void TolvexModTool::_reset_values()
+{
+    if (_no_entries())
+        return;
+    if (!_dialogs->ask_yes_no(u8(RESET_TITLE), u8(RESET_QUESTION)))
+        return;
+
+    reset_entries(hull_data, comp_data);
+    _refresh_trees();
+    _rewrite_overview();
+    _hull_draw_empty();
+    _comp_draw_empty();
+    _status(u8(RESET_DONE_STATUS), WARN);
+}
+
+void TolvexModTool::_save()
+{
+    if (_no_entries())
+        return;
+    const QString folder = trimmed(dst_path());
+    if (folder.isEmpty()) {
+        _dialogs->error(QStringLiteral("Error"), QStringLiteral("Please specify a target folder."));
+        return;
+    }
+    if (!_dialogs->ask_yes_no(QStringLiteral("Save"), QStringLiteral("Write files to\n%1?").arg(folder)))
+        return;
+    _do_save(folder);
+}
+
+void TolvexModTool::_save_as()
+{
+    if (_no_entries())
+        return;
+    // The chosen folder is not put into the target field.
+    const QString folder = _dialogs->choose_folder(QStringLiteral("Choose target folder"));
+    if (folder.isEmpty())
+        return;
+    _do_save(folder);
+}
+
+void TolvexModTool::_do_save(const QString& dst)
+{
+    const SaveResult result = save_files(hull_data, comp_data, dst.toStdString());
+    const SaveReport report = save_report(result, dst.toStdString());
+    const QString title = u8(report.title);
+    const QString text = u8(report.text);
+    switch (report.kind) {
+    case SaveReport::Kind::Information:
+        _dialogs->information(title, text);
+        break;
+    case SaveReport::Kind::Warning:
+        _dialogs->warning(title, text);
+        break;
+    case SaveReport::Kind::Error:
+        _dialogs->error(title, text);
+        break;
+    }
+    if (report.status)
+        _status(*report.status, ACCENT2);
+}
+
+} // namespace tolvex
