@@ -41,7 +41,8 @@ TEST(AnalysisFiles, ListsMatchingEntriesSortedByCodePoint)
     ASSERT_TRUE(dir.isValid());
     for (const char* name : {"ShipHulls_a.xml", "ShipHulls.xml", "ShipHulls_B.xml", "ShipHulls_2.xml",
                              "shiphulls_low.xml", "ShipHulls_x.XML", "ShipHulls.xml.bak", "OtherShipHulls.xml",
-                             "ComponentDefinitions_Z.xml", "ComponentDefinitions.xml", "Components.xml",
+                             "ComponentDefinitions_Z.xml", "ComponentDefinitions.xml", "ComponentDefinitions_a.xml",
+                             "Components.xml",
                              "ShipHulls_ü.xml"})
         write_file(dir.filePath(name), "");
     // A matching subfolder counts as a file; files below it are not listed.
@@ -55,8 +56,10 @@ TEST(AnalysisFiles, ListsMatchingEntriesSortedByCodePoint)
               (std::vector<std::string>{base + "ShipHulls.xml", base + "ShipHulls_2.xml", base + "ShipHulls_B.xml",
                                         base + "ShipHulls_a.xml", base + "ShipHulls_dir.xml",
                                         base + "ShipHulls_ü.xml"}));
+    // "_Z" before "_a": code points, not the case-blind order of the folder listing.
     EXPECT_EQ(files->comp_files, (std::vector<std::string>{base + "ComponentDefinitions.xml",
-                                                           base + "ComponentDefinitions_Z.xml"}));
+                                                           base + "ComponentDefinitions_Z.xml",
+                                                           base + "ComponentDefinitions_a.xml"}));
 }
 
 TEST(AnalysisFiles, PathHandling)

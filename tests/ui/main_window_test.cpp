@@ -367,6 +367,17 @@ TEST_F(MainWindowTest, CommandsThatNeedEntriesSayAnalyzeFirst)
     dialogs->calls.clear();
     press("Preview");
     EXPECT_EQ(dialogs->calls, QList<DialogCall>{note_box()});
+
+    // One list with entries is enough: a folder of ship hull files only.
+    ASSERT_TRUE(QFile::remove(src.filePath("ComponentDefinitions_W.xml")));
+    w().set_src_path(src.path());
+    press("Analyze");
+    ASSERT_TRUE(w().comp_data.empty());
+    dialogs->calls.clear();
+    press("Preview");
+    EXPECT_TRUE(dialogs->calls.isEmpty());
+    EXPECT_EQ(w().status_text(), QStringLiteral("Preview: Hull 0.1667  ·  Weapons 0.1667"));
+    EXPECT_EQ(w().hull_data[0].new_value, 6);
 }
 
 TEST_F(MainWindowTest, AnalyseReadsTheFolderAndFillsTablesAndPanes)
