@@ -1,0 +1,116 @@
+// Matching saved overrides against freshly read entries.
+
+#include "core/override_matching.h"
+
+#include <cmath>
+
+namespace tolvex {
+
+const char* conflict_type_name(ConflictRecord::Type type)
+{
+    return type == ConflictRecord::Type::Hull ? "hull" : "comp";
+}
+
+namespace {
+
+// Equal when both are absent or both are numbers of the same value.
+bool same_value(const std::optional<double>& a, const std::optional<double>& b)
+{
+    if (!a || !b)
+        return !a && !b;
+    return *a == *b;
+}
+
+// The record under `key`: nothing when there is none, the error text when
+// the value found there is not a usable record.
+template <typename Record>
+const OverrideSlot<Record>* find_record(const OverrideMap<Record>& map, const std::string& key)
+{
+    const auto it = map.records.find(key);
+    return it == map.records.end() ? nullptr : &it->second;
+}
+
+// Matches one list; gives the error of the first malformed record.
+template <typename Entry, typename Record, typename Key, typename Same, typename Take, typename Conflict>
+std::optional<std::string> match_list(std::vector<Entry>& list, const OverrideMap<Record>& map, Key key,
+                                      Same same, Take take, Conflict conflict)
+{
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        Entry& entry = list[i];
+        const OverrideSlot<Record>* slot = find_record(map, key(entry, i));
+        if (!slot) {
+            entry.status = EntryStatus::New;
+            continue;
+        }
+        if (const auto* error = std::get_if<std::string>(slot))
+            return *error;
+        const Record& rec = std::get<Record>(*slot);
+        if (same(entry, rec)) {
+            take(entry, rec);
+            entry.manual = false;
+            entry.status = EntryStatus::Normal;
+        } else {
+            entry.status = EntryStatus::Conflict;
+            conflict(entry, rec, i);
+        }
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+MatchResult match_overrides(HullList& hulls, ComponentList& comps, const ParsedSettings& doc)
+{
+    MatchResult result;
+    if (doc.hull_overrides.error) {
+        result.error = doc.hull_overrides.error;
+        return result;
+    }
+    if (doc.comp_overrides.error) {
+        result.error = doc.comp_overrides.error;
+        return result;
+    }
+
+    result.error = match_list(
+        hulls, doc.hull_overrides, hull_override_key,
+        [](const HullEntry& e, const HullOverride& r) { return r.original && *r.original == e.original; },
+        [](HullEntry& e, const HullOverride& r) { e.new_value = r.new_value; },
+        [&](const HullEntry& e, const HullOverride& r, std::size_t i) {
+            ConflictRecord c;
+            c.type = ConflictRecord::Type::Hull;
+            c.idx = i;
+            c.label = e.label;
+            c.orig_saved = r.original;
+            c.orig_current = e.original;
+            c.new_saved = r.new_value;
+            result.conflicts.push_back(std::move(c));
+        });
+    if (result.error)
+        return result;
+
+    result.error = match_list(
+        comps, doc.comp_overrides, comp_override_key,
+        [](const ComponentEntry& e, const CompOverride& r) {
+            return same_value(r.x_orig, e.x_orig) && same_value(r.y_orig, e.y_orig);
+        },
+        [](ComponentEntry& e, const CompOverride& r) {
+            e.x_new = r.x_new;
+            e.y_new = r.y_new;
+        },
+        [&](const ComponentEntry& e, const CompOverride& r, std::size_t i) {
+            ConflictRecord c;
+            c.type = ConflictRecord::Type::Comp;
+            c.idx = i;
+            c.label = e.label;
+            c.x_orig_saved = r.x_orig;
+            c.x_orig_current = e.x_orig;
+            c.y_orig_saved = r.y_orig;
+            c.y_orig_current = e.y_orig;
+            c.x_new_saved = r.x_new;
+            c.y_new_saved = r.y_new;
+            result.conflicts.push_back(std::move(c));
+        });
+    return result;
+}
+
+} // namespace tolvex

@@ -1,0 +1,396 @@
+// The settings document: building it from the entry lists, its text form,
+// atomic writing, and reading it back with RapidJSON.
+
+#include "core/settings_document.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QString>
+
+#include <rapidjson/document.h>
+#include <rapidjson/error/en.h>
+
+#include <cmath>
+#include <limits>
+
+namespace tolvex {
+
+const char* setting_name(SettingField field)
+{
+    switch (field) {
+    case SettingField::SrcPath: return "src_path";
+    case SettingField::DstPath: return "dst_path";
+    case SettingField::HullFrac: return "hull_frac";
+    case SettingField::HullCustom: return "hull_custom";
+    case SettingField::CompFrac: return "comp_frac";
+    case SettingField::CompCustom: return "comp_custom";
+    }
+    return "";
+}
+
+std::string& setting_value(Settings& settings, SettingField field)
+{
+    switch (field) {
+    case SettingField::SrcPath: return settings.src_path;
+    case SettingField::DstPath: return settings.dst_path;
+    case SettingField::HullFrac: return settings.hull_frac;
+    case SettingField::HullCustom: return settings.hull_custom;
+    case SettingField::CompFrac: return settings.comp_frac;
+    case SettingField::CompCustom: break;
+    }
+    return settings.comp_custom;
+}
+
+const std::string& setting_value(const Settings& settings, SettingField field)
+{
+    return setting_value(const_cast<Settings&>(settings), field);
+}
+
+std::string hull_override_key(const HullEntry& entry, std::size_t index)
+{
+    return entry.filename + "::" + std::to_string(index);
+}
+
+std::string comp_override_key(const ComponentEntry& entry, std::size_t index)
+{
+    return entry.filename + "::" + std::to_string(entry.component_id) + "::" + std::to_string(index);
+}
+
+ConfigData config_data(const Settings& settings, const HullList& hulls, const ComponentList& comps)
+{
+    ConfigData data;
+    data.settings = settings;
+    for (std::size_t i = 0; i < hulls.size(); ++i) {
+        const HullEntry& e = hulls[i];
+        if (e.new_value)
+            data.hull_overrides.emplace_back(hull_override_key(e, i), HullOverride{e.original, e.new_value});
+    }
+    for (std::size_t i = 0; i < comps.size(); ++i) {
+        const ComponentEntry& e = comps[i];
+        if (e.x_new || e.y_new)
+            data.comp_overrides.emplace_back(comp_override_key(e, i),
+                                             CompOverride{e.x_orig, e.y_orig, e.x_new, e.y_new});
+    }
+    return data;
+}
+
+// ---- Writing --------------------------------------------------------------
+
+namespace {
+
+// A JSON string: only the quotation mark, the backslash and control
+// characters are escaped; everything else, non-ASCII included, stays as is.
+void put_string(std::string& out, std::string_view s)
+{
+    static const char HEX[] = "0123456789abcdef";
+    out += '"';
+    for (const char c : s) {
+        const auto u = static_cast<unsigned char>(c);
+        switch (c) {
+        case '"': out += "\\\""; break;
+        case '\\': out += "\\\\"; break;
+        case '\n': out += "\\n"; break;
+        case '\r': out += "\\r"; break;
+        case '\t': out += "\\t"; break;
+        case '\b': out += "\\b"; break;
+        case '\f': out += "\\f"; break;
+        default:
+            if (u < 0x20) {
+                out += "\\u00";
+                out += HEX[u >> 4];
+                out += HEX[u & 0xf];
+            } else {
+                out += c;
+            }
+        }
+    }
+    out += '"';
+}
+
+void put_number(std::string& out, const std::optional<Whole>& v)
+{
+    out += v ? number_text(*v) : std::string("null");
+}
+
+void put_number(std::string& out, const std::optional<double>& v)
+{
+    if (!v)
+        out += "null";
+    else if (std::isnan(*v))
+        out += "NaN";
+    else if (std::isinf(*v))
+        out += *v < 0 ? "-Infinity" : "Infinity";
+    else
+        out += number_text(*v);
+}
+
+// Writes the members of one object, one per line at `indent`; each member
+// is written by put(out, index) after its key.
+class ObjectWriter {
+public:
+    ObjectWriter(std::string& out, std::string_view line_end) : out_(out), eol_(line_end) {}
+
+    // "{", the members, "}" (or "{}" when there are none); no line end after.
+    template <typename Put> void object(int indent, std::size_t count, Put&& put)
+    {
+        if (count == 0) {
+            out_ += "{}";
+            return;
+        }
+        out_ += '{';
+        for (std::size_t i = 0; i < count; ++i) {
+            out_ += i == 0 ? "" : ",";
+            out_ += eol_;
+            out_.append(static_cast<std::size_t>(indent + 2), ' ');
+            put(i);
+        }
+        out_ += eol_;
+        out_.append(static_cast<std::size_t>(indent), ' ');
+        out_ += '}';
+    }
+
+    void key(std::string_view k)
+    {
+        put_string(out_, k);
+        out_ += ": ";
+    }
+
+private:
+    std::string& out_;
+    std::string_view eol_;
+};
+
+} // namespace
+
+std::string settings_json(const ConfigData& data, std::string_view line_end)
+{
+    std::string out;
+    ObjectWriter w(out, line_end);
+    w.object(0, 8, [&](std::size_t member) {
+        if (member < SETTING_FIELDS.size()) {
+            const SettingField field = SETTING_FIELDS[member];
+            w.key(setting_name(field));
+            put_string(out, setting_value(data.settings, field));
+        } else if (member == 6) {
+            w.key("hull_overrides");
+            w.object(2, data.hull_overrides.size(), [&](std::size_t i) {
+                const auto& [key, rec] = data.hull_overrides[i];
+                w.key(key);
+                w.object(4, 2, [&](std::size_t f) {
+                    w.key(f == 0 ? "original" : "new_value");
+                    put_number(out, f == 0 ? rec.original : rec.new_value);
+                });
+            });
+        } else {
+            w.key("comp_overrides");
+            w.object(2, data.comp_overrides.size(), [&](std::size_t i) {
+                const auto& [key, rec] = data.comp_overrides[i];
+                w.key(key);
+                const std::pair<const char*, const std::optional<double>*> fields[] = {
+                    {"x_orig", &rec.x_orig}, {"y_orig", &rec.y_orig}, {"x_new", &rec.x_new}, {"y_new", &rec.y_new}};
+                w.object(4, 4, [&](std::size_t f) {
+                    w.key(fields[f].first);
+                    put_number(out, *fields[f].second);
+                });
+            });
+        }
+    });
+    return out;
+}
+
+std::optional<std::string> write_settings_file(const std::string& path, std::string_view text)
+{
+    const QString qpath = QString::fromStdString(path);
+    if (QFileInfo(qpath).isDir())
+        return std::string("A folder of that name is in the way.");
+    QSaveFile file(qpath);
+    if (!file.open(QIODevice::WriteOnly))
+        return file.errorString().toStdString();
+    const auto size = static_cast<qint64>(text.size());
+    if (file.write(text.data(), size) != size) {
+        const std::string reason = file.errorString().toStdString();
+        file.cancelWriting();
+        return reason.empty() ? std::string("The file could not be written.") : reason;
+    }
+    if (!file.commit()) {
+        const std::string reason = file.errorString().toStdString();
+        return reason.empty() ? std::string("The file could not be written.") : reason;
+    }
+    return std::nullopt;
+}
+
+// ---- Reading --------------------------------------------------------------
+
+namespace {
+
+using Json = rapidjson::Value;
+
+std::string json_text(const Json& v) { return std::string(v.GetString(), v.GetStringLength()); }
+
+std::string in_quotes(std::string_view s) { return "\"" + std::string(s) + "\""; }
+
+// A whole number field: null, or a number of whole value within 64 bits
+// (15 and 15.0 alike). Nothing when the value is of another kind.
+std::optional<std::optional<Whole>> whole_field(const Json& v)
+{
+    if (v.IsNull())
+        return std::optional<Whole>{};
+    if (v.IsInt64())
+        return std::optional<Whole>{v.GetInt64()};
+    if (v.IsDouble()) {
+        const double d = v.GetDouble();
+        constexpr double LIMIT = 9223372036854775808.0;  // 2^63
+        if (std::isfinite(d) && d == std::trunc(d) && d >= -LIMIT && d < LIMIT)
+            return std::optional<Whole>{static_cast<Whole>(d)};
+    }
+    return std::nullopt;
+}
+
+// A decimal field: null or any number, NaN and the infinities included.
+std::optional<std::optional<double>> decimal_field(const Json& v)
+{
+    if (v.IsNull())
+        return std::optional<double>{};
+    if (v.IsNumber())
+        return std::optional<double>{v.GetDouble()};
+    return std::nullopt;
+}
+
+// Reads the named fields of a record with `read` into `*targets`; the first
+// missing or unreadable field gives the reason instead.
+template <typename T, std::size_t N, typename Read>
+std::optional<std::string> read_fields(const std::string& key, const Json& rec,
+                                       const std::array<std::pair<const char*, std::optional<T>*>, N>& targets,
+                                       Read read, const char* kind)
+{
+    if (!rec.IsObject())
+        return "Override " + in_quotes(key) + " is not an object.";
+    for (const auto& [name, slot] : targets) {
+        const auto it = rec.FindMember(name);
+        if (it == rec.MemberEnd())
+            return "Override " + in_quotes(key) + " has no field " + in_quotes(name) + ".";
+        const auto value = read(it->value);
+        if (!value)
+            return "Override " + in_quotes(key) + ": " + in_quotes(name) + " is not " + kind + ".";
+        *slot = *value;
+    }
+    return std::nullopt;
+}
+
+OverrideSlot<HullOverride> hull_record(const std::string& key, const Json& rec)
+{
+    HullOverride out;
+    const std::array<std::pair<const char*, std::optional<Whole>*>, 2> targets = {
+        {{"original", &out.original}, {"new_value", &out.new_value}}};
+    if (auto error = read_fields(key, rec, targets, whole_field, "a whole number"))
+        return *error;
+    return out;
+}
+
+OverrideSlot<CompOverride> comp_record(const std::string& key, const Json& rec)
+{
+    CompOverride out;
+    const std::array<std::pair<const char*, std::optional<double>*>, 4> targets = {
+        {{"x_orig", &out.x_orig}, {"y_orig", &out.y_orig}, {"x_new", &out.x_new}, {"y_new", &out.y_new}}};
+    if (auto error = read_fields(key, rec, targets, decimal_field, "a number"))
+        return *error;
+    return out;
+}
+
+template <typename Record, typename Convert>
+OverrideMap<Record> override_map(const Json& top, const char* name, Convert convert)
+{
+    OverrideMap<Record> map;
+    const auto it = top.FindMember(name);
+    if (it == top.MemberEnd())
+        return map;
+    if (!it->value.IsObject()) {
+        map.error = in_quotes(name) + " is not an object.";
+        return map;
+    }
+    map.records.reserve(it->value.MemberCount());
+    for (const auto& member : it->value.GetObject()) {
+        std::string key = json_text(member.name);
+        OverrideSlot<Record> slot = convert(key, member.value);
+        map.records.insert_or_assign(std::move(key), std::move(slot));
+    }
+    return map;
+}
+
+} // namespace
+
+ParseResult parse_settings(std::string_view text)
+{
+    ParseResult result;
+    if (text.substr(0, 3) == "\xEF\xBB\xBF")
+        text.remove_prefix(3);
+
+    constexpr unsigned FLAGS =
+        rapidjson::kParseFullPrecisionFlag | rapidjson::kParseNanAndInfFlag | rapidjson::kParseIterativeFlag;
+    rapidjson::Document doc;
+    doc.Parse<FLAGS>(text.data(), text.size());
+    if (doc.HasParseError()) {
+        result.error = std::string("Not a JSON document: ") + rapidjson::GetParseError_En(doc.GetParseError()) +
+                       " (at byte " + std::to_string(doc.GetErrorOffset()) + ")";
+        return result;
+    }
+    if (!doc.IsObject()) {
+        result.error = "The document is not a JSON object.";
+        return result;
+    }
+
+    ParsedSettings parsed;
+    for (std::size_t i = 0; i < SETTING_FIELDS.size(); ++i) {
+        const char* name = setting_name(SETTING_FIELDS[i]);
+        const auto it = doc.FindMember(name);
+        if (it == doc.MemberEnd())
+            continue;
+        if (it->value.IsString())
+            parsed.fields[i].text = json_text(it->value);
+        else
+            parsed.fields[i].error = in_quotes(name) + " is not a text.";
+    }
+    parsed.hull_overrides = override_map<HullOverride>(doc, "hull_overrides", hull_record);
+    parsed.comp_overrides = override_map<CompOverride>(doc, "comp_overrides", comp_record);
+    result.doc = std::move(parsed);
+    return result;
+}
+
+ParseResult read_settings_file(const std::string& path)
+{
+    const QString qpath = QString::fromStdString(path);
+    if (QFileInfo(qpath).isDir()) {
+        ParseResult result;
+        result.error = "A folder of that name is in the way.";
+        return result;
+    }
+    QFile file(qpath);
+    if (!file.open(QIODevice::ReadOnly)) {
+        ParseResult result;
+        result.error = file.errorString().toStdString();
+        return result;
+    }
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        ParseResult result;
+        result.error = file.errorString().toStdString();
+        return result;
+    }
+    return parse_settings(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+}
+
+std::optional<std::string> take_settings(const ParsedSettings& doc,
+                                         const std::function<void(SettingField, const std::string&)>& set)
+{
+    static const Settings DEFAULTS;
+    for (std::size_t i = 0; i < SETTING_FIELDS.size(); ++i) {
+        const ParsedSettings::Field& field = doc.fields[i];
+        if (field.error)
+            return field.error;
+        set(SETTING_FIELDS[i], field.text ? *field.text : setting_value(DEFAULTS, SETTING_FIELDS[i]));
+    }
+    return std::nullopt;
+}
+
+} // namespace tolvex
