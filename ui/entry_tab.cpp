@@ -3,6 +3,7 @@
 #include "ui/theme.h"
 #include "ui/entry_table_model.h"
 #include "ui/entry_table_view.h"
+#include "ui/scrollbar_coupling.h"
 
 #include <QHBoxLayout>
 #include <QScrollBar>
@@ -19,24 +20,6 @@ void fill_background(QWidget* w, const char* color)
     pal.setColor(QPalette::Window, theme::color(color));
     w->setPalette(pal);
     w->setAutoFillBackground(true);
-}
-
-// Couples a scrollbar placed beside the table with the table's own (hidden)
-// vertical scrollbar, both ways: range, steps and value follow each other,
-// so dragging the outer bar moves the rows and wheel scrolling or keyboard
-// moves in the table move the outer bar.
-void couple_scrollbars(QScrollBar* outer, QScrollBar* inner)
-{
-    auto sync_range = [outer, inner] {
-        outer->setRange(inner->minimum(), inner->maximum());
-        outer->setPageStep(inner->pageStep());
-        outer->setSingleStep(inner->singleStep());
-        outer->setValue(inner->value());
-    };
-    QObject::connect(inner, &QScrollBar::rangeChanged, outer, sync_range);
-    QObject::connect(inner, &QScrollBar::valueChanged, outer, &QScrollBar::setValue);
-    QObject::connect(outer, &QScrollBar::valueChanged, inner, &QScrollBar::setValue);
-    sync_range();
 }
 
 } // namespace

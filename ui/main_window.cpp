@@ -87,20 +87,12 @@ void TolvexModTool::_refresh_trees()
 void TolvexModTool::_update_hull_row(int idx) { hull_model->update_row(idx); }
 void TolvexModTool::_update_comp_row(int idx) { comp_model->update_row(idx); }
 
-// The size previews draw their empty state here once they exist.
-void TolvexModTool::_hull_draw_empty() {}
-void TolvexModTool::_comp_draw_empty() {}
-
 // Settings file: store folders, factors and new values (Ctrl+S and the File menu).
 void TolvexModTool::_save_config() {}
 // Settings file: load a chosen settings document.
 void TolvexModTool::_load_config() {}
 // Settings file: reset the fields, delete the file, mark every entry "new".
 void TolvexModTool::_reset_config() {}
-// Help window with the keys and the usage.
-void TolvexModTool::_show_help() {}
-// About window.
-void TolvexModTool::_show_about() {}
 // Ctrl+F: show the search bar of the active entry tab.
 void TolvexModTool::_open_search() {}
 // F3: step to the next match of the active entry tab's search bar.

@@ -24,11 +24,14 @@ class QTabWidget;
 
 namespace tolvex {
 
+class CompDetailPanel;
 class CompTableModel;
 class EntryTableView;
 class FactorCombo;
+class HullDetailPanel;
 class HullTableModel;
 class ReportPane;
+class SizePreviewCanvas;
 
 class TolvexModTool : public QMainWindow {
     Q_OBJECT
@@ -95,6 +98,20 @@ public:
     EntryTableView* comp_tree = nullptr;
     CompTableModel* comp_model = nullptr;
 
+    // Detail panels, with their widgets named as the window's own.
+    HullDetailPanel* hull_panel = nullptr;
+    QLabel* hull_sel_lbl = nullptr;
+    QLabel* hull_sel_orig = nullptr;
+    QLineEdit* hull_edit_entry = nullptr;
+    SizePreviewCanvas* hull_canvas = nullptr;
+    CompDetailPanel* comp_panel = nullptr;
+    QLabel* comp_sel_lbl = nullptr;
+    QLabel* comp_sel_xorig = nullptr;
+    QLabel* comp_sel_yorig = nullptr;
+    QLineEdit* comp_entry_x = nullptr;
+    QLineEdit* comp_entry_y = nullptr;
+    SizePreviewCanvas* comp_canvas = nullptr;
+
     // ---- Operations ---------------------------------------------------
     // Sets the status line; the message stays until the next one.
     void _status(const QString& msg, const char* color = theme::TEXT_DIM);
@@ -117,9 +134,38 @@ public:
     void _update_hull_row(int idx);
     void _update_comp_row(int idx);
 
-    // Empty state of the two size previews.
+    // ---- Detail panels (editing one entry) ----------------------------
+    // Show the entry that a row identifier names and move the focus into
+    // the panel; an identifier that names no entry changes nothing.
+    void _hull_select_by_iid(const QString& iid);
+    void _comp_select_by_iid(const QString& iid);
+    // Row-selection handlers: load the selected row's entry; nothing when no
+    // row is selected.
+    void _hull_on_select();
+    void _comp_on_select();
+    // Show entry idx in the panel, focus into its (first) field with all
+    // text selected. Nothing when idx names no entry.
+    void _hull_load_entry(int idx);
+    void _comp_load_entry(int idx);
+    // Apply the fields to the selected entry. Nothing while no entry is
+    // selected; a bad text gives an "Error" box and changes nothing.
+    void _hull_apply();
+    void _comp_apply();
+    // Up or Down from a value field: focus to the table and select the row
+    // above or below the selected one among the shown rows (the first shown
+    // row when none is selected). Always returns true: the key is consumed.
+    enum class Direction { up, down };
+    bool _entry_arrow(EntryTableView* table, Direction direction);
+
+    // Size previews: empty state, drawings, and the live updates that redraw
+    // from the fields' texts.
     void _hull_draw_empty();
     void _comp_draw_empty();
+    void _hull_draw(Whole orig, std::optional<Whole> new_val);
+    void _comp_draw(std::optional<double> x_orig, std::optional<double> y_orig,
+                    std::optional<double> x_new, std::optional<double> y_new);
+    void _hull_preview_update();
+    void _comp_preview_update();
 
     // The matching files of the source folder; nothing after an error box.
     std::optional<DataFiles> _find_files();
@@ -150,6 +196,12 @@ private:
     void _build_tab_overview();
     void _build_tab_hulls();
     void _build_tab_comps();
+    // The detail panels in their slots, with the keys of tables and fields.
+    void _build_hull_detail();
+    void _build_comp_detail();
+    // After an analysis replaced the lists: a panel whose remembered index no
+    // longer names the entry it shows is cleared.
+    void _check_detail_entries();
 
     // Grid row `row` of the path box: label, text field, "…" button.
     QLineEdit* _path_row(QWidget* box, QGridLayout* grid, const QString& label, int row,

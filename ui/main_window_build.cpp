@@ -330,6 +330,7 @@ void TolvexModTool::_build_tab_hulls()
     _hull_main = parts.main;
     hull_tree = parts.table;
     _hull_detail_slot = parts.detail_slot;
+    _build_hull_detail();
     nb->addTab(_hull_tab, QStringLiteral("  ShipHulls – individual values  "));
 }
 
@@ -342,6 +343,7 @@ void TolvexModTool::_build_tab_comps()
     _comp_main = parts.main;
     comp_tree = parts.table;
     _comp_detail_slot = parts.detail_slot;
+    _build_comp_detail();
     nb->addTab(_comp_tab, QStringLiteral("  ComponentDefs – individual values  "));
 }
 

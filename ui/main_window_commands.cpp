@@ -64,6 +64,7 @@ void TolvexModTool::_analyse()
     // fresh entries here (that also redraws the tables); until then, and when
     // there is no settings file, the tables are simply rebuilt.
     _refresh_trees();
+    _check_detail_entries();
 
     _rewrite_overview();
     _hull_draw_empty();

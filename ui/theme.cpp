@@ -198,6 +198,11 @@ QFont font(FontName name)
     return f;
 }
 
+QFont ui_font(int point_size, bool bold)
+{
+    return QFont(ui_family(), point_size, bold ? QFont::Bold : QFont::Normal);
+}
+
 void apply_theme(QApplication& app)
 {
     app.setStyle(new FlatStyle);

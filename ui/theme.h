@@ -45,6 +45,8 @@ enum FontName {
 // The named font; faces missing on the system are substituted (DejaVu Sans,
 // DejaVu Sans Mono), the mono font always stays monospaced.
 QFont font(FontName name);
+// The user interface face ("Segoe UI" or its substitute) at another size.
+QFont ui_font(int point_size, bool bold = false);
 
 // Fusion style, application palette and style sheet. Call once before any
 // widget is built.

@@ -1,0 +1,91 @@
+#include "ui/detail_panel_parts.h"
+
+#include <QFontMetrics>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QVBoxLayout>
+
+namespace tolvex::detail_parts {
+
+namespace {
+QString css(const char* c) { return QString::fromLatin1(c); }
+}
+
+QVBoxLayout* make_frame(QWidget* outer, QFrame** frame)
+{
+    auto* outer_layout = new QVBoxLayout(outer);
+    outer_layout->setContentsMargins(6, 6, 6, 6);
+    outer_layout->setSpacing(0);
+    auto* box = new QFrame(outer);
+    box->setObjectName(QStringLiteral("detailPanel"));
+    box->setStyleSheet(QStringLiteral("QFrame#detailPanel { background: %1; border: 1px solid %2; }")
+                           .arg(css(theme::BG_PANEL), css(theme::BORDER)));
+    outer_layout->addWidget(box);
+    auto* column = new QVBoxLayout(box);
+    // Inner space 10 inside the 1-pixel frame.
+    column->setContentsMargins(11, 11, 11, 11);
+    column->setSpacing(0);
+    *frame = box;
+    return column;
+}
+
+QLabel* label(const QString& text, theme::FontName font, const char* fg, QWidget* parent, bool wrap)
+{
+    auto* l = new QLabel(text, parent);
+    l->setFont(theme::font(font));
+    l->setStyleSheet(QStringLiteral("QLabel { color: %1; background: %2; border: none; }")
+                         .arg(css(fg), css(theme::BG_PANEL)));
+    l->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    l->setTextFormat(Qt::PlainText);
+    if (wrap) {
+        l->setWordWrap(true);
+        // A fixed wrap width: the panel keeps its width whatever entry it shows.
+        l->setFixedWidth(WRAP_WIDTH);
+    }
+    return l;
+}
+
+QLineEdit* value_field(const char* fg, QWidget* parent)
+{
+    auto* field = new QLineEdit(parent);
+    field->setFont(theme::font(theme::FONT_HEAD));
+    // The text cursor takes the text colour.
+    field->setStyleSheet(QStringLiteral("QLineEdit { color: %1; background: %2; border: 6px solid %2; "
+                                        "padding: 0px; selection-background-color: %3; "
+                                        "selection-color: %4; }")
+                             .arg(css(fg), css(theme::BG_INPUT), css(theme::SEL_BG), css(theme::TEXT_MAIN)));
+    const int twelve = QFontMetrics(field->font()).horizontalAdvance(QLatin1Char('0')) * 12;
+    field->setFixedWidth(twelve + 2 * 6 + 4);
+    return field;
+}
+
+QFrame* separator(QWidget* parent)
+{
+    auto* line = new QFrame(parent);
+    line->setFixedHeight(1);
+    line->setStyleSheet(QStringLiteral("QFrame { background: %1; border: none; }").arg(css(theme::BORDER)));
+    return line;
+}
+
+void place(QVBoxLayout* column, QWidget* w, int above, int below, Place where)
+{
+    auto* row = new QHBoxLayout;
+    row->setContentsMargins(8, above, 8, below);
+    row->setSpacing(0);
+    switch (where) {
+    case Place::LEFT:
+        row->addWidget(w, 0, Qt::AlignLeft);
+        break;
+    case Place::CENTRE:
+        row->addWidget(w, 0, Qt::AlignHCenter);
+        break;
+    case Place::FILL:
+        row->addWidget(w, 1);
+        break;
+    }
+    column->addLayout(row);
+}
+
+} // namespace tolvex::detail_parts

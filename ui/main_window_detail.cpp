@@ -1,0 +1,322 @@
+// Editing one entry: the two detail panels, their keys and the keys of the
+// tables, loading and applying an entry, the step to a neighbouring row, the
+// size previews with their live updates, and the Help menu's windows.
+
+#include "ui/main_window.h"
+
+#include "core/detail_edit.h"
+#include "core/size_preview.h"
+#include "ui/comp_detail_panel.h"
+#include "ui/entry_table_model.h"
+#include "ui/entry_table_view.h"
+#include "ui/help_window.h"
+#include "ui/hull_detail_panel.h"
+#include "ui/key_bindings.h"
+#include "ui/size_preview_canvas.h"
+
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QLayout>
+#include <QLineEdit>
+#include <QTimer>
+
+#include <algorithm>
+
+namespace tolvex {
+
+using namespace theme;
+
+namespace {
+
+QString u8(const std::string& text) { return QString::fromStdString(text); }
+
+// Delay of the second row-selection call after Up or Down in a table.
+constexpr int ARROW_DELAY_MS = 10;
+
+// The identifier read as a whole number; nothing for any other text.
+std::optional<int> index_of_iid(const QString& iid)
+{
+    bool ok = false;
+    const int idx = iid.trimmed().toInt(&ok, 10);
+    return ok ? std::optional<int>(idx) : std::nullopt;
+}
+
+bool consume(const std::function<void()>& op)
+{
+    op();
+    return true;
+}
+
+} // namespace
+
+// ---- Building --------------------------------------------------------
+
+void TolvexModTool::_build_hull_detail()
+{
+    hull_panel = new HullDetailPanel([this] { _hull_apply(); }, _hull_detail_slot);
+    _hull_detail_slot->layout()->addWidget(hull_panel);
+    hull_sel_lbl = hull_panel->sel_lbl;
+    hull_sel_orig = hull_panel->sel_orig;
+    hull_edit_entry = hull_panel->edit_entry;
+    hull_canvas = hull_panel->canvas;
+
+    connect(hull_tree->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            [this] { _hull_on_select(); });
+    KeyBindings& table = KeyBindings::of(hull_tree);
+    table.bind(Qt::Key_Tab, [this] { return consume([this] { hull_panel->focus_field(); }); });
+    for (int key : {Qt::Key_Up, Qt::Key_Down}) {
+        table.bind(key, [this] {
+            QTimer::singleShot(ARROW_DELAY_MS, this, [this] { _hull_on_select(); });
+            return false;
+        });
+    }
+
+    KeyBindings& field = KeyBindings::of(hull_edit_entry);
+    for (int key : {Qt::Key_Return, Qt::Key_Enter})
+        field.bind(key, [this] { _hull_apply(); return false; });
+    field.bind(Qt::Key_Tab, [this] { return consume([this] { hull_tree->setFocus(Qt::TabFocusReason); }); });
+    field.bind(Qt::Key_Up, [this] { return _entry_arrow(hull_tree, Direction::up); });
+    field.bind(Qt::Key_Down, [this] { return _entry_arrow(hull_tree, Direction::down); });
+    connect(hull_edit_entry, &QLineEdit::textChanged, this, [this] { _hull_preview_update(); });
+
+    _hull_draw_empty();
+}
+
+void TolvexModTool::_build_comp_detail()
+{
+    comp_panel = new CompDetailPanel([this] { _comp_apply(); }, _comp_detail_slot);
+    _comp_detail_slot->layout()->addWidget(comp_panel);
+    comp_sel_lbl = comp_panel->sel_lbl;
+    comp_sel_xorig = comp_panel->sel_xorig;
+    comp_sel_yorig = comp_panel->sel_yorig;
+    comp_entry_x = comp_panel->entry_x;
+    comp_entry_y = comp_panel->entry_y;
+    comp_canvas = comp_panel->canvas;
+
+    connect(comp_tree->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            [this] { _comp_on_select(); });
+    KeyBindings& table = KeyBindings::of(comp_tree);
+    table.bind(Qt::Key_Tab, [this] { return consume([this] { CompDetailPanel::focus_field(comp_entry_x); }); });
+    for (int key : {Qt::Key_Up, Qt::Key_Down}) {
+        table.bind(key, [this] {
+            QTimer::singleShot(ARROW_DELAY_MS, this, [this] { _comp_on_select(); });
+            return false;
+        });
+    }
+
+    for (QLineEdit* entry : {comp_entry_x, comp_entry_y}) {
+        KeyBindings& field = KeyBindings::of(entry);
+        for (int key : {Qt::Key_Return, Qt::Key_Enter})
+            field.bind(key, [this] { _comp_apply(); return false; });
+        field.bind(Qt::Key_Up, [this] { return _entry_arrow(comp_tree, Direction::up); });
+        field.bind(Qt::Key_Down, [this] { return _entry_arrow(comp_tree, Direction::down); });
+        connect(entry, &QLineEdit::textChanged, this, [this] { _comp_preview_update(); });
+    }
+    // Tab runs table → X field → Y field → table; nothing is applied.
+    KeyBindings::of(comp_entry_x).bind(Qt::Key_Tab, [this] {
+        return consume([this] { CompDetailPanel::focus_field(comp_entry_y); });
+    });
+    KeyBindings::of(comp_entry_y).bind(Qt::Key_Tab, [this] {
+        return consume([this] { comp_tree->setFocus(Qt::TabFocusReason); });
+    });
+
+    _comp_draw_empty();
+}
+
+// ---- Selecting and loading -------------------------------------------
+
+void TolvexModTool::_hull_select_by_iid(const QString& iid)
+{
+    const std::optional<int> idx = index_of_iid(iid);
+    if (!entry_at(hull_data, idx))
+        return;
+    _hull_selected_idx = idx;
+    _hull_load_entry(*idx);
+}
+
+void TolvexModTool::_comp_select_by_iid(const QString& iid)
+{
+    const std::optional<int> idx = index_of_iid(iid);
+    if (!entry_at(comp_data, idx))
+        return;
+    _comp_selected_idx = idx;
+    _comp_load_entry(*idx);
+}
+
+void TolvexModTool::_hull_on_select()
+{
+    const int row = hull_tree->selected_row();
+    if (row >= 0)
+        _hull_select_by_iid(EntryTableModel::row_id(row));
+}
+
+void TolvexModTool::_comp_on_select()
+{
+    const int row = comp_tree->selected_row();
+    if (row >= 0)
+        _comp_select_by_iid(EntryTableModel::row_id(row));
+}
+
+void TolvexModTool::_hull_load_entry(int idx)
+{
+    const HullEntry* e = entry_at(hull_data, std::optional<int>(idx));
+    if (!e)
+        return;
+    // Setting the field redraws the preview from it; the drawing below is
+    // the same value, drawn also when the field's text did not change.
+    const std::string shown = hull_field_text(*e);
+    hull_panel->show_entry(u8(e->label), u8(number_text(e->original)), u8(shown));
+    _hull_draw(e->original, e->new_value.value_or(e->original));
+    hull_panel->focus_field();
+}
+
+void TolvexModTool::_comp_load_entry(int idx)
+{
+    const ComponentEntry* e = entry_at(comp_data, std::optional<int>(idx));
+    if (!e)
+        return;
+    comp_panel->show_entry(u8(e->label), u8(number_text_or_dash(e->x_orig)),
+                           u8(number_text_or_dash(e->y_orig)), u8(comp_field_text(e->x_orig, e->x_new)),
+                           u8(comp_field_text(e->y_orig, e->y_new)));
+    // The stored values: an absent new value is drawn as absent, although
+    // its field shows the original.
+    _comp_draw(e->x_orig, e->y_orig, e->x_new, e->y_new);
+    CompDetailPanel::focus_field(comp_entry_x);
+}
+
+void TolvexModTool::_check_detail_entries()
+{
+    // The lists were replaced: a remembered index that no longer names the
+    // entry the panel shows (none at all, or one with another label) would
+    // send the next Apply to the wrong entry. Such a panel starts over.
+    const HullEntry* hull = entry_at(hull_data, _hull_selected_idx);
+    if (_hull_selected_idx && (!hull || u8(hull->label) != hull_sel_lbl->text())) {
+        _hull_selected_idx.reset();
+        hull_panel->clear();
+    }
+    const ComponentEntry* comp = entry_at(comp_data, _comp_selected_idx);
+    if (_comp_selected_idx && (!comp || u8(comp->label) != comp_sel_lbl->text())) {
+        _comp_selected_idx.reset();
+        comp_panel->clear();
+    }
+}
+
+// ---- Applying --------------------------------------------------------
+
+void TolvexModTool::_hull_apply()
+{
+    HullEntry* e = entry_at(hull_data, _hull_selected_idx);
+    if (!e)
+        return;
+    const EditResult result = apply_hull_text(*e, hull_edit_entry->text().toStdString());
+    if (!result.applied) {
+        _dialogs->error(QStringLiteral("Error"), u8(result.error));
+        return;
+    }
+    _update_hull_row(*_hull_selected_idx);
+    _hull_draw(e->original, e->new_value);
+    _status(result.status, ACCENT2);
+}
+
+void TolvexModTool::_comp_apply()
+{
+    ComponentEntry* e = entry_at(comp_data, _comp_selected_idx);
+    if (!e)
+        return;
+    const EditResult result =
+        apply_comp_texts(*e, comp_entry_x->text().toStdString(), comp_entry_y->text().toStdString());
+    if (!result.applied) {
+        _dialogs->error(QStringLiteral("Error"), u8(result.error));
+        return;
+    }
+    _update_comp_row(*_comp_selected_idx);
+    _comp_draw(e->x_orig, e->y_orig, e->x_new, e->y_new);
+    _status(result.status, ACCENT2);
+}
+
+// ---- Keyboard steps --------------------------------------------------
+
+bool TolvexModTool::_entry_arrow(EntryTableView* table, Direction direction)
+{
+    table->setFocus(Qt::OtherFocusReason);
+    const std::vector<int> shown = table->shown_rows();
+    const int selected = table->selected_row();
+    if (selected < 0) {
+        if (!shown.empty())
+            table->select_row(shown.front());  // the selection change loads it
+        return true;
+    }
+    // Shown rows are in index order. The neighbour is the nearest shown row
+    // above or below the selected one; this also holds when the filter hides
+    // the selected row itself.
+    int target = -1;
+    if (direction == Direction::down) {
+        const auto it = std::upper_bound(shown.begin(), shown.end(), selected);
+        if (it != shown.end())
+            target = *it;
+    } else {
+        const auto it = std::lower_bound(shown.begin(), shown.end(), selected);
+        if (it != shown.begin())
+            target = *std::prev(it);
+    }
+    if (target < 0)
+        return true;  // first or last row: selection stays, focus on the table
+    table->select_row(target);
+    const bool hulls = table == hull_tree;
+    QTimer::singleShot(ARROW_DELAY_MS, this, [this, hulls] { hulls ? _hull_on_select() : _comp_on_select(); });
+    return true;
+}
+
+// ---- Size previews ---------------------------------------------------
+
+void TolvexModTool::_hull_draw_empty() { hull_canvas->set_drawing(preview_empty()); }
+void TolvexModTool::_comp_draw_empty() { comp_canvas->set_drawing(preview_empty()); }
+
+void TolvexModTool::_hull_draw(Whole orig, std::optional<Whole> new_val)
+{
+    hull_canvas->set_drawing(preview_hull(orig, new_val));
+}
+
+void TolvexModTool::_comp_draw(std::optional<double> x_orig, std::optional<double> y_orig,
+                               std::optional<double> x_new, std::optional<double> y_new)
+{
+    comp_canvas->set_drawing(preview_comp(x_orig, y_orig, x_new, y_new));
+}
+
+void TolvexModTool::_hull_preview_update()
+{
+    const HullEntry* e = entry_at(hull_data, _hull_selected_idx);
+    if (!e)
+        return;
+    const std::optional<Whole> value = whole_number_text(hull_edit_entry->text().toStdString());
+    if (value)  // any other text leaves the drawing as it was
+        _hull_draw(e->original, value);
+}
+
+void TolvexModTool::_comp_preview_update()
+{
+    const ComponentEntry* e = entry_at(comp_data, _comp_selected_idx);
+    if (!e)
+        return;
+    // A field that holds no number falls back to the stored new value.
+    std::optional<double> x = typed_decimal(comp_entry_x->text().toStdString());
+    std::optional<double> y = typed_decimal(comp_entry_y->text().toStdString());
+    _comp_draw(e->x_orig, e->y_orig, x ? x : e->x_new, y ? y : e->y_new);
+}
+
+// ---- Help menu -------------------------------------------------------
+
+void TolvexModTool::_show_help()
+{
+    // A new window on every call; it is not modal and deletes itself when closed.
+    auto* help = new HelpWindow(this);
+    help->show();
+}
+
+void TolvexModTool::_show_about()
+{
+    _dialogs->information(QStringLiteral("About"),
+                          QStringLiteral("Tolvex Mod Tool  v7\nShipHulls & ComponentDefinitions Editor"));
+}
+
+} // namespace tolvex
