@@ -11,6 +11,8 @@
 #include <QScrollBar>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace tolvex {
 
 using namespace theme;
@@ -75,8 +77,10 @@ QWidget* build_body(QWidget* parent)
             QLabel* text = make_label(QString::fromUtf8(row.description), font(FONT_SMALL), TEXT_MAIN, BG_DARK,
                                       QStringLiteral("0px"), content);
             text->setObjectName(QStringLiteral("helpText"));
-            text->setWordWrap(true);
-            text->setMaximumWidth(DESCRIPTION_WRAP);
+            // As wide as its text, up to the wrap width; longer texts wrap there.
+            const int natural = QFontMetrics(text->font()).horizontalAdvance(text->text()) + 2;
+            text->setWordWrap(natural > DESCRIPTION_WRAP);
+            text->setFixedWidth(std::min(natural, DESCRIPTION_WRAP));
             auto* line = new QHBoxLayout;
             line->setContentsMargins(20, 1, 20, 1);
             line->setSpacing(0);
