@@ -175,7 +175,8 @@ std::string settings_json(const ConfigData& data, std::string_view line_end)
         } else if (member == 6) {
             w.key("hull_overrides");
             w.object(2, data.hull_overrides.size(), [&](std::size_t i) {
-                const auto& [key, rec] = data.hull_overrides[i];
+                const std::string& key = data.hull_overrides[i].first;
+                const HullOverride& rec = data.hull_overrides[i].second;
                 w.key(key);
                 w.object(4, 2, [&](std::size_t f) {
                     w.key(f == 0 ? "original" : "new_value");
