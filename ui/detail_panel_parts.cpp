@@ -5,13 +5,42 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 namespace tolvex::detail_parts {
 
 namespace {
+
 QString css(const char* c) { return QString::fromLatin1(c); }
-}
+
+// A vertical scroll area as wide as its content plus the scrollbar, so that
+// a scrollbar that appears never narrows the panel's elements.
+class PanelScroller : public QScrollArea {
+public:
+    explicit PanelScroller(QWidget* parent) : QScrollArea(parent)
+    {
+        setFrameShape(QFrame::NoFrame);
+        setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+        setWidgetResizable(true);
+        viewport()->setAutoFillBackground(false);
+        setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
+    }
+
+    QSize sizeHint() const override
+    {
+        const QSize content = widget() ? widget()->sizeHint() : QSize();
+        return {content.width() + verticalScrollBar()->sizeHint().width(), content.height()};
+    }
+    QSize minimumSizeHint() const override
+    {
+        return {sizeHint().width(), 0};
+    }
+};
+
+} // namespace
 
 QVBoxLayout* make_frame(QWidget* outer, QFrame** frame)
 {
@@ -23,10 +52,22 @@ QVBoxLayout* make_frame(QWidget* outer, QFrame** frame)
     box->setStyleSheet(QStringLiteral("QFrame#detailPanel { background: %1; border: 1px solid %2; }")
                            .arg(css(theme::BG_PANEL), css(theme::BORDER)));
     outer_layout->addWidget(box);
-    auto* column = new QVBoxLayout(box);
-    // Inner space 10 inside the 1-pixel frame.
-    column->setContentsMargins(11, 11, 11, 11);
+    auto* box_layout = new QVBoxLayout(box);
+    box_layout->setContentsMargins(1, 1, 1, 1);
+    box_layout->setSpacing(0);
+
+    // In a window too low for the whole panel, its lower part (the size
+    // preview) is reached by scrolling instead of being cut off.
+    auto* scroller = new PanelScroller(box);
+    box_layout->addWidget(scroller);
+    auto* content = new QWidget(scroller);
+    content->setObjectName(QStringLiteral("detailContent"));
+    content->setStyleSheet(QStringLiteral("QWidget#detailContent { background: %1; }").arg(css(theme::BG_PANEL)));
+    auto* column = new QVBoxLayout(content);
+    // Inner space 10.
+    column->setContentsMargins(10, 10, 10, 10);
     column->setSpacing(0);
+    scroller->setWidget(content);
     *frame = box;
     return column;
 }

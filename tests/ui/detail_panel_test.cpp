@@ -143,8 +143,11 @@ TEST_F(DetailPanelTest, SelectingByIdentifierLoadsTheEntryAndFocusesTheField)
 
     // A click in the table selects through the row-selection handler.
     w().nb->setCurrentIndex(2);
+    QApplication::processEvents();
     w().comp_data[1].x_new = 0.38;
-    w().comp_tree->select_row(1);
+    const QRect cell = w().comp_tree->visualRect(w().comp_model->index(1, 0));
+    QTest::mouseClick(w().comp_tree->viewport(), Qt::LeftButton, {}, cell.center());
+    EXPECT_EQ(w().comp_tree->selected_row(), 1);
     EXPECT_EQ(w()._comp_selected_idx, 1);
     EXPECT_EQ(w().comp_sel_xorig->text(), QStringLiteral("2.25"));
     EXPECT_EQ(w().comp_sel_yorig->text(), QStringLiteral("–"));

@@ -45,6 +45,11 @@ TEST(DetailRender, EntryTabsAndHelpWindowToPng)
     QApplication::processEvents();
     EXPECT_TRUE(window.grab().save(QStringLiteral(TOLVEX_BUILD_DIR "/detail_comps.png"), "PNG"));
 
+    // The smallest window.
+    window.resize(900, 600);
+    QApplication::processEvents();
+    EXPECT_TRUE(window.grab().save(QStringLiteral(TOLVEX_BUILD_DIR "/detail_comps_small.png"), "PNG"));
+
     auto* help = new HelpWindow(&window);
     help->show();
     QApplication::processEvents();
