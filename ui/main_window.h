@@ -143,8 +143,9 @@ public:
     // row is selected.
     void _hull_on_select();
     void _comp_on_select();
-    // Show entry idx in the panel, focus into its (first) field with all
-    // text selected. Nothing when idx names no entry.
+    // Show entry idx in the panel and remember it as the panel's entry;
+    // focus into its (first) field with all text selected. Nothing when idx
+    // names no entry.
     void _hull_load_entry(int idx);
     void _comp_load_entry(int idx);
     // Apply the fields to the selected entry. Nothing while no entry is

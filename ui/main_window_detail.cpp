@@ -127,20 +127,14 @@ void TolvexModTool::_build_comp_detail()
 
 void TolvexModTool::_hull_select_by_iid(const QString& iid)
 {
-    const std::optional<int> idx = index_of_iid(iid);
-    if (!entry_at(hull_data, idx))
-        return;
-    _hull_selected_idx = idx;
-    _hull_load_entry(*idx);
+    if (const std::optional<int> idx = index_of_iid(iid))
+        _hull_load_entry(*idx);
 }
 
 void TolvexModTool::_comp_select_by_iid(const QString& iid)
 {
-    const std::optional<int> idx = index_of_iid(iid);
-    if (!entry_at(comp_data, idx))
-        return;
-    _comp_selected_idx = idx;
-    _comp_load_entry(*idx);
+    if (const std::optional<int> idx = index_of_iid(iid))
+        _comp_load_entry(*idx);
 }
 
 void TolvexModTool::_hull_on_select()
@@ -162,6 +156,7 @@ void TolvexModTool::_hull_load_entry(int idx)
     const HullEntry* e = entry_at(hull_data, std::optional<int>(idx));
     if (!e)
         return;
+    _hull_selected_idx = idx;
     // Setting the field redraws the preview from it; the drawing below is
     // the same value, drawn also when the field's text did not change.
     const std::string shown = hull_field_text(*e);
@@ -175,6 +170,7 @@ void TolvexModTool::_comp_load_entry(int idx)
     const ComponentEntry* e = entry_at(comp_data, std::optional<int>(idx));
     if (!e)
         return;
+    _comp_selected_idx = idx;
     comp_panel->show_entry(u8(e->label), u8(number_text_or_dash(e->x_orig)),
                            u8(number_text_or_dash(e->y_orig)), u8(comp_field_text(e->x_orig, e->x_new)),
                            u8(comp_field_text(e->y_orig, e->y_new)));

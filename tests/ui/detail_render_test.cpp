@@ -5,11 +5,13 @@
 #include "ui/main_window.h"
 #include "ui/entry_table_view.h"
 #include "ui/help_window.h"
+#include "ui/size_preview_canvas.h"
 #include "ui/theme.h"
 #include "tests/ui/fake_dialogs.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QImage>
 #include <QLineEdit>
 #include <QPixmap>
 #include <QTabWidget>
@@ -38,6 +40,11 @@ TEST(DetailRender, EntryTabsAndHelpWindowToPng)
     window.hull_tree->select_row(0);
     window.hull_edit_entry->setText(QStringLiteral("1"));
     QApplication::processEvents();
+    const QImage canvas = window.hull_canvas->grab().toImage();
+    EXPECT_EQ(canvas.pixelColor(10, 10), theme::color(theme::BG_CARD));
+    EXPECT_EQ(canvas.pixelColor(57, 50), theme::color(theme::TEXT_DIM));   // before-bar
+    EXPECT_EQ(canvas.pixelColor(142, 101), theme::color(theme::WARN));     // 2-pixel after-bar
+    EXPECT_EQ(canvas.pixelColor(142, 99), theme::color(theme::BG_CARD));   // nothing above it
     EXPECT_TRUE(window.grab().save(QStringLiteral(TOLVEX_BUILD_DIR "/detail_hulls.png"), "PNG"));
 
     window.nb->setCurrentIndex(2);
