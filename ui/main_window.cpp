@@ -10,8 +10,9 @@
 
 namespace tolvex {
 
-TolvexModTool::TolvexModTool(std::unique_ptr<Dialogs> dialogs, QWidget* parent)
-    : QMainWindow(parent), _dialogs(std::move(dialogs)), _status_color(QLatin1String(theme::TEXT_DIM))
+TolvexModTool::TolvexModTool(std::unique_ptr<Dialogs> dialogs, const QString& config_file, QWidget* parent)
+    : QMainWindow(parent), CONFIG_FILE(config_file), _dialogs(std::move(dialogs)),
+      _status_color(QLatin1String(theme::TEXT_DIM))
 {
     if (!_dialogs)
         _dialogs = std::make_unique<QtDialogs>(this);
@@ -27,6 +28,7 @@ TolvexModTool::TolvexModTool(std::unique_ptr<Dialogs> dialogs, QWidget* parent)
 
     // The silent load of the settings file comes last: it writes into the
     // folder and factor fields and the status line, which exist by now.
+    _load_config_silent();
 }
 
 TolvexModTool::~TolvexModTool()
@@ -87,12 +89,6 @@ void TolvexModTool::_refresh_trees()
 void TolvexModTool::_update_hull_row(int idx) { hull_model->update_row(idx); }
 void TolvexModTool::_update_comp_row(int idx) { comp_model->update_row(idx); }
 
-// Settings file: store folders, factors and new values (Ctrl+S and the File menu).
-void TolvexModTool::_save_config() {}
-// Settings file: load a chosen settings document.
-void TolvexModTool::_load_config() {}
-// Settings file: reset the fields, delete the file, mark every entry "new".
-void TolvexModTool::_reset_config() {}
 // Ctrl+F: show the search bar of the active entry tab.
 void TolvexModTool::_open_search() {}
 // F3: step to the next match of the active entry tab's search bar.

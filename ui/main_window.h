@@ -3,11 +3,14 @@
 // factor fields, the status line and every widget, and runs every command.
 
 #include "core/analysis.h"
+#include "core/override_matching.h"
+#include "core/settings_document.h"
 #include "ui/dialogs.h"
 #include "ui/theme.h"
 #include "core/entries.h"
 
 #include <QMainWindow>
+#include <QPointer>
 #include <QString>
 
 #include <array>
@@ -15,6 +18,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 class QGridLayout;
 class QLabel;
@@ -26,6 +30,7 @@ namespace tolvex {
 
 class CompDetailPanel;
 class CompTableModel;
+class ConflictDialog;
 class EntryTableView;
 class FactorCombo;
 class HullDetailPanel;
@@ -37,10 +42,19 @@ class TolvexModTool : public QMainWindow {
     Q_OBJECT
 public:
     // Without `dialogs` the window shows the toolkit's own boxes and choosers.
-    explicit TolvexModTool(std::unique_ptr<Dialogs> dialogs = nullptr, QWidget* parent = nullptr);
+    // `config_file` is the settings file that the window reads at start and
+    // after each analysis, writes and deletes; tests pass one of their own.
+    explicit TolvexModTool(std::unique_ptr<Dialogs> dialogs = nullptr,
+                           const QString& config_file = default_config_file(), QWidget* parent = nullptr);
     ~TolvexModTool() override;
 
     Dialogs& dialogs() { return *_dialogs; }
+
+    // The settings file beside the program: its folder joined with
+    // "tolvex_mod_config.json", fixed at the first call.
+    static QString default_config_file();
+    // The settings file of this window.
+    const QString CONFIG_FILE;
 
     // The six folder and factor values, as the fields show them. They are also
     // the six settings of the settings file.
@@ -182,10 +196,35 @@ public:
     void _save_as();
     void _do_save(const QString& dst);
 
-    // Settings file, help windows and search bar commands.
+    // ---- Settings file (main_window_settings.cpp) ----------------------
+    // The document of the current fields and entry lists.
+    ConfigData _config_data() const;
+    // Ctrl+S and File → Save config: writes CONFIG_FILE.
     void _save_config();
+    // Last step of construction: the six settings from CONFIG_FILE, if it can
+    // be read; every failure is ignored.
+    void _load_config_silent();
+    // File → Load config: settings from a chosen file, and its overrides when
+    // entries are loaded.
     void _load_config();
+    // Sets the six fields from the document in order; stops at a field that
+    // is not a text and gives the reason.
+    std::optional<std::string> _apply_cfg_settings(const ParsedSettings& cfg);
+    // Matches the document's overrides against the entries, redraws both
+    // tables and opens the conflict dialog when there are conflicts. Gives
+    // the reason when matching stopped (then neither redraw nor dialog).
+    std::optional<std::string> _apply_cfg_overrides(const ParsedSettings& cfg);
+    // The analysis's step after reading: overrides of CONFIG_FILE when it
+    // exists; on any failure, or without a file, the tables are redrawn.
+    void _apply_saved_overrides();
+    // File → Reset config: fields reset, file deleted, every entry "new".
     void _reset_config();
+    // Opens the conflict dialog and returns at once.
+    void _show_conflict_dialog(std::vector<ConflictRecord> conflicts);
+    // The open conflict dialog, if any.
+    QPointer<ConflictDialog> _conflict_dialog;
+
+    // Help windows and search bar commands.
     void _show_help();
     void _show_about();
     void _open_search();

@@ -60,10 +60,10 @@ void TolvexModTool::_analyse()
     hull_data = std::move(result.hulls);
     comp_data = std::move(result.comps);
 
-    // Saved overrides: the settings file's overrides are matched against the
-    // fresh entries here (that also redraws the tables); until then, and when
-    // there is no settings file, the tables are simply rebuilt.
-    _refresh_trees();
+    // Saved values come back from the settings file; this redraws the
+    // tables and may open the conflict dialog, which does not hold up the
+    // rest of the analysis.
+    _apply_saved_overrides();
     _check_detail_entries();
 
     _rewrite_overview();

@@ -124,7 +124,8 @@ protected:
         write_file(src.filePath("ComponentDefinitions_W.xml"), COMPS);
         auto fake = std::make_unique<FakeDialogs>();
         dialogs = fake.get();
-        window = std::make_unique<TolvexModTool>(std::move(fake));
+        // A settings file of the test's own, never the one beside the program.
+        window = std::make_unique<TolvexModTool>(std::move(fake), cfg.filePath(QStringLiteral("settings.json")));
     }
 
     TolvexModTool& w() { return *window; }
@@ -158,6 +159,7 @@ protected:
 
     QTemporaryDir src;
     QTemporaryDir dst;
+    QTemporaryDir cfg;
     FakeDialogs* dialogs = nullptr;
     std::unique_ptr<TolvexModTool> window;
 };

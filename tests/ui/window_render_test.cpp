@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QPixmap>
+#include <QTemporaryDir>
 #include <QTabWidget>
 
 #include <gtest/gtest.h>
@@ -23,7 +24,8 @@ TEST(WindowRender, AnalysedExamplesToPng)
     QApplication::setQuitOnLastWindowClosed(false);
     auto fake = std::make_unique<FakeDialogs>();
     FakeDialogs* dialogs = fake.get();
-    TolvexModTool window(std::move(fake));
+    QTemporaryDir cfg;
+    TolvexModTool window(std::move(fake), cfg.filePath(QStringLiteral("settings.json")));
     window.set_src_path(QDir::cleanPath(QStringLiteral(TOLVEX_EXAMPLES)));
     window.set_dst_path(QStringLiteral("/tmp/tolvex-out"));
     window.show();

@@ -1,0 +1,187 @@
+// The settings file in the window: save, silent load at start, load from a
+// chosen file, reset, the restore of saved values after an analysis, and
+// the conflict dialog that it may open.
+
+#include "ui/main_window.h"
+
+#include "core/conflict_choices.h"
+#include "ui/conflict_dialog.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace tolvex {
+
+using namespace theme;
+
+namespace {
+
+QString u8(const std::string& text) { return QString::fromStdString(text); }
+
+QString shown_path(const QString& path) { return QDir::toNativeSeparators(path); }
+
+} // namespace
+
+QString TolvexModTool::default_config_file()
+{
+    static const QString path =
+        QDir(QCoreApplication::applicationDirPath()).filePath(QString::fromLatin1(CONFIG_FILE_NAME));
+    return path;
+}
+
+ConfigData TolvexModTool::_config_data() const
+{
+    Settings s;
+    s.src_path = src_path().toStdString();
+    s.dst_path = dst_path().toStdString();
+    s.hull_frac = hull_frac().toStdString();
+    s.hull_custom = hull_custom().toStdString();
+    s.comp_frac = comp_frac().toStdString();
+    s.comp_custom = comp_custom().toStdString();
+    return config_data(s, hull_data, comp_data);
+}
+
+void TolvexModTool::_save_config()
+{
+    // Entries, statuses and `manual` flags stay as they are.
+    const std::string text = settings_json(_config_data());
+    if (const auto error = write_settings_file(CONFIG_FILE.toStdString(), text)) {
+        _dialogs->error(QStringLiteral("Error"), QStringLiteral("Config could not be saved:\n") + u8(*error));
+        return;
+    }
+    _status(QStringLiteral("Config saved: ") + shown_path(CONFIG_FILE), ACCENT2);
+}
+
+void TolvexModTool::_load_config_silent()
+{
+    if (!QFileInfo::exists(CONFIG_FILE))
+        return;
+    const ParseResult read = read_settings_file(CONFIG_FILE.toStdString());
+    // Failures are ignored; settings taken over before one stay.
+    if (!read.doc || _apply_cfg_settings(*read.doc))
+        return;
+    _status(QStringLiteral("Config loaded: ") + shown_path(CONFIG_FILE), TEXT_DIM);
+}
+
+void TolvexModTool::_load_config()
+{
+    const QList<FileFilter> filters = {{QStringLiteral("JSON"), QStringLiteral("*.json")},
+                                       {QStringLiteral("Alle"), QStringLiteral("*.*")}};
+    const QString path = _dialogs->choose_open_file(QStringLiteral("Load config"), filters, QStringLiteral(".json"),
+                                                    QFileInfo(CONFIG_FILE).absolutePath());
+    if (path.isEmpty())
+        return;
+
+    const auto fail = [this](const std::string& error) {
+        _dialogs->error(QStringLiteral("Error"), QStringLiteral("Config could not be loaded:\n") + u8(error));
+    };
+    const ParseResult read = read_settings_file(path.toStdString());
+    if (!read.doc) {
+        fail(read.error);
+        return;
+    }
+    if (const auto error = _apply_cfg_settings(*read.doc)) {
+        fail(*error);
+        return;
+    }
+    // The chosen file's overrides are used only on loaded entries; it does
+    // not take the place of the settings file beside the program.
+    if (!hull_data.empty() || !comp_data.empty()) {
+        if (const auto error = _apply_cfg_overrides(*read.doc)) {
+            // Entries matched before the stop keep their new status: show it.
+            _refresh_trees();
+            fail(*error);
+            return;
+        }
+    }
+    _status(QStringLiteral("Config loaded: ") + shown_path(path), ACCENT);
+}
+
+std::optional<std::string> TolvexModTool::_apply_cfg_settings(const ParsedSettings& cfg)
+{
+    return take_settings(cfg, [this](SettingField field, const std::string& value) {
+        const QString text = u8(value);
+        switch (field) {
+        case SettingField::SrcPath: set_src_path(text); break;
+        case SettingField::DstPath: set_dst_path(text); break;
+        case SettingField::HullFrac: set_hull_frac(text); break;
+        case SettingField::HullCustom: set_hull_custom(text); break;
+        case SettingField::CompFrac: set_comp_frac(text); break;
+        case SettingField::CompCustom: set_comp_custom(text); break;
+        }
+    });
+}
+
+std::optional<std::string> TolvexModTool::_apply_cfg_overrides(const ParsedSettings& cfg)
+{
+    MatchResult result = match_overrides(hull_data, comp_data, cfg);
+    if (result.error)
+        return result.error;
+    _refresh_trees();
+    if (!result.conflicts.empty())
+        _show_conflict_dialog(std::move(result.conflicts));
+    return std::nullopt;
+}
+
+void TolvexModTool::_apply_saved_overrides()
+{
+    // Always the file beside the program, read anew; any failure is dropped
+    // and the tables show the entries as they stand.
+    if (QFileInfo::exists(CONFIG_FILE)) {
+        const ParseResult read = read_settings_file(CONFIG_FILE.toStdString());
+        if (read.doc && !_apply_cfg_overrides(*read.doc))
+            return;
+    }
+    _refresh_trees();
+}
+
+void TolvexModTool::_reset_config()
+{
+    if (!_dialogs->ask_yes_no(QStringLiteral("Reset config"), QStringLiteral("Reset all saved values?")))
+        return;
+    const Settings defaults;
+    set_src_path(u8(defaults.src_path));
+    set_dst_path(u8(defaults.dst_path));
+    set_hull_frac(u8(defaults.hull_frac));
+    set_hull_custom(u8(defaults.hull_custom));
+    set_comp_frac(u8(defaults.comp_frac));
+    set_comp_custom(u8(defaults.comp_custom));
+
+    // A file that cannot be deleted would bring its values back at the next
+    // analysis: say so and leave the entries as they are.
+    QFile file(CONFIG_FILE);
+    if ((QFileInfo::exists(CONFIG_FILE) || QFileInfo(CONFIG_FILE).isSymLink()) && !file.remove()) {
+        _dialogs->error(QStringLiteral("Error"), QStringLiteral("Config could not be deleted:\n") + file.errorString());
+        return;
+    }
+
+    // New values and `manual` flags stay.
+    for (HullEntry& e : hull_data)
+        e.status = EntryStatus::New;
+    for (ComponentEntry& e : comp_data)
+        e.status = EntryStatus::New;
+    _refresh_trees();
+    _status(QStringLiteral("Config reset – all entries marked as 'new'."), WARN);
+}
+
+void TolvexModTool::_show_conflict_dialog(std::vector<ConflictRecord> conflicts)
+{
+    // Records point into the lists by index: a dialog of an earlier matching
+    // no longer fits them and is dropped.
+    if (_conflict_dialog)
+        _conflict_dialog->close();
+    auto* dialog = new ConflictDialog(
+        std::move(conflicts),
+        [this](const std::vector<ConflictRecord>& records, const std::vector<ConflictChoice>& choices) {
+            apply_conflict_choices(hull_data, comp_data, records, choices);
+            _refresh_trees();
+            _status(u8(conflicts_resolved_status(records.size())), GOLD);
+        },
+        this);
+    _conflict_dialog = dialog;
+    dialog->show();
+}
+
+} // namespace tolvex
