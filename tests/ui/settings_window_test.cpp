@@ -6,6 +6,7 @@
 #include "ui/entry_table_model.h"
 #include "ui/theme.h"
 #include "tests/ui/fake_dialogs.h"
+#include "tests/ui/window_test_support.h"
 
 #include <QApplication>
 #include <QDir>
@@ -20,13 +21,6 @@ namespace tolvex::test {
 namespace {
 
 using namespace theme;
-
-void write_file(const QString& path, const std::string& text)
-{
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(text.data(), static_cast<qint64>(text.size()));
-}
 
 std::string hull_file(std::initializer_list<int> sizes)
 {
@@ -96,14 +90,8 @@ protected:
         ASSERT_EQ(window->status_text(), QString::fromUtf8(ANALYSIS_STATUS));
     }
 
-    QString hull_cell(int row, const char* column)
-    {
-        return window->hull_model->cell_text(row, window->hull_model->column_of(column));
-    }
-    QString comp_cell(int row, const char* column)
-    {
-        return window->comp_model->cell_text(row, window->comp_model->column_of(column));
-    }
+    QString hull_cell(int row, const char* column) { return cell(window->hull_model, row, column); }
+    QString comp_cell(int row, const char* column) { return cell(window->comp_model, row, column); }
 
     QTemporaryDir src;
     QTemporaryDir cfg_dir;

@@ -1,0 +1,245 @@
+// The conflict dialog: opened by an analysis whose settings file holds
+// changed originals, Keep and Recalculate, closing through the title bar,
+// its layout, and a rendering to conflict_dialog.png in the build folder.
+
+#include "ui/conflict_dialog.h"
+#include "ui/entry_table_model.h"
+#include "ui/main_window.h"
+#include "ui/theme.h"
+#include "tests/ui/fake_dialogs.h"
+#include "tests/ui/window_test_support.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollArea>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace tolvex::test {
+namespace {
+
+using namespace theme;
+
+const char* const HULLS =
+    "<ShipHullList>\n"
+    "  <ShipHull><Name>Corvette</Name><DisplaySize>36</DisplaySize></ShipHull>\n"
+    "  <ShipHull><Name>Carrier</Name><DisplaySize>100</DisplaySize></ShipHull>\n"
+    "</ShipHullList>\n";
+
+const char* const COMPS =
+    "<ComponentDefinitionList>\n"
+    "  <ComponentDefinition><ComponentId>12</ComponentId><Name>Laser</Name>"
+    "<BodyScaling><X>0.75</X><Y>1.0</Y></BodyScaling></ComponentDefinition>\n"
+    "  <ComponentDefinition><ComponentId>13</ComponentId><Name>Rack</Name>"
+    "<BodyScaling><X>2.25</X></BodyScaling></ComponentDefinition>\n"
+    "</ComponentDefinitionList>\n";
+
+// Corvette matches; Carrier was 120 when saved; Laser's X was 0.5; Rack had
+// a Y of 1.0 then and none now.
+const char* const SETTINGS = R"({
+  "hull_overrides": {
+    "ShipHulls_A.xml::0": {"original": 36, "new_value": 6},
+    "ShipHulls_A.xml::1": {"original": 120, "new_value": 20}
+  },
+  "comp_overrides": {
+    "ComponentDefinitions_W.xml::12::0": {"x_orig": 0.5, "y_orig": 1.0, "x_new": 0.1, "y_new": 0.2},
+    "ComponentDefinitions_W.xml::13::1": {"x_orig": 2.25, "y_orig": 1.0, "x_new": 0.45, "y_new": null}
+  }
+})";
+
+const char* const ANALYSIS_STATUS =
+    "Analysis: 1 ShipHull files (2 entries)  ·  1 ComponentDef files (2 entries)";
+
+void theme_once()
+{
+    static bool themed = false;
+    if (!themed) {
+        apply_theme(*qApp);
+        QApplication::setQuitOnLastWindowClosed(false);
+        themed = true;
+    }
+}
+
+QStringList label_texts(const QWidget* w)
+{
+    QStringList out;
+    for (const QLabel* l : w->findChildren<QLabel*>())
+        out << l->text();
+    return out;
+}
+
+} // namespace
+
+class ConflictDialogTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        theme_once();
+        ASSERT_TRUE(src.isValid() && cfg_dir.isValid());
+        write_file(src.filePath("ShipHulls_A.xml"), HULLS);
+        write_file(src.filePath("ComponentDefinitions_W.xml"), COMPS);
+        const QString cfg = cfg_dir.filePath(QStringLiteral("settings.json"));
+        write_file(cfg, SETTINGS);
+        auto fake = std::make_unique<FakeDialogs>();
+        dialogs = fake.get();
+        window = std::make_unique<TolvexModTool>(std::move(fake), cfg);
+        window->show();
+        window->set_src_path(src.path());
+        window->_analyse();
+    }
+
+    ConflictDialog& dialog()
+    {
+        EXPECT_TRUE(window->_conflict_dialog);
+        return *window->_conflict_dialog;
+    }
+
+    void choose_recalculate(int card) { dialog().choice_buttons.at(static_cast<std::size_t>(card)).second->click(); }
+
+    // Lets a closed dialog go away.
+    static void settle() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+
+    QString hull_cell(int row, const char* column) { return cell(window->hull_model, row, column); }
+    QString comp_cell(int row, const char* column) { return cell(window->comp_model, row, column); }
+
+    QTemporaryDir src;
+    QTemporaryDir cfg_dir;
+    FakeDialogs* dialogs = nullptr;
+    std::unique_ptr<TolvexModTool> window;
+};
+
+TEST_F(ConflictDialogTest, AnalysisOpensItWithoutWaitingAndListsHullsFirst)
+{
+    ASSERT_TRUE(window->_conflict_dialog);
+    ConflictDialog& d = dialog();
+    EXPECT_TRUE(d.isVisible());
+    EXPECT_EQ(d.windowTitle(), QStringLiteral("Konflikte"));
+    EXPECT_EQ(d.windowModality(), Qt::ApplicationModal);
+    EXPECT_EQ(d.size(), QSize(700, 480));
+    EXPECT_EQ(d.parentWidget(), window.get());
+    // The analysis went on behind it.
+    EXPECT_EQ(window->status_text(), QString::fromUtf8(ANALYSIS_STATUS));
+    EXPECT_TRUE(dialogs->calls.isEmpty());
+
+    const QStringList texts = label_texts(&d);
+    EXPECT_EQ(texts.value(0), QStringLiteral("3 conflict(s) – the original value has changed"));
+    EXPECT_EQ(texts.mid(1), (QStringList{
+                                QStringLiteral("ShipHulls_A.xml / Carrier"),
+                                QStringLiteral("Original: 120 → current: 100  |  Saved: 20"),
+                                QStringLiteral("Comp.Def._W.xml / Laser"),
+                                QStringLiteral("X: 0.5→0.75  Y: 1.0→1.0  |  Saved: X=0.1 Y=0.2"),
+                                QStringLiteral("Comp.Def._W.xml / Rack"),
+                                QStringLiteral("X: 2.25→2.25  Y: 1.0→–  |  Saved: X=0.45 Y=–"),
+                            }));
+    for (const auto& [keep, recalc] : d.choice_buttons) {
+        EXPECT_TRUE(keep->isChecked());
+        EXPECT_EQ(recalc->text(), QStringLiteral("Recalculate"));
+    }
+
+    // Entries behind the dialog: the matched one restored, conflicts without values.
+    EXPECT_EQ(window->hull_data[0].status, EntryStatus::Normal);
+    EXPECT_EQ(hull_cell(0, "neu"), QStringLiteral("6"));
+    EXPECT_EQ(window->hull_data[1].status, EntryStatus::Conflict);
+    EXPECT_EQ(hull_cell(1, "neu"), QStringLiteral("–"));
+}
+
+TEST_F(ConflictDialogTest, ApplySelectionKeepsOrDropsTheSavedValuesAndReportsEveryRecord)
+{
+    choose_recalculate(1);  // Laser
+    dialog().apply_button->click();
+    settle();
+    EXPECT_FALSE(window->_conflict_dialog);
+
+    const HullEntry& carrier = window->hull_data[1];
+    EXPECT_EQ(carrier.status, EntryStatus::Normal);
+    EXPECT_EQ(hull_cell(1, "neu"), QStringLiteral("20"));
+    const ComponentEntry& laser = window->comp_data[0];
+    EXPECT_EQ(laser.status, EntryStatus::Conflict);
+    EXPECT_EQ(comp_cell(0, "x_neu"), QStringLiteral("–"));
+    EXPECT_EQ(comp_cell(0, "y_neu"), QStringLiteral("–"));
+    const ComponentEntry& rack = window->comp_data[1];
+    EXPECT_EQ(rack.status, EntryStatus::Normal);
+    EXPECT_EQ(rack.x_new, 0.45);
+    EXPECT_FALSE(rack.y_new);
+
+    EXPECT_EQ(window->status_text(), QStringLiteral("3 conflict(s) resolved."));
+    EXPECT_EQ(window->status_color(), QLatin1String(GOLD));
+}
+
+TEST_F(ConflictDialogTest, RecalculateOnAHullLeavesItInConflictWithoutAValue)
+{
+    choose_recalculate(0);
+    dialog().apply_button->click();
+    EXPECT_EQ(window->hull_data[1].status, EntryStatus::Conflict);
+    EXPECT_FALSE(window->hull_data[1].new_value);
+    EXPECT_EQ(window->comp_data[0].x_new, 0.1);
+}
+
+TEST_F(ConflictDialogTest, ClosingThroughTheTitleBarAppliesNothing)
+{
+    choose_recalculate(0);
+    dialog().close();
+    settle();
+    EXPECT_FALSE(window->_conflict_dialog);
+    EXPECT_EQ(window->hull_data[1].status, EntryStatus::Conflict);
+    EXPECT_FALSE(window->hull_data[1].new_value);
+    EXPECT_EQ(window->comp_data[1].status, EntryStatus::Conflict);
+    EXPECT_EQ(hull_cell(1, "neu"), QStringLiteral("–"));
+    EXPECT_EQ(window->status_text(), QString::fromUtf8(ANALYSIS_STATUS));
+}
+
+TEST(ConflictDialogLayout, CardsShareTheWidestWidthAndLongLabelsWrapAt600Pixels)
+{
+    theme_once();
+    ConflictRecord hull;
+    hull.type = ConflictRecord::Type::Hull;
+    hull.idx = 3;
+    hull.label = "ShipHulls_Core.xml / Heavy Carrier";
+    hull.orig_saved = 120;
+    hull.orig_current = 100;
+    hull.new_saved = 20;
+
+    ConflictRecord comp;
+    comp.type = ConflictRecord::Type::Comp;
+    comp.idx = 0;
+    comp.label = "Comp.Def._Weapons.xml / Light Laser";
+    comp.x_orig_saved = 0.5;
+    comp.x_orig_current = 0.75;
+    comp.y_orig_current = 1.0;  // the component had no Y when its value was saved
+    comp.x_new_saved = 0.1;
+
+    ConflictRecord long_label = comp;
+    long_label.idx = 1;
+    long_label.label = "Comp.Def._Weapons_Expansion_Pack.xml / Very Long Experimental Phased Array "
+                       "Plasma Lance Mark IV with Extended Cooling Fins and Reinforced Mounting Bracket";
+
+    ConflictDialog d({hull, comp, long_label}, {}, nullptr);
+    d.show();
+    QApplication::processEvents();
+
+    const QList<QFrame*> cards = d.list->widget()->findChildren<QFrame*>(QStringLiteral("conflictCard"));
+    ASSERT_EQ(cards.size(), 3);
+    for (const QFrame* card : cards)
+        EXPECT_EQ(card->width(), cards[0]->width());
+    int widest_label = 0;
+    for (QLabel* label : d.list->widget()->findChildren<QLabel*>()) {
+        EXPECT_LE(label->width(), 600) << label->text().toStdString();
+        widest_label = std::max(widest_label, label->width());
+    }
+    const QList<QLabel*> labels = cards[2]->findChildren<QLabel*>();
+    ASSERT_FALSE(labels.isEmpty());
+    EXPECT_GT(labels[0]->height(), 2 * QFontMetrics(labels[0]->font()).height() - 2);  // at least two lines
+    EXPECT_EQ(labels[0]->width(), 600);
+    EXPECT_TRUE(d.grab().save(QStringLiteral(TOLVEX_BUILD_DIR "/conflict_dialog.png"), "PNG"));
+
+    // The list keeps the cards' width rather than the window's.
+    d.resize(1200, 480);
+    QApplication::processEvents();
+    EXPECT_EQ(cards[0]->width(), widest_label + 2 * 10 + 2 * 1);  // margins and frame
+}
+
+} // namespace tolvex::test
