@@ -30,14 +30,6 @@ const char* const HULLS =
     "  <ShipHull><Name>Carrier</Name><DisplaySize>100</DisplaySize></ShipHull>\n"
     "</ShipHullList>\n";
 
-const char* const COMPS =
-    "<ComponentDefinitionList>\n"
-    "  <ComponentDefinition><ComponentId>12</ComponentId><Name>Laser</Name>"
-    "<BodyScaling><X>0.75</X><Y>1.0</Y></BodyScaling></ComponentDefinition>\n"
-    "  <ComponentDefinition><ComponentId>13</ComponentId><Name>Rack</Name>"
-    "<BodyScaling><X>2.25</X></BodyScaling></ComponentDefinition>\n"
-    "</ComponentDefinitionList>\n";
-
 // Corvette matches; Carrier was 120 when saved; Laser's X was 0.5; Rack had
 // a Y of 1.0 then and none now.
 const char* const SETTINGS = R"({
@@ -81,7 +73,7 @@ protected:
         theme_once();
         ASSERT_TRUE(src.isValid() && cfg_dir.isValid());
         write_file(src.filePath("ShipHulls_A.xml"), HULLS);
-        write_file(src.filePath("ComponentDefinitions_W.xml"), COMPS);
+        write_file(src.filePath("ComponentDefinitions_W.xml"), TWO_COMPONENTS);
         const QString cfg = cfg_dir.filePath(QStringLiteral("settings.json"));
         write_file(cfg, SETTINGS);
         auto fake = std::make_unique<FakeDialogs>();

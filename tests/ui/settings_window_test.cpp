@@ -31,14 +31,6 @@ std::string hull_file(std::initializer_list<int> sizes)
     return text + "</ShipHullList>\n";
 }
 
-const char* const COMPS =
-    "<ComponentDefinitionList>\n"
-    "  <ComponentDefinition><ComponentId>12</ComponentId><Name>Laser</Name>"
-    "<BodyScaling><X>0.75</X><Y>1.0</Y></BodyScaling></ComponentDefinition>\n"
-    "  <ComponentDefinition><ComponentId>13</ComponentId><Name>Rack</Name>"
-    "<BodyScaling><X>2.25</X></BodyScaling></ComponentDefinition>\n"
-    "</ComponentDefinitionList>\n";
-
 const char* const ANALYSIS_STATUS =
     "Analysis: 2 ShipHull files (3 entries)  ·  1 ComponentDef files (2 entries)";
 
@@ -65,7 +57,7 @@ protected:
         ASSERT_TRUE(src.isValid() && cfg_dir.isValid());
         write_file(src.filePath("ShipHulls_A.xml"), hull_file({36, 3}));
         write_file(src.filePath("ShipHulls_B.xml"), hull_file({120}));
-        write_file(src.filePath("ComponentDefinitions_W.xml"), COMPS);
+        write_file(src.filePath("ComponentDefinitions_W.xml"), TWO_COMPONENTS);
         cfg = cfg_dir.filePath(QStringLiteral("tolvex_mod_config.json"));
     }
 

@@ -12,6 +12,15 @@
 
 namespace tolvex::test {
 
+// Two components: Laser (id 12, X 0.75, Y 1.0) and Rack (id 13, X 2.25, no Y).
+inline constexpr const char* TWO_COMPONENTS =
+    "<ComponentDefinitionList>\n"
+    "  <ComponentDefinition><ComponentId>12</ComponentId><Name>Laser</Name>"
+    "<BodyScaling><X>0.75</X><Y>1.0</Y></BodyScaling></ComponentDefinition>\n"
+    "  <ComponentDefinition><ComponentId>13</ComponentId><Name>Rack</Name>"
+    "<BodyScaling><X>2.25</X></BodyScaling></ComponentDefinition>\n"
+    "</ComponentDefinitionList>\n";
+
 inline void write_file(const QString& path, std::string_view text)
 {
     QFile f(path);
