@@ -1,7 +1,7 @@
 #include "ui/entry_table_model.h"
 
 #include "ui/theme.h"
-#include "core/numbers.h"
+#include "core/table_cells.h"
 
 #include <QBrush>
 
@@ -31,9 +31,6 @@ constexpr TableColumn COMP_COLUMNS[] = {
 // Background of a row that matches a search.
 constexpr const char* SEARCH_HIT_BG = "#2d2d00";
 
-// Shown for an absent value.
-const QString ABSENT = QStringLiteral("\u2013");
-
 struct MarkColors {
     QBrush background;
     QBrush text;
@@ -52,22 +49,6 @@ const MarkColors& mark_colors(RowMark mark)
         {QBrush(color(SEARCH_HIT_BG)), QBrush(color(SEARCH_HL))},
     }};
     return colors[static_cast<std::size_t>(mark)];
-}
-
-QString text_of(const std::string& s)
-{
-    return QString::fromStdString(s);
-}
-
-template <typename T>
-QString number_or_absent(const std::optional<T>& v)
-{
-    return v ? text_of(number_text(*v)) : ABSENT;
-}
-
-QString status_text(EntryStatus status)
-{
-    return text_of(status_lbl_txt(status));
 }
 
 } // namespace
@@ -89,10 +70,15 @@ int EntryTableModel::columnCount(const QModelIndex& parent) const
 
 QString EntryTableModel::cell_text(int row, int column) const
 {
+    return QString::fromStdString(cell_utf8(row, column));
+}
+
+std::string EntryTableModel::cell_utf8(int row, int column) const
+{
     // The list may have been replaced since the last rebuild; rows beyond it show nothing.
     if (row < 0 || static_cast<std::size_t>(row) >= entry_count() || column < 0
         || column >= columnCount())
-        return QString();
+        return {};
     return entry_cell(static_cast<std::size_t>(row), column);
 }
 
@@ -161,6 +147,7 @@ void EntryTableModel::rebuild()
     for (std::size_t i = 0; i < n; ++i)
         marks_[i] = static_cast<unsigned char>(status_mark(entry_status(i), i));
     endResetModel();
+    emit rebuilt();
 }
 
 void EntryTableModel::emit_row_changed(int row)
@@ -190,6 +177,43 @@ void EntryTableModel::update_rows(const std::function<bool(std::size_t)>& which)
     }
     if (first < rows)
         emit dataChanged(index(static_cast<int>(first), 0), index(static_cast<int>(last), columnCount() - 1));
+}
+
+void EntryTableModel::emit_colors_changed(std::size_t first, std::size_t last)
+{
+    emit dataChanged(index(static_cast<int>(first), 0), index(static_cast<int>(last), columnCount() - 1),
+                     {Qt::BackgroundRole, Qt::ForegroundRole});
+}
+
+void EntryTableModel::set_search_hits(const std::vector<int>& rows)
+{
+    std::size_t first = marks_.size(), last = 0;
+    for (int row : rows) {
+        if (row < 0 || static_cast<std::size_t>(row) >= marks_.size())
+            continue;
+        const auto i = static_cast<std::size_t>(row);
+        if (marks_[i] & HIT_BIT)
+            continue;
+        marks_[i] |= HIT_BIT;
+        first = std::min(first, i);
+        last = std::max(last, i);
+    }
+    if (first < marks_.size())
+        emit_colors_changed(first, last);
+}
+
+void EntryTableModel::clear_search_hits()
+{
+    std::size_t first = marks_.size(), last = 0;
+    for (std::size_t i = 0; i < marks_.size(); ++i) {
+        if (!(marks_[i] & HIT_BIT))
+            continue;
+        marks_[i] &= static_cast<unsigned char>(~HIT_BIT);
+        first = std::min(first, i);
+        last = i;
+    }
+    if (first < marks_.size())
+        emit_colors_changed(first, last);
 }
 
 QStringList EntryTableModel::marks(int index) const
@@ -294,21 +318,9 @@ EntryStatus HullTableModel::entry_status(std::size_t index) const
     return list_[index].status;
 }
 
-QString HullTableModel::entry_cell(std::size_t index, int column) const
+std::string HullTableModel::entry_cell(std::size_t index, int column) const
 {
-    const HullEntry& e = list_[index];
-    switch (column) {
-    case 0:
-        return text_of(e.label);
-    case 1:
-        return text_of(number_text(e.original));
-    case 2:
-        return number_or_absent(e.new_value);
-    case 3:
-        return status_text(e.status);
-    default:
-        return QString();
-    }
+    return hull_cell_text(list_[index], column);
 }
 
 // Component table.
@@ -328,25 +340,9 @@ EntryStatus CompTableModel::entry_status(std::size_t index) const
     return list_[index].status;
 }
 
-QString CompTableModel::entry_cell(std::size_t index, int column) const
+std::string CompTableModel::entry_cell(std::size_t index, int column) const
 {
-    const ComponentEntry& e = list_[index];
-    switch (column) {
-    case 0:
-        return text_of(e.label);
-    case 1:
-        return number_or_absent(e.x_orig);
-    case 2:
-        return number_or_absent(e.y_orig);
-    case 3:
-        return number_or_absent(e.x_new);
-    case 4:
-        return number_or_absent(e.y_new);
-    case 5:
-        return status_text(e.status);
-    default:
-        return QString();
-    }
+    return comp_cell_text(list_[index], column);
 }
 
 } // namespace tolvex

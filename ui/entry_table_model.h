@@ -11,6 +11,7 @@
 
 #include <functional>
 #include <span>
+#include <string>
 #include <vector>
 
 namespace tolvex {
@@ -72,20 +73,33 @@ public:
 
     // Cell text of a row as shown (number text, "–" for an absent new value).
     QString cell_text(int row, int column) const;
+    // The same as UTF-8; empty for a row or column outside the table.
+    std::string cell_utf8(int row, int column) const;
+
+    // Appends "search_hit" to the marks of each of `rows` (rows outside the
+    // table are skipped), announced as one change of the rows' colours.
+    void set_search_hits(const std::vector<int>& rows);
+    // Every row that carries "search_hit" loses it; one change of colours.
+    void clear_search_hits();
+
+signals:
+    // Sent at the end of rebuild(), once the views show the new rows.
+    void rebuilt();
 
 protected:
     EntryTableModel(std::span<const TableColumn> columns, QObject* parent);
 
     virtual std::size_t entry_count() const = 0;
     virtual EntryStatus entry_status(std::size_t index) const = 0;
-    // Text of one cell; index is below entry_count().
-    virtual QString entry_cell(std::size_t index, int column) const = 0;
+    // UTF-8 text of one cell; index is below entry_count().
+    virtual std::string entry_cell(std::size_t index, int column) const = 0;
 
 private:
     // Per row: the status mark, plus HIT_BIT while "search_hit" is set.
     static constexpr unsigned char HIT_BIT = 0x80;
     RowMark shown_mark(int row) const;
     void emit_row_changed(int row);
+    void emit_colors_changed(std::size_t first, std::size_t last);
 
     std::span<const TableColumn> columns_;
     std::vector<unsigned char> marks_;
@@ -99,7 +113,7 @@ public:
 protected:
     std::size_t entry_count() const override;
     EntryStatus entry_status(std::size_t index) const override;
-    QString entry_cell(std::size_t index, int column) const override;
+    std::string entry_cell(std::size_t index, int column) const override;
 
 private:
     const HullList& list_;
@@ -113,7 +127,7 @@ public:
 protected:
     std::size_t entry_count() const override;
     EntryStatus entry_status(std::size_t index) const override;
-    QString entry_cell(std::size_t index, int column) const override;
+    std::string entry_cell(std::size_t index, int column) const override;
 
 private:
     const ComponentList& list_;

@@ -7,6 +7,8 @@
 #include <QItemSelectionModel>
 #include <QStyledItemDelegate>
 
+#include <algorithm>
+
 namespace tolvex {
 
 namespace {
@@ -173,6 +175,23 @@ void EntryTableView::show_all_rows()
     rows->setSelectionModel(selectionModel());
     hidden_.clear();
     hidden_count_ = 0;
+}
+
+void EntryTableView::show_rows(const std::vector<int>& indexes)
+{
+    if (!model() || indexes.empty())
+        return;
+    // Distinct rows that are all hidden, as many as are hidden: the whole set.
+    const bool all = static_cast<int>(indexes.size()) == hidden_count_
+                     && std::all_of(indexes.begin(), indexes.end(), [this](int i) {
+                            return i >= 0 && static_cast<std::size_t>(i) < hidden_.size() && hidden_[static_cast<std::size_t>(i)];
+                        });
+    if (all) {
+        show_all_rows();
+        return;
+    }
+    for (int index : indexes)
+        show_row(index);
 }
 
 // After a model reset: the model went through an empty table (see

@@ -89,9 +89,5 @@ void TolvexModTool::_refresh_trees()
 void TolvexModTool::_update_hull_row(int idx) { hull_model->update_row(idx); }
 void TolvexModTool::_update_comp_row(int idx) { comp_model->update_row(idx); }
 
-// Ctrl+F: show the search bar of the active entry tab.
-void TolvexModTool::_open_search() {}
-// F3: step to the next match of the active entry tab's search bar.
-void TolvexModTool::_search_next() {}
 
 } // namespace tolvex

@@ -37,6 +37,8 @@ class HullDetailPanel;
 class HullTableModel;
 class ReportPane;
 class SizePreviewCanvas;
+class SearchBar;
+enum class SearchMode : unsigned char;
 
 class TolvexModTool : public QMainWindow {
     Q_OBJECT
@@ -111,6 +113,9 @@ public:
     QWidget* _comp_detail_slot = nullptr;
     EntryTableView* comp_tree = nullptr;
     CompTableModel* comp_model = nullptr;
+    // The search bars of the two entry tabs.
+    SearchBar* hull_search = nullptr;
+    SearchBar* comp_search = nullptr;
 
     // Detail panels, with their widgets named as the window's own.
     HullDetailPanel* hull_panel = nullptr;
@@ -229,6 +234,12 @@ public:
     void _show_about();
     void _open_search();
     void _search_next();
+    // Bulk apply (the search bars' apply operation): sets the value, or X
+    // and Y where given, on the entries of `iids` of that tab's list, marks
+    // them as set by hand and normal, updates their rows, redraws both
+    // overview panes and reports "{count} entries changed.".
+    void _mass_apply(SearchMode mode, const std::vector<int>& iids, std::optional<Whole> hull_val,
+                     std::optional<double> x_val, std::optional<double> y_val);
 
 private:
     void _build_menu();
@@ -242,6 +253,8 @@ private:
     // After an analysis replaced the lists: a panel whose remembered index no
     // longer names the entry it shows is cleared.
     void _check_detail_entries();
+    // The search bar of an entry tab, in its place above the tab's main area.
+    SearchBar* _build_search_bar(SearchMode mode, QWidget* slot, EntryTableView* tree);
 
     // Grid row `row` of the path box: label, text field, "…" button.
     QLineEdit* _path_row(QWidget* box, QGridLayout* grid, const QString& label, int row,

@@ -8,6 +8,7 @@
 #include "ui/entry_tab.h"
 #include "ui/entry_table_model.h"
 #include "ui/entry_table_view.h"
+#include "ui/search_bar.h"
 
 #include <QAction>
 #include <QBoxLayout>
@@ -330,6 +331,7 @@ void TolvexModTool::_build_tab_hulls()
     _hull_main = parts.main;
     hull_tree = parts.table;
     _hull_detail_slot = parts.detail_slot;
+    hull_search = _build_search_bar(SearchMode::Hull, _hull_search_slot, hull_tree);
     _build_hull_detail();
     nb->addTab(_hull_tab, QStringLiteral("  ShipHulls – individual values  "));
 }
@@ -343,6 +345,7 @@ void TolvexModTool::_build_tab_comps()
     _comp_main = parts.main;
     comp_tree = parts.table;
     _comp_detail_slot = parts.detail_slot;
+    comp_search = _build_search_bar(SearchMode::Comp, _comp_search_slot, comp_tree);
     _build_comp_detail();
     nb->addTab(_comp_tab, QStringLiteral("  ComponentDefs – individual values  "));
 }

@@ -6,6 +6,7 @@
 #include "ui/report_pane.h"
 #include "ui/theme.h"
 #include "tests/ui/fake_dialogs.h"
+#include "tests/ui/test_app.h"
 #include "ui/entry_table_model.h"
 #include "ui/entry_table_view.h"
 
@@ -111,12 +112,7 @@ class MainWindowTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        static bool themed = false;
-        if (!themed) {
-            apply_theme(*qApp);
-            QApplication::setQuitOnLastWindowClosed(false);
-            themed = true;
-        }
+        prepare_test_app();
         ASSERT_TRUE(src.isValid());
         ASSERT_TRUE(dst.isValid());
         write_file(src.filePath("ShipHulls_A.xml"), HULLS_A);

@@ -1,0 +1,100 @@
+#include "core/search_match.h"
+
+#include <algorithm>
+
+namespace tolvex {
+
+namespace {
+
+constexpr std::string_view REPLACEMENT = "\xEF\xBF\xBD";  // U+FFFD
+
+bool is_ascii(std::string_view s)
+{
+    return std::all_of(s.begin(), s.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+} // namespace
+
+std::string fold_text(std::string_view utf8)
+{
+    std::string out;
+    if (is_ascii(utf8)) {
+        out.reserve(utf8.size());
+        for (char c : utf8) {
+            if (c >= 'A' && c <= 'Z')
+                out += static_cast<char>(c - 'A' + 'a');
+            else if (c == '\0')
+                out += REPLACEMENT;
+            else
+                out += c;
+        }
+        return out;
+    }
+    const QByteArray lowered =
+        QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())).toLower().toUtf8();
+    out.reserve(static_cast<std::size_t>(lowered.size()));
+    for (char c : lowered) {
+        if (c == '\0')
+            out += REPLACEMENT;
+        else
+            out += c;
+    }
+    return out;
+}
+
+std::string search_term(const QString& typed)
+{
+    const QByteArray trimmed = typed.trimmed().toUtf8();
+    return fold_text(std::string_view(trimmed.constData(), static_cast<std::size_t>(trimmed.size())));
+}
+
+SearchIndex::SearchIndex(CellText cell_text) : cell_text_(std::move(cell_text)) {}
+
+void SearchIndex::reset(std::size_t rows, int columns)
+{
+    columns_ = columns;
+    texts_.assign(rows, std::string());
+    stale_.assign(rows, 1);
+}
+
+void SearchIndex::invalidate(std::size_t first, std::size_t last)
+{
+    if (texts_.empty() || first >= texts_.size() || first > last)
+        return;
+    last = std::min(last, texts_.size() - 1);
+    std::fill(stale_.begin() + static_cast<std::ptrdiff_t>(first),
+              stale_.begin() + static_cast<std::ptrdiff_t>(last) + 1, 1);
+}
+
+const std::string& SearchIndex::text(std::size_t row)
+{
+    std::string& t = texts_[row];
+    if (stale_[row]) {
+        t.clear();
+        for (int c = 0; c < columns_; ++c) {
+            t += fold_text(cell_text_(row, c));
+            t += '\0';
+        }
+        stale_[row] = 0;
+    }
+    return t;
+}
+
+SearchIndex::Split SearchIndex::split(std::string_view term, std::span<const int> rows)
+{
+    Split out;
+    out.matches.reserve(rows.size());
+    out.others.reserve(rows.size());
+    for (int row : rows) {
+        const bool inside = row >= 0 && static_cast<std::size_t>(row) < texts_.size();
+        // The term holds no NUL, so a match never runs across two cells.
+        if (inside && !term.empty()
+            && std::string_view(text(static_cast<std::size_t>(row))).find(term) != std::string_view::npos)
+            out.matches.push_back(row);
+        else
+            out.others.push_back(row);
+    }
+    return out;
+}
+
+} // namespace tolvex

@@ -1,0 +1,65 @@
+#pragma once
+// The search rule of the entry tables. A row matches a term when the term,
+// lower-cased, occurs as one contiguous piece of the lower-cased text of at
+// least one of the row's cells. Lower-casing is full Unicode lower-casing
+// ("İ" becomes "i̇", "ẞ" becomes "ß"), applied to term and cells alike.
+
+#include <QString>
+
+#include <cstddef>
+#include <functional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tolvex {
+
+// Full Unicode lower-casing of UTF-8 text; ASCII text is lowered without a
+// detour. A NUL character becomes U+FFFD (cells never hold one: the index
+// below keeps it as the border between cells).
+std::string fold_text(std::string_view utf8);
+
+// The term as matched, folded UTF-8: the typed text with white space removed
+// at both ends, lower-cased. Empty when the text is empty or only white
+// space; an empty term matches nothing.
+std::string search_term(const QString& typed);
+
+// The folded cell texts of a table's rows, read when a search first needs
+// them and again after the row changed. Matching a term is then one pass
+// over these texts, without building a cell text.
+class SearchIndex {
+public:
+    // UTF-8 text of one cell as the table shows it.
+    using CellText = std::function<std::string(std::size_t row, int column)>;
+
+    explicit SearchIndex(CellText cell_text);
+
+    // The table now holds `rows` rows of `columns` cells; every row is read
+    // anew when needed.
+    void reset(std::size_t rows, int columns);
+    // Rows first..last (inclusive) changed their cells. Rows beyond the
+    // table are ignored.
+    void invalidate(std::size_t first, std::size_t last);
+    std::size_t size() const { return texts_.size(); }
+
+    struct Split {
+        std::vector<int> matches;  // rows that match, in the order given
+        std::vector<int> others;   // all other rows, in the order given
+    };
+    // Splits `rows` (row numbers of the table) by the folded term (from
+    // search_term). With an empty term nothing matches; a row number outside
+    // the table never matches.
+    Split split(std::string_view term, std::span<const int> rows);
+
+private:
+    const std::string& text(std::size_t row);
+
+    CellText cell_text_;
+    int columns_ = 0;
+    // Per row: its folded cells, each followed by a NUL.
+    std::vector<std::string> texts_;
+    std::vector<unsigned char> stale_;
+};
+
+} // namespace tolvex

@@ -1,0 +1,148 @@
+// The search rule: trimmed, lower-cased term inside one lower-cased cell,
+// and the index that keeps the folded cells of a table's rows.
+
+#include "core/search_match.h"
+#include "core/table_cells.h"
+
+#include <gtest/gtest.h>
+
+#include <numeric>
+
+namespace tolvex {
+namespace {
+
+// One row's cells, searched through an index of that single row.
+bool matches(const std::vector<std::string>& cells, const char* typed)
+{
+    SearchIndex index([&cells](std::size_t, int column) { return cells[static_cast<std::size_t>(column)]; });
+    index.reset(1, static_cast<int>(cells.size()));
+    const std::vector<int> rows = {0};
+    return !index.split(search_term(QString::fromUtf8(typed)), rows).matches.empty();
+}
+
+TEST(SearchMatch, TermMatchesPieceOfOneShownCell)
+{
+    struct Case {
+        std::vector<std::string> cells;
+        const char* term;
+        bool match;
+    };
+    const std::vector<std::string> frigate = {"ShipHulls_Test.xml / Frigate", "12", "\u2013", "new"};
+    const Case cases[] = {
+        {frigate, "frig", true},
+        {frigate, "FRIG", true},
+        {frigate, " frig ", true},
+        {frigate, "\tFrIgAtE\n", true},
+        {frigate, "new", true},          // the status cell
+        {frigate, "\u2013", true},       // an absent new value
+        {frigate, "12", true},
+        {frigate, "xml / f", true},
+        {frigate, "cruiser", false},
+        {frigate, "   ", false},         // blanks only: no search
+        {frigate, "", false},
+        {{"Comp.Def._W.xml / Newton Beam", "0.75", "1.0", "0.12", "\u2013", ""}, "NEW", true},
+        {{"Comp.Def._W.xml / Rack", "112", "1.0", "0.5", "0.5", ""}, "12", true},
+        {{"Comp.Def._W.xml / Rack", "2.25", "1.0", "0.12", "0.5", ""}, "12", true},
+        {{"Comp.Def._W.xml / Rack", "2.25", "1.0", "0.5", "0.5", "conflict"}, "conflict", true},
+        {{"Comp.Def._W.xml / Rack", "2.25", "1.0", "0.5", "0.5", ""}, "new", false},
+        // A term never runs across two cells.
+        {{"ab", "cd"}, "bc", false},
+        // Full Unicode lower-casing of term and cells alike.
+        {{"İzmir"}, "İZMIR", true},
+        {{"İzmir"}, "İZMİR", false},     // the second "İ" lowers to "i̇", the cell has a plain "i"
+        {{"İzmir"}, "i\u0307zmir", true},
+        {{"izmir"}, "İzmir", false},     // "İ" lowers to "i" with a dot above
+        {{"GROẞ"}, "groß", true},
+        {{"groß"}, "GROẞ", true},
+        {{"Σπαθί"}, "σπα", true},
+        {{"ÄRGER"}, "ärg", true},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(matches(c.cells, c.term), c.match) << c.cells[0] << " / term '" << c.term << "'";
+}
+
+TEST(SearchMatch, TermIsTrimmedAndLowered)
+{
+    EXPECT_EQ(search_term(QStringLiteral("  Frig  ")), "frig");
+    EXPECT_EQ(search_term(QString::fromUtf8("\u00a0ẞ\u3000")), "ß");  // Unicode blanks count as white space
+    EXPECT_EQ(search_term(QStringLiteral(" \t ")), "");
+    EXPECT_EQ(fold_text(std::string_view("A\0B", 3)), "a\xEF\xBF\xBD" "b");
+}
+
+class TableIndex : public ::testing::Test {
+protected:
+    std::vector<std::vector<std::string>> table = {{"Alpha", "1"}, {"Beta", "2"}, {"Gamma", "3"}};
+    int reads = 0;
+    SearchIndex index{[this](std::size_t row, int column) {
+        ++reads;
+        return table[row][static_cast<std::size_t>(column)];
+    }};
+
+    std::vector<int> all_rows() const
+    {
+        std::vector<int> rows(table.size());
+        std::iota(rows.begin(), rows.end(), 0);
+        return rows;
+    }
+    std::vector<int> find(const char* term) { return index.split(search_term(QString::fromUtf8(term)), all_rows()).matches; }
+};
+
+TEST_F(TableIndex, SplitKeepsTheGivenOrderAndSkipsRowsOutsideTheTable)
+{
+    index.reset(table.size(), 2);
+    const std::vector<int> rows = {2, 0, 7, -1, 1};
+    const SearchIndex::Split parts = index.split("a", rows);
+    EXPECT_EQ(parts.matches, (std::vector<int>{2, 0, 1}));
+    EXPECT_EQ(parts.others, (std::vector<int>{7, -1}));
+    EXPECT_TRUE(index.split("", rows).matches.empty());
+    EXPECT_EQ(index.split("", rows).others, rows);
+}
+
+TEST_F(TableIndex, RowsAreReadOnceAndAgainOnlyAfterTheyChanged)
+{
+    index.reset(table.size(), 2);
+    EXPECT_EQ(find("beta"), (std::vector<int>{1}));
+    EXPECT_EQ(reads, 6);
+    EXPECT_EQ(find("gam"), (std::vector<int>{2}));
+    EXPECT_EQ(reads, 6);  // nothing read again
+
+    table[1] = {"Delta", "2"};
+    table[2] = {"Beta", "3"};
+    index.invalidate(1, 1);
+    EXPECT_EQ(find("delta"), (std::vector<int>{1}));
+    EXPECT_EQ(reads, 8);
+    index.invalidate(2, 99);  // beyond the table: only up to its end
+    EXPECT_EQ(find("beta"), (std::vector<int>{2}));
+
+    table.push_back({"Epsilon", "4"});
+    index.reset(table.size(), 2);
+    EXPECT_EQ(find("EPS"), (std::vector<int>{3}));
+}
+
+TEST(TableCells, CellsAsTheTablesShowThem)
+{
+    HullEntry h;
+    h.label = "ShipHulls_A.xml / Corvette";
+    h.original = 36;
+    h.status = EntryStatus::Conflict;
+    EXPECT_EQ(hull_cell_text(h, 0), h.label);
+    EXPECT_EQ(hull_cell_text(h, 1), "36");
+    EXPECT_EQ(hull_cell_text(h, 2), "\u2013");
+    EXPECT_EQ(hull_cell_text(h, 3), "conflict");
+    h.new_value = 0;
+    h.status = EntryStatus::Normal;
+    EXPECT_EQ(hull_cell_text(h, 2), "0");
+    EXPECT_EQ(hull_cell_text(h, 3), "");
+    EXPECT_EQ(hull_cell_text(h, 4), "");
+
+    ComponentEntry c;
+    c.label = "Comp.Def._W.xml / Rack";
+    c.x_orig = 2.25;
+    c.y_new = 0.0;
+    const std::string expected[] = {c.label, "2.25", "\u2013", "\u2013", "0.0", "new"};
+    for (int col = 0; col < COMP_COLUMN_COUNT; ++col)
+        EXPECT_EQ(comp_cell_text(c, col), expected[col]) << col;
+}
+
+} // namespace
+} // namespace tolvex

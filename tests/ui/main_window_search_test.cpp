@@ -1,0 +1,245 @@
+// The window's search commands end to end: Ctrl+F and F3 on the tab in
+// front, bulk apply from the bars, and the bars across table rebuilds.
+// Model testers watch both table models throughout.
+
+#include "ui/main_window.h"
+
+#include "core/overview_report.h"
+#include "ui/entry_table_model.h"
+#include "ui/entry_table_view.h"
+#include "ui/report_pane.h"
+#include "ui/search_bar.h"
+#include "ui/theme.h"
+#include "tests/ui/fake_dialogs.h"
+#include "tests/ui/test_app.h"
+
+#include <QAbstractItemModelTester>
+#include <QApplication>
+#include <QBoxLayout>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace tolvex::test {
+namespace {
+
+using namespace theme;
+
+const char* const HULLS =
+    "<ShipHullList>\n"
+    "  <ShipHull><Name>Frigate</Name><DisplaySize>36</DisplaySize></ShipHull>\n"
+    "  <ShipHull><Name>Probe</Name><DisplaySize>3</DisplaySize></ShipHull>\n"
+    "  <ShipHull><Name>Heavy Frigate</Name><DisplaySize>48</DisplaySize></ShipHull>\n"
+    "</ShipHullList>\n";
+
+const char* const COMPS =
+    "<ComponentDefinitionList>\n"
+    "  <ComponentDefinition><ComponentId>1</ComponentId><Name>Beam A</Name>"
+    "<BodyScaling><X>1.5</X><Y>0.75</Y></BodyScaling></ComponentDefinition>\n"
+    "  <ComponentDefinition><ComponentId>2</ComponentId><Name>Rack</Name>"
+    "<BodyScaling><X>2.0</X><Y>1.0</Y></BodyScaling></ComponentDefinition>\n"
+    "  <ComponentDefinition><ComponentId>3</ComponentId><Name>Beam B</Name>"
+    "<BodyScaling><X>1.25</X><Y>0.5</Y></BodyScaling></ComponentDefinition>\n"
+    "  <ComponentDefinition><ComponentId>4</ComponentId><Name>Beam C</Name>"
+    "<BodyScaling><X>3.0</X><Y>2.0</Y></BodyScaling></ComponentDefinition>\n"
+    "  <ComponentDefinition><ComponentId>5</ComponentId><Name>Beam D</Name>"
+    "<BodyScaling><X>0.5</X><Y>0.25</Y></BodyScaling></ComponentDefinition>\n"
+    "</ComponentDefinitionList>\n";
+
+class WindowSearch : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        prepare_test_app();
+        ASSERT_TRUE(src.isValid());
+        write("ShipHulls_T.xml", HULLS);
+        write("ComponentDefinitions_T.xml", COMPS);
+        auto fake = std::make_unique<FakeDialogs>();
+        dialogs = fake.get();
+        window = std::make_unique<TolvexModTool>(std::move(fake));
+        hull_tester = std::make_unique<QAbstractItemModelTester>(
+            window->hull_model, QAbstractItemModelTester::FailureReportingMode::Fatal);
+        comp_tester = std::make_unique<QAbstractItemModelTester>(
+            window->comp_model, QAbstractItemModelTester::FailureReportingMode::Fatal);
+        window->set_src_path(src.path());
+        window->_analyse();
+        ASSERT_TRUE(dialogs->calls.isEmpty());
+        ASSERT_EQ(window->hull_data.size(), 3u);
+        ASSERT_EQ(window->comp_data.size(), 5u);
+    }
+
+    void write(const char* name, const char* text)
+    {
+        QFile f(src.filePath(QString::fromLatin1(name)));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(text);
+    }
+
+    void show_active()
+    {
+        window->show();
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    }
+
+    // Shows tab `tab` and its search bar, searches `term` and filters by it.
+    SearchBar& filter(int tab, const char* term)
+    {
+        window->nb->setCurrentIndex(tab);
+        window->_open_search();
+        SearchBar& bar = tab == 1 ? *window->hull_search : *window->comp_search;
+        bar.entry->setText(QString::fromUtf8(term));
+        bar._toggle_filter();
+        return bar;
+    }
+
+    QTemporaryDir src;
+    FakeDialogs* dialogs = nullptr;
+    std::unique_ptr<TolvexModTool> window;
+    std::unique_ptr<QAbstractItemModelTester> hull_tester;
+    std::unique_ptr<QAbstractItemModelTester> comp_tester;
+};
+
+TEST_F(WindowSearch, CtrlFAndF3ActOnTheBarOfTheTabInFront)
+{
+    show_active();
+    TolvexModTool& w = *window;
+    QTest::keyClick(&w, Qt::Key_F, Qt::ControlModifier);  // overview tab: nothing
+    EXPECT_FALSE(w.hull_search->isVisible());
+    EXPECT_FALSE(w.comp_search->isVisible());
+
+    w.nb->setCurrentIndex(1);
+    QTest::keyClick(w.hull_tree, Qt::Key_F, Qt::ControlModifier);
+    ASSERT_TRUE(w.hull_search->isVisible());
+    EXPECT_TRUE(w.hull_search->entry->hasFocus());
+    // The bar sits directly above the tab's main area, across its width.
+    auto* column = qobject_cast<QBoxLayout*>(w._hull_tab->layout());
+    ASSERT_NE(column, nullptr);
+    EXPECT_EQ(column->indexOf(w._hull_search_slot), column->indexOf(w._hull_main) - 1);
+    EXPECT_EQ(w.hull_search->width(), w._hull_tab->width());
+
+    QTest::keyClicks(w.hull_search->entry, QStringLiteral("frig"));
+    EXPECT_EQ(w.hull_search->info_lbl->text(), QStringLiteral("2 matches"));
+    QTest::keyClick(w.hull_tree, Qt::Key_F3);
+    EXPECT_EQ(w.hull_search->info_lbl->text(), QStringLiteral("1 / 2"));
+    EXPECT_EQ(w.hull_tree->selected_row(), 0);
+    QTest::keyClick(w.hull_search->entry, Qt::Key_F3);
+    EXPECT_EQ(w.hull_tree->selected_row(), 2);
+
+    // The other tab's bar is its own; switching tabs closes nothing.
+    w.nb->setCurrentIndex(2);
+    QTest::keyClick(w.comp_tree, Qt::Key_F3);  // its bar is hidden: nothing
+    EXPECT_EQ(w.comp_tree->selected_row(), -1);
+    EXPECT_EQ(w.hull_search->info_lbl->text(), QStringLiteral("2 / 2"));
+    QTest::keyClick(w.comp_tree, Qt::Key_F, Qt::ControlModifier);
+    EXPECT_TRUE(w.comp_search->entry->hasFocus());
+    w.nb->setCurrentIndex(1);
+    EXPECT_TRUE(w.hull_search->isVisible());
+    w.close();
+}
+
+TEST_F(WindowSearch, BulkApplyInFilterModeChangesTheShownRowsAndKeepsThem)
+{
+    TolvexModTool& w = *window;
+    SearchBar& bar = filter(2, "beam");
+    ASSERT_EQ(w.comp_tree->shown_rows(), (std::vector<int>{0, 2, 3, 4}));
+    const std::string panes_before = w.ov_panels[0]->toPlainText().toStdString();
+
+    bar.mass_x->setText(QStringLiteral("0,5"));
+    bar.apply_btn->click();
+    EXPECT_TRUE(dialogs->calls.isEmpty());
+    EXPECT_EQ(w.status_text(), QStringLiteral("4 entries changed."));
+    EXPECT_EQ(w.status_color(), QLatin1String(ACCENT2));
+    for (int i : {0, 2, 3, 4}) {
+        const ComponentEntry& e = w.comp_data[static_cast<std::size_t>(i)];
+        EXPECT_EQ(e.x_new, 0.5) << i;
+        EXPECT_EQ(e.y_new, std::nullopt) << i;  // Y left empty: unchanged
+        EXPECT_TRUE(e.manual);
+        EXPECT_EQ(e.status, EntryStatus::Normal);
+        EXPECT_EQ(w.comp_model->cell_text(i, w.comp_model->column_of("status")), QString());
+    }
+    EXPECT_EQ(w.comp_data[1].x_new, std::nullopt);
+    EXPECT_EQ(w.comp_data[1].status, EntryStatus::New);
+    EXPECT_EQ(w.comp_model->marks(0), QStringList{"normal"});
+    EXPECT_EQ(w.comp_model->marks(3), QStringList{"normal_b"});
+    // Both overview panes are redrawn from the lists.
+    EXPECT_EQ(w.ov_panels[1]->toPlainText(), QString::fromStdString(fmt_comps(w.comp_data)));
+    EXPECT_EQ(w.ov_panels[0]->toPlainText().toStdString(), fmt_hulls(w.hull_data));
+    // The bar keeps its term, result and filter; the table keeps its rows.
+    EXPECT_EQ(bar.info_lbl->text(), QStringLiteral("4 matches"));
+    EXPECT_TRUE(bar._filter_active);
+    EXPECT_EQ(w.comp_tree->shown_rows(), (std::vector<int>{0, 2, 3, 4}));
+
+    // Entries set by hand stay as they are under Recalculate.
+    w._recalc();
+    EXPECT_EQ(w.comp_data[0].x_new, 0.5);
+    EXPECT_NE(w.comp_data[1].x_new, std::nullopt);
+}
+
+TEST_F(WindowSearch, FilterKeepsRowsThatNoLongerMatchAfterBulkApply)
+{
+    TolvexModTool& w = *window;
+    w.hull_data[1].status = EntryStatus::Normal;
+    w._refresh_trees();
+    SearchBar& bar = filter(1, "new");
+    ASSERT_EQ(w.hull_tree->shown_rows(), (std::vector<int>{0, 2}));
+    bar.mass_var->setText(QStringLiteral("0"));
+    bar.apply_btn->click();
+    EXPECT_EQ(w.hull_data[0].new_value, 1);
+    EXPECT_EQ(w.hull_data[2].new_value, 1);
+    EXPECT_EQ(w.hull_data[1].new_value, std::nullopt);
+    EXPECT_EQ(w.status_text(), QStringLiteral("2 entries changed."));
+    EXPECT_EQ(w.hull_tree->shown_rows(), (std::vector<int>{0, 2}));  // no longer "new", still shown
+}
+
+TEST_F(WindowSearch, WithoutTheFilterOnlyTheMatchesChange)
+{
+    TolvexModTool& w = *window;
+    SearchBar& bar = *w.hull_search;
+    bar.entry->setText(QStringLiteral("frig"));
+    ASSERT_EQ(w.hull_tree->shown_rows().size(), 3u);  // every row shown
+    bar.mass_var->setText(QStringLiteral("3"));
+    bar.apply_btn->click();
+    EXPECT_EQ(w.status_text(), QStringLiteral("2 entries changed."));
+    EXPECT_EQ(w.hull_data[0].new_value, 3);
+    EXPECT_EQ(w.hull_data[2].new_value, 3);
+    EXPECT_EQ(w.hull_data[1].new_value, std::nullopt);  // the row the user did not match
+    EXPECT_FALSE(w.hull_data[1].manual);
+    // The updated rows lose their hit marks, and stay matches.
+    EXPECT_EQ(w.hull_model->marks(0), QStringList{"normal"});
+    EXPECT_EQ(bar._hits, (std::vector<int>{0, 2}));
+}
+
+TEST_F(WindowSearch, RebuildsByTheCommandsFilterTheNewRowsAgain)
+{
+    TolvexModTool& w = *window;
+    SearchBar& bar = filter(1, "frig");
+    w._preview();
+    dialogs->yes_no_answers = {true};
+    w._reset_values();
+    EXPECT_EQ(w.hull_tree->shown_rows(), (std::vector<int>{0, 2}));
+    EXPECT_EQ(bar._hidden_items, (std::vector<int>{1}));
+
+    // A new analysis of a folder where the frigate moved.
+    write("ShipHulls_T.xml",
+          "<ShipHullList><ShipHull><Name>Probe</Name><DisplaySize>3</DisplaySize></ShipHull>"
+          "<ShipHull><Name>Frigate</Name><DisplaySize>36</DisplaySize></ShipHull></ShipHullList>");
+    w._analyse();
+    EXPECT_EQ(w.hull_tree->shown_rows(), (std::vector<int>{1}));
+    EXPECT_EQ(bar._hidden_items, (std::vector<int>{0}));
+    EXPECT_EQ(bar.info_lbl->text(), QStringLiteral("1 matches"));
+    w._search_next();
+    EXPECT_EQ(w.hull_tree->selected_row(), 1);
+
+    QTest::keyClick(bar.entry, Qt::Key_Escape);
+    EXPECT_EQ(w.hull_tree->shown_rows(), (std::vector<int>{0, 1}));
+}
+
+} // namespace
+} // namespace tolvex::test

@@ -1,0 +1,471 @@
+// The search bar over a ship hull and a component table: searching, marks,
+// stepping, the filter, closing, table rebuilds and the bulk row's fields.
+// A model tester watches the table model through every step.
+
+#include "ui/search_bar.h"
+
+#include "ui/entry_table_model.h"
+#include "ui/entry_table_view.h"
+#include "ui/theme.h"
+#include "tests/ui/fake_dialogs.h"
+#include "tests/ui/test_app.h"
+
+#include <QAbstractItemModelTester>
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QVBoxLayout>
+
+#include <gtest/gtest.h>
+
+#include <numeric>
+
+namespace tolvex::test {
+namespace {
+
+using namespace theme;
+
+struct ApplyCall {
+    SearchMode mode;
+    std::vector<int> iids;
+    std::optional<Whole> hull;
+    std::optional<double> x;
+    std::optional<double> y;
+};
+
+HullEntry hull(const std::string& name, Whole original, EntryStatus status)
+{
+    HullEntry e;
+    e.label = "ShipHulls_T.xml / " + name;
+    e.original = original;
+    e.status = status;
+    return e;
+}
+
+// Twelve ship hulls; the frigates are rows 2, 9 and 10.
+HullList twelve_hulls()
+{
+    HullList list;
+    const char* names[] = {"Corvette", "Probe", "Frigate", "Carrier", "Drone", "Tug",
+                           "Barge", "Scout", "Cruiser", "Frigate Mk2", "FRIGATE Mk3", "Tender"};
+    for (int i = 0; i < 12; ++i)
+        list.push_back(hull(names[i], 10 + i, i % 3 == 0 ? EntryStatus::Conflict
+                                               : i % 3 == 1 ? EntryStatus::New : EntryStatus::Normal));
+    return list;
+}
+
+std::vector<int> all_rows(int n)
+{
+    std::vector<int> rows(static_cast<std::size_t>(n));
+    std::iota(rows.begin(), rows.end(), 0);
+    return rows;
+}
+
+// An entry tab in small: the bar's place above a main area with the table.
+class BarFixture : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        prepare_test_app();
+        auto* column = new QVBoxLayout(&tab);
+        slot = new QWidget(&tab);
+        auto* slot_layout = new QVBoxLayout(slot);
+        slot_layout->setContentsMargins(0, 0, 0, 0);
+        main = new QWidget(&tab);
+        auto* main_layout = new QVBoxLayout(main);
+        column->addWidget(main, 1);
+        table = new EntryTableView(main);
+        main_layout->addWidget(table);
+        column->insertWidget(0, slot);  // slot first, like the entry tab
+        slot->hide();
+    }
+
+    template <typename Model, typename List>
+    void make_bar(List& list, SearchMode mode)
+    {
+        model = new Model(list, &tab);
+        tester = std::make_unique<QAbstractItemModelTester>(
+            model, QAbstractItemModelTester::FailureReportingMode::Fatal);
+        table->setModel(model);
+        model->rebuild();
+        bar = new SearchBar(
+            slot, dialogs, table, mode, [this](const QString& iid) { selected << iid; },
+            [this](SearchMode m, const std::vector<int>& iids, std::optional<Whole> h, std::optional<double> x,
+                   std::optional<double> y) { applied.push_back({m, iids, h, x, y}); });
+        slot->layout()->addWidget(bar);
+        tab.resize(900, 500);
+    }
+
+    void type(const char* term) { bar->entry->setText(QString::fromUtf8(term)); }
+    bool hit(int row) const { return model->has_mark(row, QStringLiteral("search_hit")); }
+    std::vector<int> hit_rows() const
+    {
+        std::vector<int> rows;
+        for (int r = 0; r < model->rowCount(); ++r)
+            if (hit(r))
+                rows.push_back(r);
+        return rows;
+    }
+    bool bulk_row_shown() const { return bar->row2->isVisibleTo(bar); }
+
+    QWidget tab;
+    QWidget* slot = nullptr;
+    QWidget* main = nullptr;
+    EntryTableView* table = nullptr;
+    EntryTableModel* model = nullptr;
+    std::unique_ptr<QAbstractItemModelTester> tester;
+    SearchBar* bar = nullptr;
+    FakeDialogs dialogs;
+    QStringList selected;
+    std::vector<ApplyCall> applied;
+};
+
+class HullBar : public BarFixture {
+protected:
+    void SetUp() override
+    {
+        BarFixture::SetUp();
+        hulls[5].new_value = 112;
+        make_bar<HullTableModel>(hulls, SearchMode::Hull);
+    }
+    HullList hulls = twelve_hulls();
+};
+
+TEST_F(HullBar, RowsAndTextsOfTheBar)
+{
+    QStringList texts;
+    for (QLabel* l : bar->findChildren<QLabel*>())
+        if (!l->text().isEmpty())
+            texts << l->text();
+    for (QPushButton* b : bar->findChildren<QPushButton*>())
+        texts << b->text();
+    EXPECT_EQ(texts, (QStringList{"  Search:", "  New value for all matches:", QStringLiteral("▼ F3"), "Filtern",
+                                  QStringLiteral("✕"), "Apply to all matches"}));
+    EXPECT_FALSE(bar->isVisibleTo(&tab));
+    EXPECT_FALSE(bulk_row_shown());
+    EXPECT_EQ(bar->mass_x, nullptr);
+    EXPECT_EQ(bar->filter_btn->cursor().shape(), Qt::PointingHandCursor);
+    EXPECT_TRUE(bar->filter_btn->styleSheet().contains(QLatin1String(GOLD)));
+}
+
+TEST_F(HullBar, TypingMarksTheMatchesBehindTheirStatusMarks)
+{
+    struct Case {
+        const char* term;
+        std::vector<int> hits;
+        const char* info;
+        const char* color;
+    };
+    const Case cases[] = {
+        {"frig", {2, 9, 10}, "3 matches", ACCENT2},
+        {" FRIGATE ", {2, 9, 10}, "3 matches", ACCENT2},
+        {"mk2", {9}, "1 matches", ACCENT2},
+        {"new", {1, 4, 7, 10}, "4 matches", ACCENT2},  // the status cell "new"
+        {"\u2013", {0, 1, 2, 3, 4, 6, 7, 8, 9, 10, 11}, "11 matches", ACCENT2},  // absent new values
+        {"12", {2, 5}, "2 matches", ACCENT2},  // original 12, new value 112
+        {"zzz", {}, "No matches", WARN},
+        {"   ", {}, "", WARN},                         // blanks: cleared, the colour stays
+    };
+    for (const Case& c : cases) {
+        type(c.term);
+        EXPECT_EQ(bar->_hits, c.hits) << c.term;
+        EXPECT_EQ(hit_rows(), c.hits) << c.term;
+        EXPECT_EQ(bar->info_lbl->text(), QString::fromUtf8(c.info)) << c.term;
+        EXPECT_EQ(bar->info_color(), QLatin1String(c.color)) << c.term;
+        EXPECT_EQ(bulk_row_shown(), !c.hits.empty()) << c.term;
+        EXPECT_EQ(bar->_hit_idx, -1);
+    }
+    type("frig");
+    EXPECT_EQ(model->marks(2), (QStringList{"normal", "search_hit"}));
+    EXPECT_EQ(model->marks(9), (QStringList{"conflict", "search_hit"}));
+    EXPECT_EQ(model->marks(10), (QStringList{"new", "search_hit"}));
+}
+
+TEST_F(HullBar, StepsThroughTheMatchesInTableOrderAndWraps)
+{
+    bar->_next();  // nothing searched yet
+    EXPECT_TRUE(selected.isEmpty());
+    EXPECT_EQ(table->selected_row(), -1);
+
+    type("frig");
+    const char* infos[] = {"1 / 3", "2 / 3", "3 / 3", "1 / 3"};
+    const int rows[] = {2, 9, 10, 2};
+    for (int step = 0; step < 4; ++step) {
+        bar->_next();
+        EXPECT_EQ(bar->info_lbl->text(), QLatin1String(infos[step]));
+        EXPECT_EQ(bar->info_color(), QLatin1String(ACCENT2));
+        EXPECT_EQ(table->selected_row(), rows[step]);
+    }
+    EXPECT_EQ(selected, (QStringList{"2", "9", "10", "2"}));
+
+    // Enter in the search field steps as well; a new term starts again at the first match.
+    QTest::keyClick(bar->entry, Qt::Key_Return);
+    EXPECT_EQ(bar->info_lbl->text(), QStringLiteral("2 / 3"));
+    type("frigate m");
+    QTest::keyClick(bar->entry, Qt::Key_Enter);
+    EXPECT_EQ(bar->info_lbl->text(), QStringLiteral("1 / 2"));
+    EXPECT_EQ(table->selected_row(), 9);
+}
+
+TEST_F(HullBar, FilterShowsOnlyTheMatchesAndBringsAllRowsBackInOrder)
+{
+    type("frig");
+    bar->_toggle_filter();
+    EXPECT_TRUE(bar->_filter_active);
+    EXPECT_EQ(table->shown_rows(), (std::vector<int>{2, 9, 10}));
+    EXPECT_EQ(bar->_hidden_items, (std::vector<int>{0, 1, 3, 4, 5, 6, 7, 8, 11}));
+    EXPECT_TRUE(hit_rows().empty());  // no marks in filter mode
+    EXPECT_EQ(bar->info_lbl->text(), QStringLiteral("3 matches"));
+    EXPECT_TRUE(bulk_row_shown());
+    EXPECT_TRUE(bar->filter_btn->styleSheet().contains(QStringLiteral("color: %1; background: %2").arg(BG_DARK, GOLD)));
+    EXPECT_EQ(bar->get_visible_iids(), (std::vector<int>{2, 9, 10}));
+    // Stripes follow the entry index, not the position on screen.
+    EXPECT_EQ(model->marks(2), QStringList{"normal"});
+
+    // Each change of the term filters the whole table again.
+    type("mk");
+    EXPECT_EQ(table->shown_rows(), (std::vector<int>{9, 10}));
+    type("frig");
+    EXPECT_EQ(table->shown_rows(), (std::vector<int>{2, 9, 10}));
+
+    bar->_toggle_filter();
+    EXPECT_FALSE(bar->_filter_active);
+    EXPECT_EQ(table->shown_rows(), all_rows(12));  // "9" before "10" before "11"
+    EXPECT_TRUE(bar->_hidden_items.empty());
+    EXPECT_EQ(hit_rows(), (std::vector<int>{2, 9, 10}));
+    EXPECT_TRUE(bar->filter_btn->styleSheet().contains(QStringLiteral("color: %1; background: %2").arg(GOLD, BG_INPUT)));
+}
+
+TEST_F(HullBar, FilterWithoutMatchesEmptiesTheTableAndTheButtonDoesNothing)
+{
+    bar->_toggle_filter();  // an empty term: all rows stay
+    EXPECT_EQ(table->shown_rows(), all_rows(12));
+    type("zzz");
+    EXPECT_TRUE(table->shown_rows().empty());
+    EXPECT_EQ(bar->info_lbl->text(), QStringLiteral("No matches"));
+    EXPECT_EQ(bar->info_color(), QLatin1String(WARN));
+    EXPECT_FALSE(bulk_row_shown());
+    bar->mass_var->setText(QStringLiteral("abc"));
+    bar->_apply_all_hull();
+    EXPECT_TRUE(dialogs.calls.isEmpty());
+    EXPECT_TRUE(applied.empty());
+}
+
+TEST_F(HullBar, ClearingTheTermInFilterModeShowsAllRowsAndKeepsTheResult)
+{
+    bar->_toggle_filter();
+    type("frig");
+    type("");
+    EXPECT_EQ(table->shown_rows(), all_rows(12));
+    EXPECT_EQ(bar->info_lbl->text(), QStringLiteral("3 matches"));
+    EXPECT_TRUE(bulk_row_shown());
+    EXPECT_EQ(bar->_hits, (std::vector<int>{2, 9, 10}));
+    EXPECT_TRUE(hit_rows().empty());
+
+    // The button acts on the matches the bar still reports, not on every row.
+    bar->mass_var->setText(QStringLiteral("7"));
+    bar->_apply_all_hull();
+    ASSERT_EQ(applied.size(), 1u);
+    EXPECT_EQ(applied[0].iids, (std::vector<int>{2, 9, 10}));
+}
+
+TEST_F(HullBar, EscapeClosesTheBarAndKeepsTheTerm)
+{
+    tab.show();
+    tab.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&tab));
+    bar->show(main);
+    EXPECT_TRUE(bar->isVisible());
+    EXPECT_TRUE(slot->isVisible());
+    EXPECT_TRUE(bar->entry->hasFocus());
+    QTest::keyClick(bar->entry, Qt::Key_Tab);  // consumed: the focus stays
+    EXPECT_TRUE(bar->entry->hasFocus());
+
+    type("frig");
+    bar->_toggle_filter();
+    table->select_row(9);
+    QTest::keyClick(bar->entry, Qt::Key_Escape);
+    EXPECT_FALSE(bar->isVisible());
+    EXPECT_FALSE(bar->_filter_active);
+    EXPECT_EQ(table->shown_rows(), all_rows(12));
+    EXPECT_TRUE(hit_rows().empty());
+    EXPECT_TRUE(bar->_hits.empty());
+    EXPECT_EQ(bar->_hit_idx, -1);
+    EXPECT_EQ(bar->info_lbl->text(), QString());
+    EXPECT_FALSE(bulk_row_shown());
+    EXPECT_EQ(table->selected_row(), 9);
+    EXPECT_TRUE(bar->filter_btn->styleSheet().contains(QStringLiteral("color: %1; background: %2").arg(GOLD, BG_INPUT)));
+
+    // Shown again: the old term, selected, and nothing searched until it changes.
+    bar->show(main);
+    EXPECT_EQ(bar->var(), QStringLiteral("frig"));
+    EXPECT_EQ(bar->entry->selectedText(), QStringLiteral("frig"));
+    EXPECT_TRUE(bar->_hits.empty());
+    bar->_next();
+    EXPECT_TRUE(selected.isEmpty());
+    QTest::keyClick(bar->entry, Qt::Key_A);
+    EXPECT_EQ(bar->var(), QStringLiteral("a"));
+    EXPECT_EQ(bar->_hits, (std::vector<int>{2, 3, 6, 9, 10}));  // the frigates, "Carrier", "Barge"
+    tab.hide();
+}
+
+TEST_F(HullBar, UpdatedRowLosesItsMarkButStaysAMatch)
+{
+    type("frig");
+    hulls[9].new_value = 4;
+    hulls[9].status = EntryStatus::Normal;
+    model->update_row(9);
+    EXPECT_EQ(model->marks(9), QStringList{"normal_b"});
+    EXPECT_EQ(bar->_hits, (std::vector<int>{2, 9, 10}));
+    bar->_next();
+    bar->_next();
+    EXPECT_EQ(table->selected_row(), 9);
+
+    // The changed cells are searched from now on.
+    type("4");
+    EXPECT_EQ(bar->_hits, (std::vector<int>{4, 9}));  // original 14, new value 4
+}
+
+TEST_F(HullBar, RebuildSearchesTheNewRowsAgain)
+{
+    type("frig");
+    bar->_next();
+    hulls = {hull("Frigate", 1, EntryStatus::New), hull("Tug", 2, EntryStatus::New),
+             hull("Old frigate", 3, EntryStatus::Normal)};
+    model->rebuild();
+    EXPECT_EQ(bar->_hits, (std::vector<int>{0, 2}));
+    EXPECT_EQ(hit_rows(), (std::vector<int>{0, 2}));
+    EXPECT_EQ(bar->info_lbl->text(), QStringLiteral("2 matches"));
+    EXPECT_EQ(bar->_hit_idx, -1);
+    bar->_next();
+    bar->_next();
+    bar->_next();
+    EXPECT_EQ(table->selected_row(), 0);
+
+    hulls.clear();
+    model->rebuild();
+    EXPECT_TRUE(bar->_hits.empty());
+    EXPECT_EQ(bar->info_lbl->text(), QStringLiteral("No matches"));
+    bar->_next();  // nothing to step to
+    EXPECT_FALSE(bulk_row_shown());
+}
+
+TEST_F(HullBar, RebuildFiltersTheNewRowsAgain)
+{
+    type("frig");
+    bar->_toggle_filter();
+    hulls = twelve_hulls();
+    hulls.resize(10);  // Frigate Mk3 and Tender gone
+    model->rebuild();
+    EXPECT_TRUE(bar->_filter_active);
+    EXPECT_EQ(table->shown_rows(), (std::vector<int>{2, 9}));
+    EXPECT_EQ(bar->_hidden_items, (std::vector<int>{0, 1, 3, 4, 5, 6, 7, 8}));
+    EXPECT_EQ(bar->info_lbl->text(), QStringLiteral("2 matches"));
+
+    bar->_toggle_filter();
+    EXPECT_EQ(table->shown_rows(), all_rows(10));
+
+    // Filter on with the term cleared: the old result names rows of the old
+    // table, so a rebuild forgets it.
+    bar->_toggle_filter();
+    type("");
+    model->rebuild();
+    EXPECT_TRUE(bar->_hits.empty());
+    EXPECT_EQ(bar->info_lbl->text(), QString());
+    EXPECT_FALSE(bulk_row_shown());
+    EXPECT_EQ(table->shown_rows(), all_rows(10));
+}
+
+TEST_F(HullBar, RebuildOfAClosedOrFreshBarSearchesNothing)
+{
+    bar->entry->blockSignals(true);
+    bar->entry->setText(QStringLiteral("frig"));  // as after Ctrl+F with an old term
+    bar->entry->blockSignals(false);
+    model->rebuild();
+    EXPECT_TRUE(bar->_hits.empty());
+    EXPECT_TRUE(hit_rows().empty());
+    EXPECT_EQ(bar->info_lbl->text(), QString());
+}
+
+TEST_F(HullBar, BulkButtonReadsTheFieldAndHandsOnTheMatches)
+{
+    type("frig");
+    bar->mass_var->setText(QStringLiteral("12.5"));
+    bar->apply_btn->click();
+    EXPECT_EQ(dialogs.calls, (QList<DialogCall>{{"error", "Error", "Please enter a whole number.", {}, {}, {}}}));
+    EXPECT_TRUE(applied.empty());
+    EXPECT_EQ(bar->mass_var->text(), QStringLiteral("12.5"));
+
+    // Filter off: only the three matches change, not every row of the table.
+    bar->mass_var->setText(QStringLiteral("-5"));
+    bar->apply_btn->click();
+    ASSERT_EQ(applied.size(), 1u);
+    EXPECT_EQ(applied[0].mode, SearchMode::Hull);
+    EXPECT_EQ(applied[0].iids, (std::vector<int>{2, 9, 10}));
+    EXPECT_EQ(applied[0].hull, 1);
+    EXPECT_FALSE(applied[0].x || applied[0].y);
+}
+
+class CompBar : public BarFixture {
+protected:
+    void SetUp() override
+    {
+        BarFixture::SetUp();
+        for (const char* name : {"Laser", "Beam Lance", "Rack", "Heavy Beam"}) {
+            ComponentEntry e;
+            e.label = std::string("Comp.Def._W.xml / ") + name;
+            e.x_orig = 1.5;
+            e.y_orig = 0.75;
+            comps.push_back(e);
+        }
+        make_bar<CompTableModel>(comps, SearchMode::Comp);
+    }
+    ComponentList comps;
+};
+
+TEST_F(CompBar, BulkRowFieldsAndMessages)
+{
+    QStringList texts;
+    for (QLabel* l : bar->row2->findChildren<QLabel*>())
+        texts << l->text();
+    EXPECT_EQ(texts, (QStringList{"  X for all matches:", "Y:", "(Empty = do not change)"}));
+    EXPECT_EQ(bar->mass_var, nullptr);
+
+    type("beam");
+    struct Case {
+        const char* x;
+        const char* y;
+        const char* kind;
+        const char* title;
+        const char* text;
+    };
+    const Case refused[] = {
+        {"abc", "", "error", "Error", "Invalid X value: abc"},
+        {"abc", "zzz", "error", "Error", "Invalid X value: abc"},
+        {"1", "2,5,", "error", "Error", "Invalid Y value: 2.5."},
+        {"", " ", "information", "Note", "Please provide at least X or Y."},
+    };
+    for (const Case& c : refused) {
+        dialogs.calls.clear();
+        bar->mass_x->setText(QString::fromUtf8(c.x));
+        bar->mass_y->setText(QString::fromUtf8(c.y));
+        bar->apply_btn->click();
+        EXPECT_EQ(dialogs.calls, (QList<DialogCall>{{c.kind, c.title, c.text, {}, {}, {}}})) << c.x << "/" << c.y;
+    }
+    EXPECT_TRUE(applied.empty());
+
+    bar->mass_x->setText(QStringLiteral("0,5"));
+    bar->mass_y->setText(QString());
+    bar->apply_btn->click();
+    ASSERT_EQ(applied.size(), 1u);
+    EXPECT_EQ(applied[0].mode, SearchMode::Comp);
+    EXPECT_EQ(applied[0].iids, (std::vector<int>{1, 3}));
+    EXPECT_EQ(applied[0].x, 0.5);
+    EXPECT_EQ(applied[0].y, std::nullopt);
+    EXPECT_EQ(applied[0].hull, std::nullopt);
+}
+
+} // namespace
+} // namespace tolvex::test

@@ -1,0 +1,92 @@
+// The search commands of the main window: the two search bars, Ctrl+F and
+// F3 on the tab in front, and the bulk apply that the bars hand their
+// matches to.
+
+#include "ui/main_window.h"
+
+#include "core/bulk_apply.h"
+#include "ui/entry_table_model.h"
+#include "ui/entry_table_view.h"
+#include "ui/search_bar.h"
+
+#include <QBoxLayout>
+#include <QTabWidget>
+
+namespace tolvex {
+
+SearchBar* TolvexModTool::_build_search_bar(SearchMode mode, QWidget* slot, EntryTableView* tree)
+{
+    // Stepping to a match loads its entry into the detail panel, which takes the focus.
+    auto select = [this, mode](const QString& iid) {
+        if (mode == SearchMode::Hull)
+            _hull_select_by_iid(iid);
+        else
+            _comp_select_by_iid(iid);
+    };
+    auto apply = [this](SearchMode m, const std::vector<int>& iids, std::optional<Whole> hull_val,
+                        std::optional<double> x_val, std::optional<double> y_val) {
+        _mass_apply(m, iids, hull_val, x_val, y_val);
+    };
+    auto* bar = new SearchBar(slot, dialogs(), tree, mode, select, apply);
+    slot->layout()->addWidget(bar);
+    return bar;
+}
+
+void TolvexModTool::_open_search()
+{
+    switch (nb->currentIndex()) {
+    case 1:
+        hull_search->show(_hull_main);
+        break;
+    case 2:
+        comp_search->show(_comp_main);
+        break;
+    default:
+        break;
+    }
+}
+
+void TolvexModTool::_search_next()
+{
+    // A hidden bar has no matches, so F3 then does nothing.
+    switch (nb->currentIndex()) {
+    case 1:
+        hull_search->_next();
+        break;
+    case 2:
+        comp_search->_next();
+        break;
+    default:
+        break;
+    }
+}
+
+void TolvexModTool::_mass_apply(SearchMode mode, const std::vector<int>& iids, std::optional<Whole> hull_val,
+                                std::optional<double> x_val, std::optional<double> y_val)
+{
+    // Rows to update, one flag a row; the table hears of them as one change.
+    auto flags_of = [&iids](std::size_t size) {
+        std::vector<unsigned char> flags(size, 0);
+        for (int i : iids) {
+            if (i >= 0 && static_cast<std::size_t>(i) < size)
+                flags[static_cast<std::size_t>(i)] = 1;
+        }
+        return flags;
+    };
+    std::size_t count = 0;
+    if (mode == SearchMode::Hull) {
+        if (!hull_val)
+            return;
+        count = bulk_apply_hulls(hull_data, iids, *hull_val);
+        const std::vector<unsigned char> changed = flags_of(hull_data.size());
+        hull_model->update_rows([&changed](std::size_t i) { return changed[i] != 0; });
+    } else {
+        count = bulk_apply_comps(comp_data, iids, x_val, y_val);
+        const std::vector<unsigned char> changed = flags_of(comp_data.size());
+        comp_model->update_rows([&changed](std::size_t i) { return changed[i] != 0; });
+    }
+    _rewrite_overview();
+    _status(bulk_status(count), theme::ACCENT2);
+}
+
+} // namespace tolvex

@@ -1,0 +1,434 @@
+#include "ui/search_bar.h"
+
+#include "core/bulk_apply.h"
+#include "ui/dialogs.h"
+#include "ui/entry_table_model.h"
+#include "ui/entry_table_view.h"
+#include "ui/theme.h"
+
+#include <QBoxLayout>
+#include <QEvent>
+#include <QFontMetrics>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace tolvex {
+
+using namespace theme;
+
+namespace {
+
+QString css(const char* c) { return QString::fromLatin1(c); }
+
+QLabel* small_label(const QString& text, QWidget* parent)
+{
+    auto* label = new QLabel(text, parent);
+    label->setFont(font(FONT_SMALL));
+    label->setStyleSheet(QStringLiteral("QLabel { color: %1; background: %2; }").arg(css(TEXT_DIM), css(BG_PANEL)));
+    return label;
+}
+
+// A flat text field in FONT_UI, `fg` text and cursor on BG_INPUT, with a
+// 4-pixel border, `chars` characters wide.
+QLineEdit* field(const char* fg, int chars, QWidget* parent)
+{
+    auto* f = new QLineEdit(parent);
+    f->setFont(font(FONT_UI));
+    f->setStyleSheet(QStringLiteral("QLineEdit { color: %1; background: %2; border: 4px solid %2; padding: 0px;"
+                                    " selection-background-color: %3; selection-color: %4; }")
+                         .arg(css(fg), css(BG_INPUT), css(ACCENT), css(BG_DARK)));
+    f->setFixedWidth(QFontMetrics(f->font()).horizontalAdvance(QLatin1Char('0')) * chars + 2 * 4);
+    return f;
+}
+
+QString button_style(const char* fg, const char* bg, int pad_x)
+{
+    return QStringLiteral("QPushButton { color: %1; background: %2; border: none; padding: 2px %3px; }")
+        .arg(css(fg), css(bg))
+        .arg(pad_x);
+}
+
+// A flat button without border, in FONT_SMALL, with a hand-shaped pointer.
+QPushButton* flat_button(const QString& text, const char* fg, const char* bg, int pad_x, QWidget* parent)
+{
+    auto* b = new QPushButton(text, parent);
+    b->setFont(font(FONT_SMALL));
+    b->setFlat(true);
+    b->setCursor(Qt::PointingHandCursor);
+    b->setFocusPolicy(Qt::NoFocus);
+    b->setStyleSheet(button_style(fg, bg, pad_x));
+    return b;
+}
+
+QHBoxLayout* row_layout(QWidget* row, int above, int below)
+{
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, above, 0, below);
+    layout->setSpacing(0);
+    return layout;
+}
+
+} // namespace
+
+SearchBar::SearchBar(QWidget* parent, Dialogs& dialogs, EntryTableView* tree_, SearchMode mode_,
+                     SelectFn on_select_cb_, ApplyAllFn on_apply_all_cb_)
+    : QWidget(parent),
+      mode(mode_),
+      on_select_cb(std::move(on_select_cb_)),
+      on_apply_all_cb(std::move(on_apply_all_cb_)),
+      dialogs_(dialogs),
+      _info_color(css(TEXT_DIM)),
+      index_([this](std::size_t row, int column) {
+          return model() ? model()->cell_utf8(static_cast<int>(row), column) : std::string();
+      })
+{
+    setObjectName(QStringLiteral("searchBar"));
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, color(BG_PANEL));
+    setPalette(pal);
+    setAutoFillBackground(true);
+
+    auto* rows = new QVBoxLayout(this);
+    rows->setContentsMargins(0, 0, 0, 0);
+    rows->setSpacing(0);
+    build_row1();
+    build_row2();
+    QWidget::setVisible(false);
+    if (tree_)
+        set_tree(tree_);
+}
+
+void SearchBar::build_row1()
+{
+    auto* row = new QWidget(this);
+    QHBoxLayout* line = row_layout(row, 3, 0);
+    // Neighbouring margins add up (label 4/2, field 4/4, info 4/4, buttons 2/2).
+    line->addSpacing(4);
+    line->addWidget(small_label(QStringLiteral("  Search:"), row));
+    line->addSpacing(2 + 4);
+    entry = field(TEXT_MAIN, 28, row);
+    entry->installEventFilter(this);
+    connect(entry, &QLineEdit::textChanged, this, [this] { _on_term_change(); });
+    line->addWidget(entry);
+    line->addSpacing(4 + 4);
+    info_lbl = small_label(QString(), row);
+    info_lbl->setFixedWidth(QFontMetrics(info_lbl->font()).horizontalAdvance(QLatin1Char('0')) * 12);
+    line->addWidget(info_lbl);
+    line->addSpacing(4 + 2);
+    next_btn = flat_button(QStringLiteral("▼ F3"), TEXT_HEAD, BG_INPUT, 6, row);
+    connect(next_btn, &QPushButton::clicked, this, [this] { _next(); });
+    line->addWidget(next_btn);
+    line->addSpacing(2 + 2);
+    filter_btn = flat_button(QStringLiteral("Filtern"), GOLD, BG_INPUT, 6, row);
+    connect(filter_btn, &QPushButton::clicked, this, [this] { _toggle_filter(); });
+    line->addWidget(filter_btn);
+    line->addSpacing(2 + 2);
+    close_btn = flat_button(QStringLiteral("✕"), WARN, BG_INPUT, 6, row);
+    connect(close_btn, &QPushButton::clicked, this, [this] { hide(); });
+    line->addWidget(close_btn);
+    line->addSpacing(2);
+    line->addStretch(1);
+    layout()->addWidget(row);
+}
+
+void SearchBar::build_row2()
+{
+    row2 = new QWidget(this);
+    QHBoxLayout* line = row_layout(row2, 0, 3);
+    apply_btn = flat_button(QStringLiteral("Apply to all matches"), BG_DARK, ACCENT2, 8, row2);
+    line->addSpacing(4);
+    QLabel* first = small_label(mode == SearchMode::Hull ? QStringLiteral("  New value for all matches:")
+                                                         : QStringLiteral("  X for all matches:"),
+                                row2);
+    first->setContentsMargins(0, 2, 0, 2);
+    line->addWidget(first);
+    if (mode == SearchMode::Hull) {
+        line->addSpacing(2 + 4);
+        mass_var = field(ACCENT2, 10, row2);
+        line->addWidget(mass_var);
+        line->addSpacing(4 + 6);
+        line->addWidget(apply_btn);
+        line->addSpacing(6);
+        connect(apply_btn, &QPushButton::clicked, this, [this] { _apply_all_hull(); });
+    } else {
+        line->addSpacing(2 + 2);
+        mass_x = field(ACCENT2, 8, row2);
+        line->addWidget(mass_x);
+        line->addSpacing(2 + 8);
+        line->addWidget(small_label(QStringLiteral("Y:"), row2));
+        line->addSpacing(2 + 2);
+        mass_y = field(GOLD, 8, row2);
+        line->addWidget(mass_y);
+        line->addSpacing(2 + 6);
+        line->addWidget(apply_btn);
+        line->addSpacing(6 + 4);
+        line->addWidget(small_label(QStringLiteral("(Empty = do not change)"), row2));
+        line->addSpacing(4);
+        connect(apply_btn, &QPushButton::clicked, this, [this] { _apply_all_comp(); });
+    }
+    line->addStretch(1);
+    layout()->addWidget(row2);
+    row2->hide();
+}
+
+void SearchBar::set_tree(EntryTableView* t)
+{
+    if (tree || !t)
+        return;
+    tree = t;
+    EntryTableModel* m = model();
+    if (!m)
+        return;
+    index_.reset(static_cast<std::size_t>(m->rowCount()), m->columnCount());
+    connect(m, &QAbstractItemModel::modelReset, this,
+            [this, m] { index_.reset(static_cast<std::size_t>(m->rowCount()), m->columnCount()); });
+    // Cell changes make those rows be read again; colour changes do not.
+    connect(m, &QAbstractItemModel::dataChanged, this,
+            [this](const QModelIndex& top_left, const QModelIndex& bottom_right, const QList<int>& roles) {
+                if (roles.isEmpty() || roles.contains(Qt::DisplayRole))
+                    index_.invalidate(static_cast<std::size_t>(top_left.row()),
+                                      static_cast<std::size_t>(bottom_right.row()));
+            });
+    connect(m, &EntryTableModel::rebuilt, this, [this] { after_rebuild(); });
+}
+
+EntryTableModel* SearchBar::model() const
+{
+    return tree ? tree->entry_model() : nullptr;
+}
+
+QString SearchBar::var() const
+{
+    return entry->text();
+}
+
+void SearchBar::show(QWidget* before_widget)
+{
+    // The bar's place goes directly above before_widget, or to the bottom of the tab.
+    QWidget* place = parentWidget();
+    QWidget* tab = place ? place->parentWidget() : nullptr;
+    if (auto* column = qobject_cast<QBoxLayout*>(tab ? tab->layout() : nullptr)) {
+        const int before = before_widget ? column->indexOf(before_widget) : -1;
+        const int at = column->indexOf(place);
+        const bool placed = before >= 0 ? at == before - 1 : at == column->count() - 1;
+        if (at >= 0 && !placed) {
+            column->removeWidget(place);
+            column->insertWidget(before >= 0 ? column->indexOf(before_widget) : -1, place);
+        }
+    }
+    if (place)
+        place->show();
+    QWidget::setVisible(true);
+    entry->setFocus(Qt::ShortcutFocusReason);
+    entry->selectAll();
+}
+
+void SearchBar::hide()
+{
+    _restore_hidden();
+    _filter_active = false;
+    style_filter_button();
+    row2->hide();
+    QWidget::setVisible(false);
+    _hits.clear();
+    _hit_idx = -1;
+    set_info(QString());
+    _clear_hl();
+}
+
+void SearchBar::_on_term_change()
+{
+    if (_filter_active)
+        _apply_filter();
+    else
+        _search();
+}
+
+SearchIndex::Split SearchBar::split_shown(const std::string& term)
+{
+    EntryTableModel* m = model();
+    // The index follows the table's changes; a size that differs means rows
+    // came or went without a rebuild: read them all again.
+    if (m && index_.size() != static_cast<std::size_t>(m->rowCount()))
+        index_.reset(static_cast<std::size_t>(m->rowCount()), m->columnCount());
+    return index_.split(term, get_visible_iids());
+}
+
+void SearchBar::_search()
+{
+    _clear_hl();
+    const std::string term = search_term(var());
+    _hits.clear();
+    _hit_idx = -1;
+    if (term.empty() || !model()) {
+        set_info(QString());
+        row2->hide();
+        return;
+    }
+    _hits = split_shown(term).matches;
+    model()->set_search_hits(_hits);
+    show_result();
+}
+
+void SearchBar::show_result()
+{
+    if (_hits.empty()) {
+        set_info(QStringLiteral("No matches"), WARN);
+        row2->hide();
+    } else {
+        set_info(QStringLiteral("%1 matches").arg(_hits.size()), ACCENT2);
+        row2->show();
+    }
+}
+
+void SearchBar::_next()
+{
+    if (_hits.empty() || !model())
+        return;
+    _hit_idx = static_cast<int>((static_cast<std::size_t>(_hit_idx + 1)) % _hits.size());
+    const int row = _hits[static_cast<std::size_t>(_hit_idx)];
+    // Matches are redone at every rebuild; a row that is gone is still never selected.
+    if (row < 0 || row >= model()->rowCount())
+        return;
+    tree->select_row(row);
+    if (on_select_cb)
+        on_select_cb(EntryTableModel::row_id(row));
+    set_info(QStringLiteral("%1 / %2").arg(_hit_idx + 1).arg(_hits.size()), ACCENT2);
+}
+
+void SearchBar::_toggle_filter()
+{
+    _filter_active = !_filter_active;
+    style_filter_button();
+    if (_filter_active) {
+        _apply_filter();
+    } else {
+        _restore_hidden();
+        _search();
+    }
+}
+
+void SearchBar::style_filter_button()
+{
+    filter_btn->setStyleSheet(_filter_active ? button_style(BG_DARK, GOLD, 6) : button_style(GOLD, BG_INPUT, 6));
+}
+
+void SearchBar::_apply_filter()
+{
+    _restore_hidden();
+    _clear_hl();
+    const std::string term = search_term(var());
+    if (term.empty() || !model())
+        return;
+    SearchIndex::Split parts = split_shown(term);
+    _hits = std::move(parts.matches);
+    _hidden_items = std::move(parts.others);
+    tree->hide_rows(_hidden_items);
+    _hit_idx = -1;
+    show_result();
+}
+
+void SearchBar::_restore_hidden()
+{
+    if (_hidden_items.empty())
+        return;
+    // The table keeps every row in identifier order; showing a row puts it
+    // back between its neighbours ("10" after "9").
+    if (tree)
+        tree->show_rows(_hidden_items);
+    _hidden_items.clear();
+}
+
+void SearchBar::_clear_hl()
+{
+    if (EntryTableModel* m = model())
+        m->clear_search_hits();
+}
+
+std::vector<int> SearchBar::get_visible_iids() const
+{
+    return tree ? tree->shown_rows() : std::vector<int>();
+}
+
+void SearchBar::_apply_all_hull()
+{
+    // The current matches: with the filter on exactly the rows it shows.
+    if (_hits.empty())
+        return;
+    const BulkInput in = read_bulk_hull(mass_var ? mass_var->text().toStdString() : std::string());
+    if (!in.ok()) {
+        dialogs_.error(QString::fromStdString(in.title), QString::fromStdString(in.text));
+        return;
+    }
+    if (on_apply_all_cb)
+        on_apply_all_cb(SearchMode::Hull, _hits, in.hull, std::nullopt, std::nullopt);
+}
+
+void SearchBar::_apply_all_comp()
+{
+    if (_hits.empty())
+        return;
+    const BulkInput in = read_bulk_comp(mass_x ? mass_x->text().toStdString() : std::string(),
+                                        mass_y ? mass_y->text().toStdString() : std::string());
+    if (in.box == BulkInput::Box::Error) {
+        dialogs_.error(QString::fromStdString(in.title), QString::fromStdString(in.text));
+        return;
+    }
+    if (in.box == BulkInput::Box::Note) {
+        dialogs_.information(QString::fromStdString(in.title), QString::fromStdString(in.text));
+        return;
+    }
+    if (on_apply_all_cb)
+        on_apply_all_cb(SearchMode::Comp, _hits, std::nullopt, in.x, in.y);
+}
+
+void SearchBar::set_info(const QString& text, const char* c)
+{
+    if (c)
+        _info_color = css(c);
+    info_lbl->setText(text);
+    info_lbl->setStyleSheet(QStringLiteral("QLabel { color: %1; background: %2; }").arg(_info_color, css(BG_PANEL)));
+}
+
+void SearchBar::after_rebuild()
+{
+    // The rebuild showed every row again and dropped all marks.
+    _hidden_items.clear();
+    _hits.clear();
+    _hit_idx = -1;
+    const bool result_shown = !info_lbl->text().isEmpty();
+    if (!result_shown || search_term(var()).empty()) {
+        set_info(QString());
+        row2->hide();
+        return;
+    }
+    if (_filter_active)
+        _apply_filter();
+    else
+        _search();
+}
+
+bool SearchBar::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == entry && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        switch (key->key()) {
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            _next();
+            return true;
+        case Qt::Key_Escape:
+            hide();
+            return true;
+        case Qt::Key_Tab:
+            return true;  // the focus stays in the search field
+        default:
+            break;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+} // namespace tolvex
