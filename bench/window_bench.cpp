@@ -3,6 +3,7 @@
 // next to reading the folder alone.
 
 #include "data_generator.h"
+#include "window_support.h"
 
 #include "core/analysis.h"
 #include "ui/main_window.h"
@@ -22,20 +23,6 @@ using namespace tolvex;
 
 namespace {
 
-// Answers every box silently: none is expected on these paths.
-class SilentDialogs : public Dialogs {
-public:
-    void error(const QString&, const QString&) override { throw std::runtime_error("unexpected error box"); }
-    void warning(const QString&, const QString&) override { throw std::runtime_error("unexpected warning box"); }
-    void information(const QString&, const QString&) override {}
-    bool ask_yes_no(const QString&, const QString&) override { return true; }
-    QString choose_folder(const QString&) override { return {}; }
-    QString choose_open_file(const QString&, const QList<FileFilter>&, const QString&, const QString&) override
-    {
-        return {};
-    }
-};
-
 // Shown windows, one per entry count; closed before the application ends.
 std::map<int, std::unique_ptr<TolvexModTool>> windows;
 
@@ -44,7 +31,7 @@ TolvexModTool& window_for(int entries)
 {
     auto& w = windows[entries];
     if (!w) {
-        w = std::make_unique<TolvexModTool>(std::make_unique<SilentDialogs>());
+        w = std::make_unique<TolvexModTool>(std::make_unique<bench::SilentDialogs>());
         w->show();
         w->set_src_path(QString::fromStdString(bench::cached_source_folder(entries).path));
         w->_analyse();
@@ -140,11 +127,5 @@ BENCHMARK(BM_ReportComps)->Apply(sizes);
 
 int main(int argc, char** argv)
 {
-    QApplication app(argc, argv);
-    theme::apply_theme(app);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    windows.clear();
-    return 0;
+    return bench::run_window_benchmarks(argc, argv, [] { windows.clear(); });
 }

@@ -13,32 +13,34 @@ bool is_ascii(std::string_view s)
     return std::all_of(s.begin(), s.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
 }
 
-} // namespace
-
-std::string fold_text(std::string_view utf8)
+// Appends the folded text of `utf8` to `out`.
+void append_folded(std::string& out, std::string_view utf8)
 {
-    std::string out;
-    if (is_ascii(utf8)) {
-        out.reserve(utf8.size());
-        for (char c : utf8) {
-            if (c >= 'A' && c <= 'Z')
-                out += static_cast<char>(c - 'A' + 'a');
-            else if (c == '\0')
-                out += REPLACEMENT;
-            else
-                out += c;
-        }
-        return out;
+    if (is_ascii(utf8) && utf8.find('\0') == std::string_view::npos) {
+        const std::size_t at = out.size();
+        out.resize(at + utf8.size());
+        std::transform(utf8.begin(), utf8.end(), out.begin() + static_cast<std::ptrdiff_t>(at),
+                       [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; });
+        return;
     }
+    // ASCII with a NUL takes this way too: lowering keeps it, the loop replaces it.
     const QByteArray lowered =
         QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())).toLower().toUtf8();
-    out.reserve(static_cast<std::size_t>(lowered.size()));
     for (char c : lowered) {
         if (c == '\0')
             out += REPLACEMENT;
         else
             out += c;
     }
+}
+
+} // namespace
+
+std::string fold_text(std::string_view utf8)
+{
+    std::string out;
+    out.reserve(utf8.size());
+    append_folded(out, utf8);
     return out;
 }
 
@@ -71,8 +73,9 @@ const std::string& SearchIndex::text(std::size_t row)
     std::string& t = texts_[row];
     if (stale_[row]) {
         t.clear();
+        t.reserve(96);  // a typical row in one piece
         for (int c = 0; c < columns_; ++c) {
-            t += fold_text(cell_text_(row, c));
+            append_folded(t, cell_text_(row, c));
             t += '\0';
         }
         stale_[row] = 0;

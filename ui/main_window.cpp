@@ -89,5 +89,4 @@ void TolvexModTool::_refresh_trees()
 void TolvexModTool::_update_hull_row(int idx) { hull_model->update_row(idx); }
 void TolvexModTool::_update_comp_row(int idx) { comp_model->update_row(idx); }
 
-
 } // namespace tolvex

@@ -241,5 +241,35 @@ TEST_F(WindowSearch, RebuildsByTheCommandsFilterTheNewRowsAgain)
     EXPECT_EQ(w.hull_tree->shown_rows(), (std::vector<int>{0, 1}));
 }
 
+// Renders the component tab of the examples folder with the search bar
+// open: hits marked (search_hits.png), then filtered (search_filter.png),
+// into the build folder, for looking at the bar and the marks.
+TEST(SearchRender, ComponentTabWithHitsAndWithTheFilter)
+{
+    prepare_test_app();
+    TolvexModTool w(std::make_unique<FakeDialogs>());
+    w.set_src_path(QStringLiteral(TOLVEX_EXAMPLES));
+    w.show();
+    w._analyse();
+    w._preview();
+    w.comp_data[1].status = EntryStatus::Conflict;
+    w._refresh_trees();
+    w.nb->setCurrentIndex(2);
+    w._open_search();
+    SearchBar& bar = *w.comp_search;
+    bar.entry->setText(QStringLiteral("la"));
+    ASSERT_GE(bar._hits.size(), 2u);
+    ASSERT_LT(bar._hits.size(), w.comp_data.size());
+    bar._next();
+    bar.mass_x->setText(QStringLiteral("0,5"));
+    QApplication::processEvents();
+    EXPECT_TRUE(w.grab().save(QStringLiteral(TOLVEX_BUILD_DIR "/search_hits.png"), "PNG"));
+
+    bar._toggle_filter();
+    QApplication::processEvents();
+    EXPECT_TRUE(w.grab().save(QStringLiteral(TOLVEX_BUILD_DIR "/search_filter.png"), "PNG"));
+    w.close();
+}
+
 } // namespace
 } // namespace tolvex::test

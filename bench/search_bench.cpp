@@ -1,0 +1,183 @@
+// Search bar benchmarks on the offscreen platform, over entry tables of
+// 100,000 rows read from a generated folder: one keystroke's search (with the
+// folded cell texts already known, and the first one after a rebuild),
+// switching the filter on, and switching it off. Each step includes the
+// repaint that follows it.
+
+#include "data_generator.h"
+#include "window_support.h"
+
+#include "ui/entry_table_model.h"
+#include "ui/entry_table_view.h"
+#include "ui/main_window.h"
+#include "ui/search_bar.h"
+#include "ui/theme.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QTabWidget>
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <stdexcept>
+
+using namespace tolvex;
+
+namespace {
+
+constexpr int ROWS = 100'000;  // per table: the folder holds twice as many entries
+
+std::unique_ptr<TolvexModTool> window;
+
+TolvexModTool& analysed_window()
+{
+    if (!window) {
+        window = std::make_unique<TolvexModTool>(std::make_unique<bench::SilentDialogs>());
+        window->show();
+        window->set_src_path(QString::fromStdString(bench::cached_source_folder(2 * ROWS).path));
+        window->_analyse();
+        if (window->hull_data.size() != ROWS || window->comp_data.size() != ROWS)
+            throw std::runtime_error("unexpected entry counts");
+        QApplication::processEvents();
+    }
+    return *window;
+}
+
+// The bar of tab 1 (ship hulls) or 2 (components), shown, filter off, no term.
+SearchBar& open_bar(int tab)
+{
+    TolvexModTool& w = analysed_window();
+    w.nb->setCurrentIndex(tab);
+    SearchBar& bar = tab == 1 ? *w.hull_search : *w.comp_search;
+    bar.hide();
+    bar.entry->clear();
+    w._open_search();
+    QApplication::processEvents();
+    return bar;
+}
+
+// A term that matches about one row in ten of the tab.
+QString some_term(int tab) { return tab == 1 ? QStringLiteral("warden") : QStringLiteral("beam"); }
+
+void type(SearchBar& bar, const QString& term)
+{
+    bar.entry->setText(term);
+    QApplication::processEvents();
+}
+
+// Typing one more letter: "warde" → "warden", and back.
+void BM_SearchKeystroke(benchmark::State& state)
+{
+    const int tab = static_cast<int>(state.range(0));
+    SearchBar& bar = open_bar(tab);
+    const QString full = some_term(tab);
+    const QString shorter = full.left(full.size() - 1);
+    type(bar, shorter);
+    bool longer = true;
+    for (auto _ : state) {
+        type(bar, longer ? full : shorter);
+        longer = !longer;
+    }
+    state.counters["matches"] = static_cast<double>(bar._hits.size());
+    bar.hide();
+}
+
+// A term that every row matches ("–" on rows without a new value): every row marked.
+void BM_SearchKeystrokeAllRows(benchmark::State& state)
+{
+    const int tab = static_cast<int>(state.range(0));
+    SearchBar& bar = open_bar(tab);
+    bool dash = true;
+    for (auto _ : state) {
+        type(bar, dash ? QStringLiteral("\u2013") : QStringLiteral(" \u2013"));
+        dash = !dash;
+    }
+    state.counters["matches"] = static_cast<double>(bar._hits.size());
+    bar.hide();
+}
+
+// The first keystroke after a rebuild reads every row's cells once.
+void BM_SearchAfterRebuild(benchmark::State& state)
+{
+    const int tab = static_cast<int>(state.range(0));
+    SearchBar& bar = open_bar(tab);
+    TolvexModTool& w = analysed_window();
+    for (auto _ : state) {
+        state.PauseTiming();
+        bar.entry->clear();
+        w._refresh_trees();
+        QApplication::processEvents();
+        state.ResumeTiming();
+        type(bar, some_term(tab));
+    }
+    bar.hide();
+}
+
+void BM_FilterOn(benchmark::State& state)
+{
+    const int tab = static_cast<int>(state.range(0));
+    SearchBar& bar = open_bar(tab);
+    type(bar, some_term(tab));
+    for (auto _ : state) {
+        bar._toggle_filter();
+        QApplication::processEvents();
+        state.PauseTiming();
+        bar._toggle_filter();
+        QApplication::processEvents();
+        state.ResumeTiming();
+    }
+    bar.hide();
+}
+
+void BM_FilterOff(benchmark::State& state)
+{
+    const int tab = static_cast<int>(state.range(0));
+    SearchBar& bar = open_bar(tab);
+    type(bar, some_term(tab));
+    for (auto _ : state) {
+        state.PauseTiming();
+        bar._toggle_filter();
+        QApplication::processEvents();
+        state.ResumeTiming();
+        bar._toggle_filter();
+        QApplication::processEvents();
+    }
+    bar.hide();
+}
+
+// A keystroke while the filter is on: all rows back, then the new misses out.
+void BM_FilterKeystroke(benchmark::State& state)
+{
+    const int tab = static_cast<int>(state.range(0));
+    SearchBar& bar = open_bar(tab);
+    const QString full = some_term(tab);
+    const QString shorter = full.left(full.size() - 1);
+    type(bar, shorter);
+    bar._toggle_filter();
+    bool longer = true;
+    for (auto _ : state) {
+        type(bar, longer ? full : shorter);
+        longer = !longer;
+    }
+    bar.hide();
+}
+
+void tabs(benchmark::internal::Benchmark* b)
+{
+    b->ArgName("tab")->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();
+}
+
+} // namespace
+
+BENCHMARK(BM_SearchKeystroke)->Apply(tabs);
+BENCHMARK(BM_SearchKeystrokeAllRows)->Apply(tabs);
+BENCHMARK(BM_SearchAfterRebuild)->Apply(tabs);
+BENCHMARK(BM_FilterOn)->Apply(tabs);
+BENCHMARK(BM_FilterOff)->Apply(tabs);
+BENCHMARK(BM_FilterKeystroke)->Apply(tabs);
+
+int main(int argc, char** argv)
+{
+    return bench::run_window_benchmarks(argc, argv, [] { window.reset(); });
+}
