@@ -8,22 +8,44 @@ namespace {
 
 constexpr std::string_view REPLACEMENT = "\xEF\xBF\xBD";  // U+FFFD
 
-bool is_ascii(std::string_view s)
+// Appends the lower-cased text when it needs no Unicode tables: ASCII
+// without NUL, plus the caseless general punctuation U+2000..U+203F (the en
+// dash of absent values). False, with `out` as it was, for any other text.
+bool append_simple(std::string& out, std::string_view utf8)
 {
-    return std::all_of(s.begin(), s.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    const std::size_t at = out.size();
+    out.resize(at + utf8.size());
+    char* dst = out.data() + at;
+    for (std::size_t i = 0; i < utf8.size(); ++i) {
+        const char c = utf8[i];
+        const auto b = static_cast<unsigned char>(c);
+        if (b >= 0x80) {
+            const bool punctuation = b == 0xE2 && i + 2 < utf8.size() && static_cast<unsigned char>(utf8[i + 1]) == 0x80
+                                     && (static_cast<unsigned char>(utf8[i + 2]) & 0xC0) == 0x80;
+            if (!punctuation) {
+                out.resize(at);
+                return false;
+            }
+            dst[i] = c;
+            dst[i + 1] = utf8[i + 1];
+            dst[i + 2] = utf8[i + 2];
+            i += 2;
+        } else if (c == '\0') {
+            out.resize(at);
+            return false;
+        } else {
+            dst[i] = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+        }
+    }
+    return true;
 }
 
 // Appends the folded text of `utf8` to `out`.
 void append_folded(std::string& out, std::string_view utf8)
 {
-    if (is_ascii(utf8) && utf8.find('\0') == std::string_view::npos) {
-        const std::size_t at = out.size();
-        out.resize(at + utf8.size());
-        std::transform(utf8.begin(), utf8.end(), out.begin() + static_cast<std::ptrdiff_t>(at),
-                       [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; });
+    if (append_simple(out, utf8))
         return;
-    }
-    // ASCII with a NUL takes this way too: lowering keeps it, the loop replaces it.
+    // Full lowering; it keeps a NUL, which becomes U+FFFD here.
     const QByteArray lowered =
         QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())).toLower().toUtf8();
     for (char c : lowered) {

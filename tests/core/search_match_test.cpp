@@ -56,6 +56,8 @@ TEST(SearchMatch, TermMatchesPieceOfOneShownCell)
         {{"groß"}, "GROẞ", true},
         {{"Σπαθί"}, "σπα", true},
         {{"ÄRGER"}, "ärg", true},
+        {{"MK\u2013II"}, "mk\u2013ii", true},  // punctuation keeps its letters' neighbours lowered
+        {{"Deck \u216B"}, "\u217B", true},     // Roman numeral twelve has a small form
     };
     for (const Case& c : cases)
         EXPECT_EQ(matches(c.cells, c.term), c.match) << c.cells[0] << " / term '" << c.term << "'";

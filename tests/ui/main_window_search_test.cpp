@@ -131,12 +131,18 @@ TEST_F(WindowSearch, CtrlFAndF3ActOnTheBarOfTheTabInFront)
     EXPECT_EQ(w.hull_tree->selected_row(), 0);
     QTest::keyClick(w.hull_search->entry, Qt::Key_F3);
     EXPECT_EQ(w.hull_tree->selected_row(), 2);
+    // Enter in the search field steps too, and the detail panel takes the focus.
+    QTest::keyClick(w._hull_tab, Qt::Key_F, Qt::ControlModifier);
+    QTest::keyClick(w.hull_search->entry, Qt::Key_Return);
+    EXPECT_EQ(w.hull_tree->selected_row(), 0);
+    EXPECT_TRUE(w.hull_edit_entry->hasFocus());
+    EXPECT_EQ(w.hull_sel_lbl->text(), QString::fromStdString(w.hull_data[0].label));
 
     // The other tab's bar is its own; switching tabs closes nothing.
     w.nb->setCurrentIndex(2);
     QTest::keyClick(w.comp_tree, Qt::Key_F3);  // its bar is hidden: nothing
     EXPECT_EQ(w.comp_tree->selected_row(), -1);
-    EXPECT_EQ(w.hull_search->info_lbl->text(), QStringLiteral("2 / 2"));
+    EXPECT_EQ(w.hull_search->info_lbl->text(), QStringLiteral("1 / 2"));
     QTest::keyClick(w.comp_tree, Qt::Key_F, Qt::ControlModifier);
     EXPECT_TRUE(w.comp_search->entry->hasFocus());
     w.nb->setCurrentIndex(1);
