@@ -181,7 +181,7 @@ void EntryTableView::show_rows(const std::vector<int>& indexes)
 {
     if (!model() || indexes.empty())
         return;
-    // Distinct rows that are all hidden, as many as are hidden: the whole set.
+    // As many rows as are hidden, each hidden and named once: the whole set.
     const bool all = static_cast<int>(indexes.size()) == hidden_count_
                      && std::all_of(indexes.begin(), indexes.end(), [this](int i) {
                             return i >= 0 && static_cast<std::size_t>(i) < hidden_.size() && hidden_[static_cast<std::size_t>(i)];

@@ -33,7 +33,8 @@ public:
     void hide_rows(const std::vector<int>& indexes);
     // Puts every hidden row back at once (much faster than show_row one by one).
     void show_all_rows();
-    // Puts these rows back; at once when they are all the hidden rows.
+    // Puts these rows (each named once) back; at once when they are all the
+    // hidden rows.
     void show_rows(const std::vector<int>& indexes);
     // Indexes of the shown rows, top to bottom.
     std::vector<int> shown_rows() const;
