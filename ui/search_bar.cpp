@@ -114,7 +114,8 @@ void SearchBar::build_row1()
     line->addWidget(entry);
     line->addSpacing(4 + 4);
     info_lbl = small_label(QString(), row);
-    info_lbl->setFixedWidth(QFontMetrics(info_lbl->font()).horizontalAdvance(QLatin1Char('0')) * 12);
+    // 12 characters wide; a longer count ("100000 matches") widens it rather than being cut.
+    info_lbl->setMinimumWidth(QFontMetrics(info_lbl->font()).horizontalAdvance(QLatin1Char('0')) * 12);
     line->addWidget(info_lbl);
     line->addSpacing(4 + 2);
     next_btn = flat_button(QStringLiteral("▼ F3"), TEXT_HEAD, BG_INPUT, 6, row);
