@@ -33,7 +33,8 @@ std::unique_ptr<TolvexModTool> window;
 TolvexModTool& analysed_window()
 {
     if (!window) {
-        window = std::make_unique<TolvexModTool>(std::make_unique<bench::SilentDialogs>());
+        window = std::make_unique<TolvexModTool>(std::make_unique<bench::SilentDialogs>(),
+                                            bench::private_settings_path());
         window->show();
         window->set_src_path(QString::fromStdString(bench::cached_source_folder(2 * ROWS).path));
         window->_analyse();

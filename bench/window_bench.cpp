@@ -31,7 +31,8 @@ TolvexModTool& window_for(int entries)
 {
     auto& w = windows[entries];
     if (!w) {
-        w = std::make_unique<TolvexModTool>(std::make_unique<bench::SilentDialogs>());
+        w = std::make_unique<TolvexModTool>(std::make_unique<bench::SilentDialogs>(),
+                                            bench::private_settings_path());
         w->show();
         w->set_src_path(QString::fromStdString(bench::cached_source_folder(entries).path));
         w->_analyse();

@@ -6,6 +6,7 @@
 #include "ui/theme.h"
 
 #include <QApplication>
+#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
@@ -28,6 +29,14 @@ public:
         return {};
     }
 };
+
+// A settings file path of this run alone: the measured windows never read a
+// settings file left beside the benchmark program.
+inline QString private_settings_path()
+{
+    static QTemporaryDir dir;
+    return dir.filePath(QStringLiteral("settings.json"));
+}
 
 // Runs the registered benchmarks; `close_windows` runs before the
 // application ends.

@@ -9,6 +9,7 @@
 #include "ui/size_preview_canvas.h"
 #include "ui/theme.h"
 #include "tests/ui/fake_dialogs.h"
+#include "tests/ui/window_test_support.h"
 
 #include <QApplication>
 #include <QFile>
@@ -72,7 +73,7 @@ protected:
         write_file(src.filePath("ComponentDefinitions_T.xml"), COMPS);
         auto fake = std::make_unique<FakeDialogs>();
         dialogs = fake.get();
-        window = std::make_unique<TolvexModTool>(std::move(fake));
+        window = std::make_unique<TolvexModTool>(std::move(fake), private_settings_path());
         window->show();
         window->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));

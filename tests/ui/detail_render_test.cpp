@@ -8,6 +8,7 @@
 #include "ui/size_preview_canvas.h"
 #include "ui/theme.h"
 #include "tests/ui/fake_dialogs.h"
+#include "tests/ui/window_test_support.h"
 
 #include <QApplication>
 #include <QDir>
@@ -27,7 +28,7 @@ TEST(DetailRender, EntryTabsAndHelpWindowToPng)
     QApplication::setQuitOnLastWindowClosed(false);
     auto fake = std::make_unique<FakeDialogs>();
     FakeDialogs* dialogs = fake.get();
-    TolvexModTool window(std::move(fake));
+    TolvexModTool window(std::move(fake), private_settings_path());
     window.set_src_path(QDir::cleanPath(QStringLiteral(TOLVEX_EXAMPLES)));
     window.show();
     window._analyse();

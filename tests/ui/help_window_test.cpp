@@ -5,6 +5,7 @@
 #include "ui/main_window.h"
 #include "ui/theme.h"
 #include "tests/ui/fake_dialogs.h"
+#include "tests/ui/window_test_support.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -44,7 +45,7 @@ protected:
         }
         auto fake = std::make_unique<FakeDialogs>();
         dialogs = fake.get();
-        window = std::make_unique<TolvexModTool>(std::move(fake));
+        window = std::make_unique<TolvexModTool>(std::move(fake), private_settings_path());
         window->show();
     }
 

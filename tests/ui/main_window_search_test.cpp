@@ -11,6 +11,7 @@
 #include "ui/search_bar.h"
 #include "ui/theme.h"
 #include "tests/ui/fake_dialogs.h"
+#include "tests/ui/window_test_support.h"
 #include "tests/ui/test_app.h"
 
 #include <QAbstractItemModelTester>
@@ -62,7 +63,7 @@ protected:
         write("ComponentDefinitions_T.xml", COMPS);
         auto fake = std::make_unique<FakeDialogs>();
         dialogs = fake.get();
-        window = std::make_unique<TolvexModTool>(std::move(fake));
+        window = std::make_unique<TolvexModTool>(std::move(fake), private_settings_path());
         hull_tester = std::make_unique<QAbstractItemModelTester>(
             window->hull_model, QAbstractItemModelTester::FailureReportingMode::Fatal);
         comp_tester = std::make_unique<QAbstractItemModelTester>(

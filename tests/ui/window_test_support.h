@@ -5,6 +5,7 @@
 
 #include <QFile>
 #include <QString>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -26,6 +27,15 @@ inline void write_file(const QString& path, std::string_view text)
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << path.toStdString();
     f.write(text.data(), static_cast<qint64>(text.size()));
+}
+
+// A settings file path in a folder of this test process that no other
+// process shares, so that a window under test never reads or writes the
+// settings file beside the test program.
+inline QString private_settings_path()
+{
+    static QTemporaryDir dir;
+    return dir.filePath(QStringLiteral("settings.json"));
 }
 
 // The text of a table cell as shown, by column id ("neu", "x_neu", ...).
