@@ -1,5 +1,7 @@
-// The program's entry: one main window, run until it is closed.
+// The program's entry: "apply" runs the command line's apply without a
+// window; anything else opens the main window, run until it is closed.
 
+#include "app/apply_command.h"
 #include "ui/main_window.h"
 #include "ui/theme.h"
 
@@ -7,6 +9,9 @@
 
 int main(int argc, char** argv)
 {
+    if (tolvex::is_apply_command(argc, argv))
+        return tolvex::run_apply_command(argc, argv);
+
     QApplication app(argc, argv);
     tolvex::theme::apply_theme(app);
     tolvex::TolvexModTool window;

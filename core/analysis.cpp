@@ -77,15 +77,32 @@ std::optional<DataFiles> find_data_files(std::string_view src_path)
     return files;
 }
 
-AnalysisResult read_data_files(const DataFiles& files)
+AnalysisResult read_data_files(const DataFiles& files, const ReadProgress& progress)
 {
     AnalysisResult result;
     result.hull_file_count = files.hull_files.size();
     result.comp_file_count = files.comp_files.size();
-    for (const std::string& path : files.hull_files)
-        append_moved(result.hulls, parse_shiphull_file(path));
-    for (const std::string& path : files.comp_files)
-        append_moved(result.comps, parse_componentdef_file(path));
+    const std::size_t total = result.hull_file_count + result.comp_file_count;
+    std::size_t number = 0;
+    std::string problem;
+    const auto before = [&](const std::string& path) {
+        if (progress)
+            progress(++number, total, path);
+    };
+    const auto after = [&](const std::string& path) {
+        if (!problem.empty())
+            result.problems.push_back(base_name(path) + ": " + problem);
+    };
+    for (const std::string& path : files.hull_files) {
+        before(path);
+        append_moved(result.hulls, parse_shiphull_file(path, &problem));
+        after(path);
+    }
+    for (const std::string& path : files.comp_files) {
+        before(path);
+        append_moved(result.comps, parse_componentdef_file(path, &problem));
+        after(path);
+    }
     return result;
 }
 

@@ -3,6 +3,7 @@
 
 #include "core/entries.h"
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -23,8 +24,17 @@ struct AnalysisResult {
     ComponentList comps;
     std::size_t hull_file_count = 0;
     std::size_t comp_file_count = 0;
+    // "{file name}: {reason}" for every file that gave no entries because it
+    // could not be read or is not well-formed, in reading order.
+    std::vector<std::string> problems;
 };
-AnalysisResult read_data_files(const DataFiles& files);
+
+// Told before each file is read: its number counted from 1 over both lists,
+// the number of files in all, and its path.
+using ReadProgress = std::function<void(std::size_t number, std::size_t total, const std::string& path)>;
+
+// Ship hull files first, each list in its order; entries in document order.
+AnalysisResult read_data_files(const DataFiles& files, const ReadProgress& progress = {});
 
 // "Analysis: {n} ShipHull files ({m} entries)  ·  {k} ComponentDef files ({l} entries)"
 std::string analysis_status(const AnalysisResult& result);

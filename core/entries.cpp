@@ -19,19 +19,38 @@ namespace tolvex {
 namespace {
 
 // The whole file as bytes; nothing when it cannot be opened or read (a
-// missing file, no permission, a folder of that name).
-std::optional<QByteArray> read_bytes(const std::string& filepath)
+// missing file, no permission, a folder of that name), with the reason in
+// `problem` when it is given.
+std::optional<QByteArray> read_bytes(const std::string& filepath, std::string* problem)
 {
+    const auto fail = [problem](std::string reason) -> std::optional<QByteArray> {
+        if (problem)
+            *problem = std::move(reason);
+        return std::nullopt;
+    };
     const QString path = QString::fromStdString(filepath);
     if (QFileInfo(path).isDir())
-        return std::nullopt;
+        return fail("cannot be read: it is a folder");
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        return std::nullopt;
+        return fail("cannot be read: " + file.errorString().toStdString());
     QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
-        return std::nullopt;
+        return fail("cannot be read: " + file.errorString().toStdString());
     return bytes;
+}
+
+// The parsed document of a file's text, or nullptr (with the parser's
+// message in `problem` when it is given) when the text is not well-formed.
+std::shared_ptr<const XmlDocument> parse_document(std::string_view decoded, std::string* problem)
+{
+    std::string error;
+    std::shared_ptr<const XmlDocument> doc = parse_xml(decoded, problem ? &error : nullptr);
+    if (doc && !doc->root())
+        doc.reset();
+    if (problem)
+        *problem = doc ? std::string() : "XML error: " + (error.empty() ? "no root element" : error);
+    return doc;
 }
 
 std::string_view after_last_slash(std::string_view s)
@@ -133,14 +152,15 @@ std::string base_name(std::string_view path)
     return std::string(sep == std::string_view::npos ? path : path.substr(sep + 1));
 }
 
-HullList parse_shiphull_bytes(const std::string& filepath, std::string_view bytes)
+HullList parse_shiphull_bytes(const std::string& filepath, std::string_view bytes,
+                              std::string* problem)
 {
     HullList out;
     std::string storage;
     const std::string_view decoded = utf8_text(bytes, storage);
     // nullptr when the text is not well-formed
-    std::shared_ptr<const XmlDocument> doc = parse_xml(decoded);
-    if (!doc || !doc->root())
+    std::shared_ptr<const XmlDocument> doc = parse_document(decoded, problem);
+    if (!doc)
         return out;
 
     const std::string filename = base_name(filepath);
@@ -169,14 +189,15 @@ HullList parse_shiphull_bytes(const std::string& filepath, std::string_view byte
     return out;
 }
 
-ComponentList parse_componentdef_bytes(const std::string& filepath, std::string_view bytes)
+ComponentList parse_componentdef_bytes(const std::string& filepath, std::string_view bytes,
+                                       std::string* problem)
 {
     ComponentList out;
     std::string storage;
     const std::string_view decoded = utf8_text(bytes, storage);
     // nullptr when the text is not well-formed
-    std::shared_ptr<const XmlDocument> doc = parse_xml(decoded);
-    if (!doc || !doc->root())
+    std::shared_ptr<const XmlDocument> doc = parse_document(decoded, problem);
+    if (!doc)
         return out;
 
     // Candidates: the root's ComponentDefinition children, or every child
@@ -241,20 +262,20 @@ ComponentList parse_componentdef_bytes(const std::string& filepath, std::string_
     return out;
 }
 
-HullList parse_shiphull_file(const std::string& filepath)
+HullList parse_shiphull_file(const std::string& filepath, std::string* problem)
 {
-    const std::optional<QByteArray> bytes = read_bytes(filepath);
+    const std::optional<QByteArray> bytes = read_bytes(filepath, problem);
     if (!bytes)
         return {};
-    return parse_shiphull_bytes(filepath, std::string_view(bytes->constData(), bytes->size()));
+    return parse_shiphull_bytes(filepath, std::string_view(bytes->constData(), bytes->size()), problem);
 }
 
-ComponentList parse_componentdef_file(const std::string& filepath)
+ComponentList parse_componentdef_file(const std::string& filepath, std::string* problem)
 {
-    const std::optional<QByteArray> bytes = read_bytes(filepath);
+    const std::optional<QByteArray> bytes = read_bytes(filepath, problem);
     if (!bytes)
         return {};
-    return parse_componentdef_bytes(filepath, std::string_view(bytes->constData(), bytes->size()));
+    return parse_componentdef_bytes(filepath, std::string_view(bytes->constData(), bytes->size()), problem);
 }
 
 } // namespace tolvex

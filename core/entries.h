@@ -51,12 +51,18 @@ using HullList = std::vector<HullEntry>;
 using ComponentList = std::vector<ComponentEntry>;
 
 // Readers: never fail, never report; a damaged file gives fewer entries or none.
-HullList parse_shiphull_file(const std::string& filepath);
-ComponentList parse_componentdef_file(const std::string& filepath);
+// When `problem` is given, it is set to why the file gave no entries at all
+// because it could not be read or is not well-formed ("not well-formed
+// (invalid token) at line 3, column 5"), and left empty otherwise. The
+// entries returned are the same either way.
+HullList parse_shiphull_file(const std::string& filepath, std::string* problem = nullptr);
+ComponentList parse_componentdef_file(const std::string& filepath, std::string* problem = nullptr);
 
 // The same over text already in memory (bytes as read from the file).
-HullList parse_shiphull_bytes(const std::string& filepath, std::string_view bytes);
-ComponentList parse_componentdef_bytes(const std::string& filepath, std::string_view bytes);
+HullList parse_shiphull_bytes(const std::string& filepath, std::string_view bytes,
+                              std::string* problem = nullptr);
+ComponentList parse_componentdef_bytes(const std::string& filepath, std::string_view bytes,
+                                       std::string* problem = nullptr);
 
 // Every "ComponentDefinitions_" replaced by "Comp.Def._".
 std::string shorten_filename(std::string_view fname);

@@ -202,7 +202,8 @@ std::shared_ptr<const XmlDocument> parse_xml(std::string_view utf8, std::string*
     if (ok && !builder.has_root()) ok = false;
     if (!ok && error) {
         *error = std::string(XML_ErrorString(XML_GetErrorCode(parser))) + " at line " +
-                 std::to_string(XML_GetCurrentLineNumber(parser));
+                 std::to_string(XML_GetCurrentLineNumber(parser)) + ", column " +
+                 std::to_string(XML_GetCurrentColumnNumber(parser) + 1);
     }
     XML_ParserFree(parser);
     return ok ? builder.finish() : nullptr;

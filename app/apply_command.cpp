@@ -1,0 +1,211 @@
+// The command line's "apply" command: option parsing and printing around the
+// core's batch apply. Results go to stdout, failures and progress to stderr.
+
+#include "app/apply_command.h"
+
+#include "core/batch_apply.h"
+#include "core/entries.h"
+
+#include <QCommandLineOption>
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QStringList>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <string_view>
+
+#ifdef _WIN32
+#include <io.h>
+#define TOLVEX_ISATTY(fd) _isatty(fd)
+#else
+#include <unistd.h>
+#define TOLVEX_ISATTY(fd) isatty(fd)
+#endif
+
+#ifndef TOLVEX_VERSION
+#define TOLVEX_VERSION "0"
+#endif
+
+namespace tolvex {
+
+namespace {
+
+constexpr const char* COMMAND = "apply";
+constexpr int BAD_USE = 2;
+
+void print(std::FILE* to, std::string_view text)
+{
+    std::fwrite(text.data(), 1, text.size(), to);
+    std::fputc('\n', to);
+}
+
+void print(std::FILE* to, const QString& text) { print(to, text.toStdString()); }
+
+// "Reading 3/8 ComponentDefinitions_2.xml …" on one line that each file
+// overwrites; only on a terminal, so scripts get clean output.
+ReadProgress terminal_progress()
+{
+    if (!TOLVEX_ISATTY(2))
+        return {};
+    return [](std::size_t number, std::size_t total, const std::string& path) {
+        const std::string line = "\rReading " + std::to_string(number) + "/" + std::to_string(total) + " "
+            + base_name(path) + " \u2026\x1b[K";
+        std::fwrite(line.data(), 1, line.size(), stderr);
+        std::fflush(stderr);
+    };
+}
+
+void end_progress(const ReadProgress& progress)
+{
+    if (progress) {
+        std::fputs("\r\x1b[K", stderr);
+        std::fflush(stderr);
+    }
+}
+
+struct Options {
+    QCommandLineOption src{"src", "Source folder with the ShipHulls*.xml and ComponentDefinitions*.xml files.", "DIR"};
+    QCommandLineOption dst{"dst", "Target folder for the modified copies (created when missing).", "DIR"};
+    QCommandLineOption settings{"settings",
+                                "Settings file to start from: its folders and factors are the defaults, "
+                                "its saved values are brought back.",
+                                "FILE"};
+    QCommandLineOption hull_factor{"hull-factor", "Factor for ship hulls, such as 1/6, 0.25 or 1,5 (default: the "
+                                                  "settings file's, else 1/6).",
+                                   "TEXT"};
+    QCommandLineOption comp_factor{"comp-factor", "Factor for components (default: the settings file's, else 1/6).",
+                                   "TEXT"};
+    QCommandLineOption conflicts{"conflicts",
+                                 "Saved values whose original changed: keep them, recalculate them, or stop "
+                                 "and write nothing (default: stop).",
+                                 "keep|recalculate|stop", "stop"};
+    QCommandLineOption dry_run{"dry-run", "Do everything but write; print the overview reports instead."};
+    QCommandLineOption save_settings{"save-settings", "Write the resulting settings file here after the run.",
+                                     "FILE"};
+
+    void add_to(QCommandLineParser& parser) const
+    {
+        for (const QCommandLineOption* o :
+             {&src, &dst, &settings, &hull_factor, &comp_factor, &conflicts, &dry_run, &save_settings})
+            parser.addOption(*o);
+    }
+};
+
+int bad_use(const QString& message)
+{
+    print(stderr, message);
+    print(stderr, std::string("Try 'tolvex-mod-tool apply --help'."));
+    return BAD_USE;
+}
+
+// The request of the parsed options; an empty text in `error` when they fit.
+BatchRequest request_of(const QCommandLineParser& parser, const Options& o, QString& error)
+{
+    BatchRequest request;
+    const auto text = [&parser](const QCommandLineOption& option) { return parser.value(option).toStdString(); };
+    request.src_path = text(o.src);
+    request.dst_path = text(o.dst);
+    request.settings_path = text(o.settings);
+    request.save_settings_path = text(o.save_settings);
+    if (parser.isSet(o.hull_factor))
+        request.hull_factor = text(o.hull_factor);
+    if (parser.isSet(o.comp_factor))
+        request.comp_factor = text(o.comp_factor);
+    request.dry_run = parser.isSet(o.dry_run);
+    const QString policy = parser.value(o.conflicts);
+    if (policy == "keep")
+        request.conflicts = ConflictPolicy::Keep;
+    else if (policy == "recalculate")
+        request.conflicts = ConflictPolicy::Recalculate;
+    else if (policy == "stop")
+        request.conflicts = ConflictPolicy::Stop;
+    else
+        error = QStringLiteral("Invalid value for --conflicts: %1 (use keep, recalculate or stop).").arg(policy);
+    return request;
+}
+
+void print_result(const BatchResult& result, const BatchRequest& request)
+{
+    for (const std::string& line : result.file_problems)
+        print(stderr, line);
+    if (result.outcome == BatchResult::Outcome::BadInput) {
+        print(stderr, result.error);
+        return;
+    }
+    if (result.outcome == BatchResult::Outcome::Conflicts) {
+        print(stderr, std::to_string(result.conflicts.size())
+                          + " conflict(s) \u2013 the original value has changed since the settings were saved. "
+                            "Nothing written; choose --conflicts keep or --conflicts recalculate.");
+        for (const std::string& line : result.conflicts)
+            print(stderr, line);
+        return;
+    }
+    for (const std::string& line : result.save.failures)
+        print(stderr, line);
+    if (!result.settings_failure.empty())
+        print(stderr, result.settings_failure);
+    if (request.dry_run) {
+        print(stdout, result.hull_report);
+        print(stdout, std::string_view());
+        print(stdout, result.comp_report);
+        print(stdout, std::string_view());
+    }
+    print(stdout, batch_summary(result, request));
+}
+
+} // namespace
+
+bool is_apply_command(int argc, char** argv)
+{
+    return argc >= 2 && std::strcmp(argv[1], COMMAND) == 0;
+}
+
+int run_apply_command(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName("tolvex-mod-tool");
+    QCoreApplication::setApplicationVersion(TOLVEX_VERSION);
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(
+        "Re-applies a mod without the window: reads the source folder, brings back the values of a "
+        "settings file, computes the missing values with the factors and writes the modified files.");
+    const QCommandLineOption help = parser.addHelpOption();
+    const QCommandLineOption version = parser.addVersionOption();
+    const Options options;
+    options.add_to(parser);
+
+    // The command's own word is not an argument of it.
+    QStringList args = QCoreApplication::arguments();
+    if (args.size() >= 2)
+        args.removeAt(1);
+    if (!parser.parse(args))
+        return bad_use(parser.errorText());
+    if (parser.isSet(help)) {
+        QString text = parser.helpText();
+        text.replace(QStringLiteral(" [options]"), QStringLiteral(" apply [options]"));
+        std::fputs(text.toStdString().c_str(), stdout);
+        return 0;
+    }
+    if (parser.isSet(version)) {
+        print(stdout, QStringLiteral("tolvex-mod-tool %1").arg(QCoreApplication::applicationVersion()));
+        return 0;
+    }
+    if (!parser.positionalArguments().isEmpty())
+        return bad_use(QStringLiteral("Unexpected argument: %1").arg(parser.positionalArguments().first()));
+
+    QString error;
+    BatchRequest request = request_of(parser, options, error);
+    if (!error.isEmpty())
+        return bad_use(error);
+
+    request.progress = terminal_progress();
+    const BatchResult result = batch_apply(request);
+    end_progress(request.progress);
+    print_result(result, request);
+    return exit_status(result);
+}
+
+} // namespace tolvex
