@@ -105,8 +105,18 @@ TEST(AnalysisRead, ReadsFilesInOrderAndCountsEveryFile)
 
     const std::optional<DataFiles> files = find_data_files(path_text(dir));
     ASSERT_TRUE(files.has_value());
-    const AnalysisResult result = read_data_files(*files);
+    std::vector<std::string> progress;
+    const AnalysisResult result = read_data_files(*files, [&](std::size_t n, std::size_t total, const std::string& path) {
+        progress.push_back(std::to_string(n) + "/" + std::to_string(total) + " " + base_name(path));
+    });
 
+    EXPECT_EQ(progress, (std::vector<std::string>{"1/5 ShipHulls.xml", "2/5 ShipHulls_B.xml", "3/5 ShipHulls_broken.xml",
+                                                  "4/5 ComponentDefinitions.xml",
+                                                  "5/5 ComponentDefinitions_dir.xml"}));
+    // Files that gave no entries because they could not be read or parsed.
+    EXPECT_EQ(result.problems,
+              (std::vector<std::string>{"ShipHulls_broken.xml: XML error: no element found at line 1, column 21",
+                                        "ComponentDefinitions_dir.xml: cannot be read: it is a folder"}));
     ASSERT_EQ(result.hulls.size(), 3u);
     EXPECT_EQ(result.hulls[0].label_extra, "A");
     EXPECT_EQ(result.hulls[1].label_extra, "B");
