@@ -70,6 +70,8 @@ BatchResult bad_input(BatchResult result, std::string error)
 BatchResult batch_apply(const BatchRequest& request)
 {
     BatchResult result;
+    if (!request.settings_path.empty() || !request.save_settings_path.empty())
+        return bad_input(std::move(result), "Settings files are not supported by this build yet.");
 
     // Folders and factors: the options, else the defaults.
     result.src_path = std::string(trim(request.src_path));
