@@ -1,8 +1,11 @@
 #include "core/batch_apply.h"
 
+#include "core/conflict_choices.h"
 #include "core/numbers.h"
+#include "core/override_matching.h"
 #include "core/overview_report.h"
 #include "core/scaling.h"
+#include "core/settings_document.h"
 
 #include <QFileInfo>
 #include <QString>
@@ -13,10 +16,28 @@ namespace tolvex {
 
 namespace {
 
-constexpr const char* DEFAULT_FACTOR = "1/6";
+constexpr const char* CUSTOM_CHOICE = "Custom value";
 
-// The factor of one option text, checked as the window checks a typed
-// custom factor; the message names the factor as the window's does.
+// A factor given as an option takes the place of the settings' drop-down
+// choice and custom text, as the window would show it: one of the
+// drop-down's fractions as the choice, anything else as a custom factor.
+void set_factor(std::string& frac, std::string& custom, const std::optional<std::string>& option)
+{
+    if (!option)
+        return;
+    for (const char* choice : FRACTION_OPTIONS) {
+        if (*option == choice && *option != CUSTOM_CHOICE) {
+            frac = *option;
+            custom.clear();
+            return;
+        }
+    }
+    frac = CUSTOM_CHOICE;
+    custom = *option;
+}
+
+// The factor of a choice and custom text, checked as the window checks it;
+// the message names the factor as the window's does.
 std::optional<double> read_factor(const std::string& frac, const std::string& custom, const char* label,
                                   std::string& error)
 {
@@ -24,6 +45,30 @@ std::optional<double> read_factor(const std::string& frac, const std::string& cu
     if (!checked.factor)
         error = invalid_factor_message(label, checked.source_text);
     return checked.factor;
+}
+
+// The settings file to start from: its six settings into `settings`, its
+// override maps into `doc`. Gives why it cannot be used.
+std::optional<std::string> load_settings(const std::string& path, Settings& settings,
+                                         std::optional<ParsedSettings>& doc)
+{
+    ParseResult parsed = read_settings_file(path);
+    if (!parsed.doc)
+        return "Settings file " + path + ": " + parsed.error;
+    const std::optional<std::string> error = take_settings(
+        *parsed.doc, [&settings](SettingField field, const std::string& value) {
+            setting_value(settings, field) = value;
+        });
+    if (error)
+        return "Settings file " + path + ": " + *error;
+    doc = std::move(parsed.doc);
+    return std::nullopt;
+}
+
+// "{label}: " and the conflict dialog's info line.
+std::string conflict_line(const ConflictRecord& record)
+{
+    return record.label + ": " + conflict_info_line(record);
 }
 
 // A value counts as changed when its number text would differ: negative
@@ -70,12 +115,24 @@ BatchResult bad_input(BatchResult result, std::string error)
 BatchResult batch_apply(const BatchRequest& request)
 {
     BatchResult result;
-    if (!request.settings_path.empty() || !request.save_settings_path.empty())
-        return bad_input(std::move(result), "Settings files are not supported by this build yet.");
 
-    // Folders and factors: the options, else the defaults.
-    result.src_path = std::string(trim(request.src_path));
-    result.dst_path = std::string(trim(request.dst_path));
+    // Folders and factors: the options, else the settings file's, else the
+    // window's defaults.
+    Settings settings;
+    std::optional<ParsedSettings> doc;
+    if (!request.settings_path.empty()) {
+        if (std::optional<std::string> error = load_settings(request.settings_path, settings, doc))
+            return bad_input(std::move(result), *error);
+    }
+    if (!request.src_path.empty())
+        settings.src_path = request.src_path;
+    if (!request.dst_path.empty())
+        settings.dst_path = request.dst_path;
+    set_factor(settings.hull_frac, settings.hull_custom, request.hull_factor);
+    set_factor(settings.comp_frac, settings.comp_custom, request.comp_factor);
+
+    result.src_path = std::string(trim(settings.src_path));
+    result.dst_path = std::string(trim(settings.dst_path));
     if (result.src_path.empty())
         return bad_input(std::move(result), "No source folder given: use --src DIR.");
     if (!QFileInfo(QString::fromStdString(result.src_path)).isDir())
@@ -85,11 +142,11 @@ BatchResult batch_apply(const BatchRequest& request)
 
     std::string error;
     const std::optional<double> hull_factor =
-        read_factor("", request.hull_factor.value_or(DEFAULT_FACTOR), HULL_FACTOR_LABEL, error);
+        read_factor(settings.hull_frac, settings.hull_custom, HULL_FACTOR_LABEL, error);
     if (!hull_factor)
         return bad_input(std::move(result), error);
     const std::optional<double> comp_factor =
-        read_factor("", request.comp_factor.value_or(DEFAULT_FACTOR), COMP_FACTOR_LABEL, error);
+        read_factor(settings.comp_frac, settings.comp_custom, COMP_FACTOR_LABEL, error);
     if (!comp_factor)
         return bad_input(std::move(result), error);
     result.hull_factor = *hull_factor;
@@ -114,6 +171,25 @@ BatchResult batch_apply(const BatchRequest& request)
         return bad_input(std::move(result), "No ship hull or component entries in the data files of "
                                                 + result.src_path);
 
+    // Saved values, matched as after the window's analysis; conflicts as asked.
+    if (doc) {
+        const MatchResult match = match_overrides(hulls, comps, *doc);
+        if (match.error)
+            return bad_input(std::move(result), "Settings file " + request.settings_path + ": " + *match.error);
+        for (const ConflictRecord& record : match.conflicts)
+            result.conflicts.push_back(conflict_line(record));
+        if (!match.conflicts.empty()) {
+            if (request.conflicts == ConflictPolicy::Stop) {
+                result.outcome = BatchResult::Outcome::Conflicts;
+                return result;
+            }
+            const ConflictChoice choice =
+                request.conflicts == ConflictPolicy::Keep ? ConflictChoice::Keep : ConflictChoice::Recalculate;
+            apply_conflict_choices(hulls, comps, match.conflicts,
+                                   std::vector<ConflictChoice>(match.conflicts.size(), choice));
+        }
+    }
+
     // Preview: every absent new value is filled; the others stay.
     preview_entries(hulls, comps, result.hull_factor, result.comp_factor);
     count_changes(result, hulls, comps);
@@ -127,6 +203,17 @@ BatchResult batch_apply(const BatchRequest& request)
         return bad_input(std::move(result), result.save.folder_error);
     if (!result.save.failures.empty())
         result.outcome = BatchResult::Outcome::WriteFailures;
+
+    // The resulting settings: the folders and factors used, every new value.
+    if (!request.save_settings_path.empty()) {
+        settings.src_path = result.src_path;
+        settings.dst_path = result.dst_path;
+        const std::string text = settings_json(config_data(settings, hulls, comps));
+        if (std::optional<std::string> failure = write_settings_file(request.save_settings_path, text)) {
+            result.settings_failure = "Settings file " + request.save_settings_path + ": " + *failure;
+            result.outcome = BatchResult::Outcome::WriteFailures;
+        }
+    }
     return result;
 }
 

@@ -169,5 +169,135 @@ TEST_F(ApplyCommandTest, HelpAndVersion)
     EXPECT_TRUE(version.out.startsWith("tolvex-mod-tool ")) << version.out.toStdString();
 }
 
+// ---- Settings files ---------------------------------------------------------
+
+// Saved work for the source folder of the fixture: Corvette 36 → 20 and the
+// Laser at 0.75 / 1.0 → 0.5 / null; folders and factors of its own.
+QByteArray saved_settings(const QString& src, const QString& dst, const char* corvette_original = "36")
+{
+    return QStringLiteral("{\n  \"src_path\": \"%1\",\n  \"dst_path\": \"%2\",\n"
+                          "  \"hull_frac\": \"1/2\",\n  \"hull_custom\": \"\",\n"
+                          "  \"comp_frac\": \"Custom value\",\n  \"comp_custom\": \"0.2\",\n"
+                          "  \"hull_overrides\": {\n    \"ShipHulls_A.xml::0\": {\"original\": %3, \"new_value\": 20}\n  },\n"
+                          "  \"comp_overrides\": {\n    \"ComponentDefinitions_W.xml::12::0\": "
+                          "{\"x_orig\": 0.75, \"y_orig\": 1, \"x_new\": 0.5, \"y_new\": null}\n  }\n}")
+        .arg(src, dst, QString::fromLatin1(corvette_original))
+        .toUtf8();
+}
+
+TEST_F(ApplyCommandTest, SettingsGiveFoldersFactorsAndSavedValues)
+{
+    write_file(tmp.filePath("saved.json"), saved_settings(src(), dst()));
+    const ApplyRun run = run_apply({"--settings", tmp.filePath("saved.json")});
+    EXPECT_EQ(run.status, 0) << run.err.toStdString();
+    EXPECT_EQ(run.out, QString("2 file(s) written, 1 hulls and 1 components changed, no conflicts → %1\n").arg(dst()));
+    // Corvette keeps its saved 20; Probe 1 at 1/2 stays 1; the Laser's X is
+    // the saved 0.5, its Y (saved null) comes from the custom factor 0.2.
+    const QByteArray hulls = read_file(dst("ShipHulls_A.xml"));
+    EXPECT_TRUE(hulls.contains("<DisplaySize>20</DisplaySize>")) << hulls.toStdString();
+    EXPECT_TRUE(hulls.contains("<DisplaySize>1</DisplaySize>"));
+    EXPECT_TRUE(read_file(dst("ComponentDefinitions_W.xml")).contains("<X>0.5</X><Y>0.2</Y>"));
+
+    // Options take the place of the settings' folders and factors.
+    const ApplyRun other = run_apply({"--settings", tmp.filePath("saved.json"), "--dst", tmp.filePath("other"),
+                                      "--comp-factor", "1/4"});
+    EXPECT_EQ(other.status, 0) << other.err.toStdString();
+    EXPECT_TRUE(read_file(tmp.filePath("other/ComponentDefinitions_W.xml")).contains("<X>0.5</X><Y>0.25</Y>"));
+}
+
+// A game update changed the Corvette's original from 36 to 40.
+TEST_F(ApplyCommandTest, ConflictsStopOrAreKeptOrRecalculatedAsAsked)
+{
+    write_file(tmp.filePath("saved.json"), saved_settings(src(), dst(), "40"));
+    struct Case {
+        const char* choice;  // nullptr: the default
+        int status;
+        const char* corvette;  // written DisplaySize; nullptr: nothing written
+        const char* summary_end;
+    };
+    const Case cases[] = {
+        {nullptr, 3, nullptr, nullptr},
+        {"stop", 3, nullptr, nullptr},
+        {"keep", 0, "<DisplaySize>20</DisplaySize>", "1 conflict(s) kept"},
+        {"recalculate", 0, "<DisplaySize>18</DisplaySize>", "1 conflict(s) recalculated"},
+    };
+    for (const Case& c : cases) {
+        QDir(dst()).removeRecursively();
+        QStringList args{"--settings", tmp.filePath("saved.json")};
+        if (c.choice)
+            args << "--conflicts" << c.choice;
+        const ApplyRun run = run_apply(args);
+        SCOPED_TRACE(c.choice ? c.choice : "default");
+        EXPECT_EQ(run.status, c.status) << run.err.toStdString();
+        if (!c.corvette) {
+            EXPECT_EQ(run.out, "");
+            EXPECT_EQ(run.err, "1 conflict(s) – the original value has changed since the settings were saved. "
+                               "Nothing written; choose --conflicts keep or --conflicts recalculate.\n"
+                               "ShipHulls_A.xml / Corvette: Original: 40 → current: 36  |  Saved: 20\n");
+            EXPECT_FALSE(QFileInfo::exists(dst()));
+            continue;
+        }
+        EXPECT_EQ(run.err, "");
+        EXPECT_TRUE(run.out.endsWith(QString("%1 → %2\n").arg(c.summary_end, dst()))) << run.out.toStdString();
+        EXPECT_TRUE(read_file(dst("ShipHulls_A.xml")).contains(c.corvette));
+    }
+}
+
+TEST_F(ApplyCommandTest, SavedSettingsReproduceTheSameFilesWithoutConflicts)
+{
+    const QString settings = tmp.filePath("next.json");
+    const ApplyRun first = run_apply({"--src", src(), "--dst", dst(), "--hull-factor", "1/4", "--comp-factor", "0,3",
+                                      "--save-settings", settings});
+    ASSERT_EQ(first.status, 0) << first.err.toStdString();
+    const QByteArray saved = read_file(settings);
+    EXPECT_TRUE(saved.contains("\"hull_frac\": \"1/4\",\n  \"hull_custom\": \"\",\n  \"comp_frac\": \"Custom value\",\n"
+                               "  \"comp_custom\": \"0,3\","))
+        << saved.toStdString();
+
+    const ApplyRun second = run_apply({"--settings", settings, "--dst", tmp.filePath("again")});
+    ASSERT_EQ(second.status, 0) << second.err.toStdString();
+    EXPECT_TRUE(second.out.contains("no conflicts")) << second.out.toStdString();
+    for (const char* name : {"ShipHulls_A.xml", "ComponentDefinitions_W.xml"})
+        EXPECT_EQ(read_file(tmp.filePath("again/") + name), read_file(dst(name))) << name;
+}
+
+TEST_F(ApplyCommandTest, DryRunWritesNoSettingsFile)
+{
+    const ApplyRun run = run_apply({"--src", src(), "--dst", dst(), "--dry-run", "--save-settings",
+                                    tmp.filePath("next.json")});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_FALSE(QFileInfo::exists(tmp.filePath("next.json")));
+    EXPECT_FALSE(QFileInfo::exists(dst()));
+}
+
+TEST_F(ApplyCommandTest, UnusableSettingsFileGivesStatusTwoAndWritesNothing)
+{
+    const QString path = tmp.filePath("bad.json");
+    struct Case {
+        QByteArray content;  // empty: no file
+        QString message;
+    };
+    const Case cases[] = {
+        {"", "Settings file " + path + ": No such file or directory"},
+        {"not json", "Settings file " + path + ": Not a JSON document: "},
+        {"[1, 2]", "Settings file " + path + ": The document is not a JSON object."},
+        {"{\"src_path\": 5}", "Settings file " + path + ": \"src_path\" is not a text."},
+        {"{\"hull_overrides\": {\"ShipHulls_A.xml::0\": {\"original\": 36}}}",
+         "Settings file " + path + ": "},
+    };
+    for (const Case& c : cases) {
+        QFile::remove(path);
+        if (!c.content.isEmpty())
+            write_file(path, c.content);
+        const ApplyRun run =
+            run_apply({"--settings", path, "--src", src(), "--dst", dst(), "--save-settings", tmp.filePath("n.json")});
+        EXPECT_EQ(run.status, 2) << c.content.toStdString();
+        EXPECT_TRUE(run.err.startsWith(c.message)) << run.err.toStdString();
+        EXPECT_EQ(run.err.count('\n'), 1) << run.err.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(dst()));
+        EXPECT_FALSE(QFileInfo::exists(tmp.filePath("n.json")));
+    }
+}
+
 } // namespace
 } // namespace tolvex::test

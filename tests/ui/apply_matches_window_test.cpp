@@ -44,7 +44,7 @@ TEST(ApplyMatchesWindow, WrittenFilesEqualTheWindowsSaveByteForByte)
     auto fake = std::make_unique<FakeDialogs>();
     FakeDialogs* dialogs = fake.get();
     dialogs->folder_answers << tmp.filePath("window");
-    TolvexModTool window(std::move(fake));
+    TolvexModTool window(std::move(fake), tmp.filePath("settings.json"));
     window.set_src_path(src);
     window.set_hull_custom(QStringLiteral("0.3"));
     window.set_comp_frac(QStringLiteral("1/7"));
