@@ -1,6 +1,7 @@
 #include "core/analysis.h"
 
 #include "core/numbers.h"
+#include "core/source_file.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -48,14 +49,22 @@ void append_moved(List& to, List&& from)
 
 } // namespace
 
-std::optional<DataFiles> find_data_files(std::string_view src_path)
+std::optional<DataFiles> find_data_files(std::string_view src_path, std::string* reason)
 {
+    if (reason)
+        reason->clear();
     const std::string folder(trim(src_path));
     if (folder.empty())
         return std::nullopt;
     const QString qfolder = QString::fromStdString(folder);
     if (!QFileInfo(qfolder).isDir())
         return std::nullopt;
+    // The listing below cannot tell an unreadable folder from an empty one.
+    if (const std::string why = folder_listing_failure(folder); !why.empty()) {
+        if (reason)
+            *reason = folder + ": " + why;
+        return std::nullopt;
+    }
 
     // Every kind of entry counts: a subfolder or a dangling link with a
     // matching name is listed like a file (and later gives no entries).

@@ -16,8 +16,12 @@ struct DataFiles {
     std::vector<std::string> comp_files;
 };
 
-// Nothing when the trimmed path is empty or names no existing folder.
-std::optional<DataFiles> find_data_files(std::string_view src_path);
+// Nothing when the trimmed path is empty, names no existing folder, or names
+// a folder that cannot be listed; in that last case `reason` (when given)
+// receives "{folder}: {the system's description}", else it is left empty.
+// Every entry whose name matches is listed, whatever its kind; the readers
+// take only regular files.
+std::optional<DataFiles> find_data_files(std::string_view src_path, std::string* reason = nullptr);
 
 struct AnalysisResult {
     HullList hulls;

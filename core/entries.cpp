@@ -7,38 +7,14 @@
 #include "core/comment_names.h"
 #include "core/xml/utf8.h"
 
-#include <QByteArray>
-#include <QFile>
-#include <QFileInfo>
 #include <QString>
 
+#include <cmath>
 #include <optional>
 
 namespace tolvex {
 
 namespace {
-
-// The whole file as bytes; nothing when it cannot be opened or read (a
-// missing file, no permission, a folder of that name), with the reason in
-// `problem` when it is given.
-std::optional<QByteArray> read_bytes(const std::string& filepath, std::string* problem)
-{
-    const auto fail = [problem](std::string reason) -> std::optional<QByteArray> {
-        if (problem)
-            *problem = std::move(reason);
-        return std::nullopt;
-    };
-    const QString path = QString::fromStdString(filepath);
-    if (QFileInfo(path).isDir())
-        return fail("cannot be read: it is a folder");
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return fail("cannot be read: " + file.errorString().toStdString());
-    QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        return fail("cannot be read: " + file.errorString().toStdString());
-    return bytes;
-}
 
 // The parsed document of a file's text, or nullptr (with the parser's
 // message in `problem` when it is given) when the text is not well-formed.
@@ -105,7 +81,10 @@ Coordinate read_coordinate(const XmlElement* elem)
 {
     if (!elem)
         return {};
+    // Beyond the range of decimal numbers ("1e400") counts as no number.
     std::optional<double> v = parse_decimal_number(trim(elem->text));
+    if (v && !std::isfinite(*v))
+        v.reset();
     return {v.has_value(), v};
 }
 
@@ -148,7 +127,11 @@ std::string txte(const XmlElement* elem)
 
 std::string base_name(std::string_view path)
 {
+#ifdef Q_OS_WIN
     const auto sep = path.find_last_of("/\\");
+#else
+    const auto sep = path.rfind('/');
+#endif
     return std::string(sep == std::string_view::npos ? path : path.substr(sep + 1));
 }
 
@@ -262,20 +245,31 @@ ComponentList parse_componentdef_bytes(const std::string& filepath, std::string_
     return out;
 }
 
+namespace {
+
+// A reader over the file's bytes, its entries told which file they came from.
+template <typename List, typename Parse>
+List parse_file(const std::string& filepath, std::string* problem, Parse parse)
+{
+    std::optional<SourceBytes> read = read_source_file(filepath, problem);
+    if (!read)
+        return {};
+    List out = parse(filepath, std::string_view(read->bytes.constData(), read->bytes.size()), problem);
+    for (auto& e : out)
+        e.source = read->source;
+    return out;
+}
+
+} // namespace
+
 HullList parse_shiphull_file(const std::string& filepath, std::string* problem)
 {
-    const std::optional<QByteArray> bytes = read_bytes(filepath, problem);
-    if (!bytes)
-        return {};
-    return parse_shiphull_bytes(filepath, std::string_view(bytes->constData(), bytes->size()), problem);
+    return parse_file<HullList>(filepath, problem, parse_shiphull_bytes);
 }
 
 ComponentList parse_componentdef_file(const std::string& filepath, std::string* problem)
 {
-    const std::optional<QByteArray> bytes = read_bytes(filepath, problem);
-    if (!bytes)
-        return {};
-    return parse_componentdef_bytes(filepath, std::string_view(bytes->constData(), bytes->size()), problem);
+    return parse_file<ComponentList>(filepath, problem, parse_componentdef_bytes);
 }
 
 } // namespace tolvex

@@ -2,6 +2,7 @@
 // Entry records and the two data file readers.
 
 #include "core/numbers.h"
+#include "core/source_file.h"
 #include "core/xml/xml_tree.h"
 
 #include <memory>
@@ -24,6 +25,7 @@ struct HullEntry {
     std::string label_extra;  // the ship's description
     const XmlElement* elem = nullptr;         // the DisplaySize element
     std::shared_ptr<const XmlDocument> tree;  // the file's document, shared by its entries
+    std::shared_ptr<SourceFile> source;       // the file as read, shared by its entries; null when not read from a file
     Whole original = 0;
     std::optional<Whole> new_value;
     bool manual = false;
@@ -39,6 +41,7 @@ struct ComponentEntry {
     const XmlElement* x_elem = nullptr;  // X inside BodyScaling, or nullptr
     const XmlElement* y_elem = nullptr;  // Y inside BodyScaling, or nullptr
     std::shared_ptr<const XmlDocument> tree;
+    std::shared_ptr<SourceFile> source;
     std::optional<double> x_orig;
     std::optional<double> y_orig;
     std::optional<double> x_new;
@@ -74,7 +77,8 @@ std::string txte(const XmlElement* elem);
 // the raw file text, trimmed; empty when there is none.
 std::string comment_name(std::string_view raw, Whole cid);
 
-// Last path component ("/" or "\\" separated).
+// Last path component by the platform's rules: after the last "/", on
+// Windows also after the last "\\" (elsewhere a backslash is part of a name).
 std::string base_name(std::string_view path);
 
 } // namespace tolvex

@@ -6,12 +6,17 @@
 
 #include "core/file_writer.h"
 
+#include "core/source_file.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QString>
 
+#include <cerrno>
+#include <system_error>
 #include <unordered_map>
+#include <unordered_set>
 
 namespace tolvex {
 
@@ -61,25 +66,53 @@ TextOverrides overrides_of(const Group<ComponentEntry>& group)
     return out;
 }
 
+// The description of the failure that `file` reports; when Qt has none,
+// the system's, from the error number the failing call left.
+std::string failure_text(const QFileDevice& file, int saved_errno)
+{
+    if (file.error() != QFileDevice::NoError) {
+        const std::string text = file.errorString().toStdString();
+        if (!text.empty() && text != "Unknown error")
+            return text;
+    }
+    if (saved_errno != 0)
+        return std::generic_category().message(saved_errno);
+    return "The file could not be written.";
+}
+
 // Writes `text` to `path` atomically: into a temporary file in the same
-// folder that then replaces the old file. Empty on success, else the reason.
+// folder that then replaces the old file. Empty on success, else the
+// system's description of the failure; the temporary file is then removed
+// and an old file stays as it was.
 std::string write_atomically(const QString& path, const std::string& text)
 {
     if (QFileInfo(path).isDir())
         return "A folder of that name is in the way.";
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return file.errorString().toStdString();
-    const qint64 size = static_cast<qint64>(text.size());
-    if (file.write(text.data(), size) != size) {
-        std::string reason = file.errorString().toStdString();
-        file.cancelWriting();
-        return reason.empty() ? "The file could not be written." : reason;
+    // Unbuffered: every write reaches the system at once, so that a full
+    // device fails the write itself with the system's reason, not a later
+    // flush that the commit would not report.
+    errno = 0;
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+        return failure_text(file, errno);
+    const char* next = text.data();
+    qint64 left = static_cast<qint64>(text.size());
+    while (left > 0) {
+        // A device that takes only part of the text fails the next write
+        // with the reason (no space, file too large).
+        errno = 0;
+        const qint64 written = file.write(next, left);
+        if (written <= 0) {
+            const std::string reason = failure_text(file, errno);
+            file.cancelWriting();
+            return reason;
+        }
+        next += written;
+        left -= written;
     }
-    if (!file.commit()) {
-        const std::string reason = file.errorString().toStdString();
-        return reason.empty() ? "The file could not be written." : reason;
-    }
+    errno = 0;
+    if (!file.commit())
+        return failure_text(file, errno);
     return {};
 }
 
@@ -107,23 +140,60 @@ std::string folder_failure(const QString& dst)
     return QStringLiteral("Cannot create the folder %1.").arg(shown).toStdString();
 }
 
-template <typename Entry>
-void save_groups(const std::vector<Entry>& list, const QDir& dir, std::string_view line_end,
-                 SaveResult& result)
+// What one run of save_files shares across its groups.
+struct SaveRun {
+    QDir dir;
+    std::string_view line_end;
+    // Resolved target paths (as keys) already taken by an earlier group.
+    std::unordered_set<std::string> taken;
+    // The source files of the entries, by the keys of their listed and real paths.
+    std::unordered_map<std::string, SourceFile*> sources;
+    SaveResult result;
+};
+
+template <typename Entry> void add_sources(const std::vector<Group<Entry>>& groups, SaveRun& run)
 {
-    for (const Group<Entry>& group : group_by_file(list)) {
-        const std::string name = base_name(group.first->filepath);
-        std::string error;
-        if (!group.first->tree) {
-            error = "The file has no document.";
-        } else {
-            const std::string text = serialize_xml(*group.first->tree, overrides_of(group), line_end);
-            error = write_atomically(dir.filePath(QString::fromStdString(name)), text);
+    for (const Group<Entry>& group : groups) {
+        if (SourceFile* source = group.first->source.get()) {
+            run.sources.try_emplace(path_key(source->listed_path), source);
+            run.sources.try_emplace(path_key(source->real_path), source);
         }
+    }
+}
+
+// Writes one group's file, or says why not. A target that an earlier group
+// took is never written twice; a target that is a source file is replaced
+// only while it is as the analysis (or this program's last save) left it.
+template <typename Entry> std::string save_group(const Group<Entry>& group, const std::string& name, SaveRun& run)
+{
+    const QString target = run.dir.filePath(QString::fromStdString(name));
+    const std::string key = path_key(resolved_path(target.toStdString()));
+    if (!run.taken.insert(key).second)
+        return "another source file has the same name";
+    if (!group.first->tree)
+        return "The file has no document.";
+    const auto found = run.sources.find(key);
+    SourceFile* source = found == run.sources.end() ? nullptr : found->second;
+    if (source && file_stamp(target.toStdString()) != source->stamp)
+        return "changed on disk since the analysis; not replaced";
+
+    const std::string text = serialize_xml(*group.first->tree, overrides_of(group), run.line_end);
+    std::string error = write_atomically(target, text);
+    // The program's own write is not a change from outside.
+    if (error.empty() && source)
+        source->stamp = file_stamp(target.toStdString());
+    return error;
+}
+
+template <typename Entry> void save_groups(const std::vector<Group<Entry>>& groups, SaveRun& run)
+{
+    for (const Group<Entry>& group : groups) {
+        const std::string name = base_name(group.first->filepath);
+        const std::string error = save_group(group, name, run);
         if (error.empty())
-            ++result.saved;
+            ++run.result.saved;
         else
-            result.failures.push_back(name + ": " + error);
+            run.result.failures.push_back(name + ": " + error);
     }
 }
 
@@ -132,18 +202,48 @@ void save_groups(const std::vector<Entry>& list, const QDir& dir, std::string_vi
 SaveResult save_files(const HullList& hulls, const ComponentList& comps, const std::string& dst,
                       std::string_view line_end)
 {
-    SaveResult result;
+    SaveRun run;
     const QString folder = QString::fromStdString(dst);
     // A relative path is taken relative to the working folder.
     if (folder.isEmpty() || !QDir().mkpath(folder)) {
-        result.folder_failed = true;
-        result.folder_error = folder.isEmpty() ? "No target folder given." : folder_failure(folder);
-        return result;
+        run.result.folder_failed = true;
+        run.result.folder_error = folder.isEmpty() ? "No target folder given." : folder_failure(folder);
+        return run.result;
     }
-    const QDir dir(folder);
-    save_groups(hulls, dir, line_end, result);
-    save_groups(comps, dir, line_end, result);
-    return result;
+    run.dir = QDir(folder);
+    run.line_end = line_end;
+    const auto hull_groups = group_by_file(hulls);
+    const auto comp_groups = group_by_file(comps);
+    add_sources(hull_groups, run);
+    add_sources(comp_groups, run);
+    save_groups(hull_groups, run);
+    save_groups(comp_groups, run);
+    return run.result;
+}
+
+bool target_is_source_folder(const HullList& hulls, const ComponentList& comps, std::string_view src,
+                             std::string_view dst)
+{
+    if (same_folder(src, dst))
+        return true;
+    const std::string target(dst);
+    if (!QFileInfo(QString::fromStdString(target)).isDir())
+        return false;
+    const std::string key = path_key(resolved_path(target));
+    const SourceFile* last = nullptr;
+    auto holds = [&](const SourceFile* source) {
+        if (!source || source == last)
+            return false;
+        last = source;
+        return path_key(folder_of(source->listed_path)) == key;
+    };
+    for (const HullEntry& e : hulls)
+        if (holds(e.source.get()))
+            return true;
+    for (const ComponentEntry& e : comps)
+        if (holds(e.source.get()))
+            return true;
+    return false;
 }
 
 } // namespace tolvex

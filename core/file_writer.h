@@ -12,12 +12,23 @@ namespace tolvex {
 
 struct SaveResult {
     int saved = 0;                       // files written
-    std::vector<std::string> failures;   // "{file name}: {error text}"
+    // "{file name}: {error text}", with the system's description of the
+    // failure; also "{file name}: another source file has the same name" for
+    // a second group that would write the same target file, and
+    // "{file name}: changed on disk since the analysis; not replaced" for a
+    // source file that changed since it was read.
+    std::vector<std::string> failures;
     bool folder_failed = false;          // the target folder could not be created; nothing written
     std::string folder_error;            // description of that failure
 };
 
 SaveResult save_files(const HullList& hulls, const ComponentList& comps, const std::string& dst,
                       std::string_view line_end = PLATFORM_LINE_END);
+
+// True when `dst` names an existing folder that is, once links are resolved,
+// the source folder `src` or the folder the entries' files were read from:
+// saving there replaces the original files.
+bool target_is_source_folder(const HullList& hulls, const ComponentList& comps, std::string_view src,
+                             std::string_view dst);
 
 } // namespace tolvex

@@ -43,9 +43,14 @@ void TolvexModTool::_rewrite_overview()
 
 std::optional<DataFiles> TolvexModTool::_find_files()
 {
-    std::optional<DataFiles> files = find_data_files(src_path().toStdString());
-    if (!files)
-        _dialogs->error(QStringLiteral("Error"), QStringLiteral("Please provide a valid source folder."));
+    std::string reason;  // set when the folder exists but cannot be read
+    std::optional<DataFiles> files = find_data_files(src_path().toStdString(), &reason);
+    if (!files) {
+        QString text = QStringLiteral("Please provide a valid source folder.");
+        if (!reason.empty())
+            text += QLatin1Char('\n') + u8(reason);
+        _dialogs->error(QStringLiteral("Error"), text);
+    }
     return files;
 }
 
@@ -149,7 +154,10 @@ void TolvexModTool::_save()
         _dialogs->error(QStringLiteral("Error"), QStringLiteral("Please specify a target folder."));
         return;
     }
-    if (!_dialogs->ask_yes_no(QStringLiteral("Save"), QStringLiteral("Write files to\n%1?").arg(folder)))
+    QString question = QStringLiteral("Write files to\n%1?").arg(folder);
+    if (target_is_source_folder(hull_data, comp_data, trim(src_path().toStdString()), folder.toStdString()))
+        question += QStringLiteral("\n\nThe target folder is the source folder: the original files will be replaced.");
+    if (!_dialogs->ask_yes_no(QStringLiteral("Save"), question))
         return;
     _do_save(folder);
 }

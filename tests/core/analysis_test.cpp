@@ -1,4 +1,5 @@
 #include "core/analysis.h"
+#include "tests/core/child_process.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +8,11 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <cerrno>
 #include <string>
+#include <system_error>
+
+#include <sys/stat.h>
 
 using namespace tolvex;
 
@@ -136,4 +141,68 @@ TEST(AnalysisStatus, NothingFound)
 {
     EXPECT_EQ(analysis_status(AnalysisResult{}),
               "Analysis: 0 ShipHull files (0 entries)  ·  0 ComponentDef files (0 entries)");
+}
+
+// Only regular files, and links to them, are read. A pipe would block the
+// analysis and a device could be read without end; they are counted like a
+// folder of that name and give no entries. Run in a child, so that a hang
+// ends the child and not the test run.
+TEST(AnalysisRead, PipesAndDevicesNamedLikeDataFilesAreNotRead)
+{
+    QTemporaryDir dir;
+    QTemporaryDir elsewhere;
+    ASSERT_TRUE(dir.isValid() && elsewhere.isValid());
+    write_file(dir.filePath("ShipHulls_A.xml"), HULLS_ONE);
+    write_file(elsewhere.filePath("hulls.xml"), HULLS_TWO);
+    ASSERT_TRUE(QFile::link(elsewhere.filePath("hulls.xml"), dir.filePath("ShipHulls_Link.xml")));
+    ASSERT_EQ(mkfifo(dir.filePath("ShipHulls_Pipe.xml").toLocal8Bit().constData(), 0644), 0);
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), dir.filePath("ShipHulls_Zero.xml")));
+    ASSERT_EQ(mkfifo(dir.filePath("ComponentDefinitions_Pipe.xml").toLocal8Bit().constData(), 0644), 0);
+
+    const std::string folder = path_text(dir);
+    tolvex::test::ChildSetup setup;
+    setup.timeout_seconds = 10;
+    const std::optional<std::string> out = tolvex::test::run_in_child(
+        [&] {
+            const AnalysisResult r = read_data_files(*find_data_files(folder));
+            std::string labels;
+            for (const HullEntry& e : r.hulls)
+                labels += e.label + "; ";
+            return analysis_status(r) + "\n" + labels;
+        },
+        setup);
+    ASSERT_TRUE(out.has_value()) << "the analysis did not end";
+    EXPECT_EQ(*out, "Analysis: 4 ShipHull files (3 entries)  \u00B7  1 ComponentDef files (0 entries)\n"
+                    "ShipHulls_A.xml / C; ShipHulls_Link.xml / A; ShipHulls_Link.xml / B; ");
+}
+
+// A folder that exists but cannot be listed is no valid source folder, and
+// the system's reason comes with it; a missing folder has no reason.
+TEST(AnalysisFiles, UnreadableFolderGivesTheSystemsReason)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    ASSERT_TRUE(QDir(dir.path()).mkdir("locked"));
+    write_file(dir.filePath("locked/ShipHulls.xml"), HULLS_ONE);
+    // Reachable for everyone, the folder itself for no one.
+    ASSERT_EQ(chmod(dir.path().toLocal8Bit().constData(), 0755), 0);
+    ASSERT_EQ(chmod(dir.filePath("locked").toLocal8Bit().constData(), 0), 0);
+    const std::string locked = dir.filePath("locked").toStdString();
+    const std::string missing = dir.filePath("missing").toStdString();
+
+    tolvex::test::ChildSetup setup;
+    setup.drop_root = true;
+    const std::optional<std::string> out = tolvex::test::run_in_child(
+        [&] {
+            std::string reason = "untouched";
+            const bool listed = find_data_files(locked, &reason).has_value();
+            std::string missing_reason = "untouched";
+            const bool missing_listed = find_data_files(missing, &missing_reason).has_value();
+            return std::to_string(listed) + "|" + reason + "|" + std::to_string(missing_listed) + "|" +
+                   missing_reason;
+        },
+        setup);
+    chmod(dir.filePath("locked").toLocal8Bit().constData(), 0755);
+    ASSERT_TRUE(out.has_value());
+    EXPECT_EQ(*out, "0|" + locked + ": " + std::generic_category().message(EACCES) + "|0|");
 }

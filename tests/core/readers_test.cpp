@@ -237,6 +237,12 @@ TEST(ReaderComponents, Cases)
                    comp("<ComponentId>4</ComponentId>", "") +
                    comp("<ComponentId>5</ComponentId>", "<X> -1.5e2 </X><Y>.5</Y>")),
          {"ID 2", "ID 4", "ID 5"}},
+        {"a value that is not finite once read is no number",
+         comps_xml(comp("<ComponentId>1</ComponentId>", "<X>1e400</X><Y>1</Y>") +
+                   comp("<ComponentId>2</ComponentId>", "<X>1</X><Y>" + std::string(400, '9') + "</Y>") +
+                   comp("<ComponentId>3</ComponentId>", "<X>-1e999</X>") +
+                   comp("<ComponentId>4</ComponentId>", "<X>1e-400</X><Y>1.7976931348623157e308</Y>")),
+         {"ID 4"}},
         {"blank Name falls back",
          comps_xml(comp("<ComponentId>4</ComponentId>", xy, "<Name>  </Name>")), {"ID 4"}},
         {"no ComponentDefinition: every child is a candidate",
@@ -379,7 +385,12 @@ TEST(ReaderHelpers, ShortenFilenameTxteBaseName)
     EXPECT_EQ(txte(&e), "a b");
 
     EXPECT_EQ(base_name("a/b/ShipHulls.xml"), "ShipHulls.xml");
+#ifdef Q_OS_WIN
     EXPECT_EQ(base_name("C:\\data\\ShipHulls.xml"), "ShipHulls.xml");
+#else
+    // A backslash is part of a file name here.
+    EXPECT_EQ(base_name("/data/ShipHulls_a\\c.xml"), "ShipHulls_a\\c.xml");
+#endif
     EXPECT_EQ(base_name("ShipHulls.xml"), "ShipHulls.xml");
 }
 

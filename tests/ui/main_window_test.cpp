@@ -11,6 +11,7 @@
 #include "ui/entry_table_view.h"
 
 #include <QApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFontInfo>
@@ -694,6 +695,41 @@ TEST_F(MainWindowTest, SaveReportsFailuresOfSingleFilesAndOfTheFolder)
     EXPECT_EQ(dialogs->calls[1].kind, QStringLiteral("error"));
     EXPECT_EQ(dialogs->calls[1].title, QStringLiteral("Error"));
     EXPECT_EQ(w().status_text(), status);
+}
+
+// Saving into the source folder, here in another spelling, says in the
+// question that the originals will be replaced; a source file edited outside
+// the program since the analysis is then not replaced.
+TEST_F(MainWindowTest, SaveOverTheSourcesWarnsAndSparesFilesChangedSinceTheAnalysis)
+{
+    analyse();
+    const QString folder = src.path() + QStringLiteral("/.");
+    w().set_dst_path(folder);
+    press("Save");  // answered no
+    EXPECT_EQ(dialogs->calls,
+              QList<DialogCall>{box("question", QStringLiteral("Save"),
+                                    QStringLiteral("Write files to\n") + folder +
+                                        QStringLiteral("?\n\nThe target folder is the source folder: "
+                                                       "the original files will be replaced."))});
+    EXPECT_EQ(read_file(src.filePath("ShipHulls_A.xml")), QByteArray(HULLS_A));
+
+    const QByteArray edited = QByteArray(HULLS_A).replace("Corvette", "Corvettf");
+    write_file(src.filePath("ShipHulls_A.xml"), edited.constData());
+    {
+        QFile f(src.filePath("ShipHulls_A.xml"));
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.setFileTime(QDateTime::currentDateTimeUtc().addSecs(60), QFileDevice::FileModificationTime));
+    }
+    dialogs->calls.clear();
+    dialogs->yes_no_answers = {true};
+    press("Save");
+    ASSERT_EQ(dialogs->calls.size(), 2);
+    EXPECT_EQ(dialogs->calls[1],
+              box("warning", QStringLiteral("Error"),
+                  QStringLiteral("2 saved.\nShipHulls_A.xml: changed on disk since the analysis; not replaced")));
+    EXPECT_EQ(read_file(src.filePath("ShipHulls_A.xml")), edited);
+    EXPECT_TRUE(read_file(src.filePath("ShipHulls_B.xml")).startsWith("<?xml version='1.0' encoding='utf-8'?>"));
+    EXPECT_EQ(w().status_text(), QStringLiteral("2 file(s) → ") + folder);
 }
 
 TEST_F(MainWindowTest, ThemeFontsAndStatusColour)

@@ -1,0 +1,74 @@
+#pragma once
+// Runs a piece of a test in a child process, for faults that the test
+// process itself must not suffer: a small file size limit, a hang, or
+// running without root rights. POSIX only.
+
+#include <csignal>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include <grp.h>
+#include <sys/resource.h>
+#include <sys/types.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace tolvex::test {
+
+struct ChildSetup {
+    std::optional<rlim_t> max_file_size;  // bytes; a write beyond it fails (SIGXFSZ is ignored)
+    bool drop_root = false;               // when run as root, go on as user and group "nobody"
+    unsigned timeout_seconds = 20;        // the child is ended after this
+};
+
+// The text `work` returns in the child, or nothing when the child did not
+// end normally (a crash, the timeout) or could not be set up.
+inline std::optional<std::string> run_in_child(const std::function<std::string()>& work,
+                                               const ChildSetup& setup = {})
+{
+    int fds[2];
+    if (pipe(fds) != 0)
+        return std::nullopt;
+    const pid_t pid = fork();
+    if (pid < 0) {
+        close(fds[0]);
+        close(fds[1]);
+        return std::nullopt;
+    }
+    if (pid == 0) {
+        close(fds[0]);
+        alarm(setup.timeout_seconds);
+        if (setup.max_file_size) {
+            std::signal(SIGXFSZ, SIG_IGN);
+            const rlimit limit{*setup.max_file_size, *setup.max_file_size};
+            if (setrlimit(RLIMIT_FSIZE, &limit) != 0)
+                _exit(3);
+        }
+        if (setup.drop_root && geteuid() == 0) {
+            constexpr uid_t nobody = 65534;
+            if (setgroups(0, nullptr) != 0 || setgid(nobody) != 0 || setuid(nobody) != 0)
+                _exit(4);
+        }
+        const std::string out = work();
+        for (std::size_t done = 0; done < out.size();) {
+            const ssize_t n = write(fds[1], out.data() + done, out.size() - done);
+            if (n <= 0)
+                _exit(5);
+            done += static_cast<std::size_t>(n);
+        }
+        _exit(0);
+    }
+    close(fds[1]);
+    std::string out;
+    char buffer[4096];
+    for (ssize_t n; (n = read(fds[0], buffer, sizeof buffer)) > 0;)
+        out.append(buffer, static_cast<std::size_t>(n));
+    close(fds[0]);
+    int status = 0;
+    if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return std::nullopt;
+    return out;
+}
+
+} // namespace tolvex::test

@@ -1,0 +1,279 @@
+// Saving never loses a file: target names that meet, a device that refuses
+// more bytes, and source files that changed on disk since they were read.
+
+#include "core/analysis.h"
+#include "core/file_writer.h"
+#include "tests/core/child_process.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <functional>
+#include <string>
+#include <system_error>
+
+using namespace tolvex;
+using tolvex::test::run_in_child;
+
+namespace {
+
+std::string read_all(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return "<unreadable>";
+    return f.readAll().toStdString();
+}
+
+void write_all(const QString& path, const std::string& text)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << path.toStdString();
+    f.write(text.data(), static_cast<qint64>(text.size()));
+}
+
+std::string hull_file(const std::string& name, int size)
+{
+    return "<HullList>\n  <ShipHull>\n    <Name>" + name + "</Name>\n    <DisplaySize>" +
+           std::to_string(size) + "</DisplaySize>\n  </ShipHull>\n</HullList>";
+}
+
+std::string written(const std::string& source_text)
+{
+    return "<?xml version='1.0' encoding='utf-8'?>\n" + source_text;
+}
+
+std::string joined(const std::vector<std::string>& lines)
+{
+    std::string out;
+    for (const std::string& line : lines)
+        out += line + "\n";
+    return out;
+}
+
+class SaveSafety : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(tmp.isValid()); }
+    QString path(const QString& rel) const { return tmp.filePath(rel); }
+    std::string spath(const QString& rel) const { return path(rel).toStdString(); }
+
+    // Everything the analysis of `folder` reads.
+    AnalysisResult analyse(const QString& folder) const
+    {
+        const std::optional<DataFiles> files = find_data_files(spath(folder));
+        return files ? read_data_files(*files) : AnalysisResult{};
+    }
+
+    QTemporaryDir tmp;
+};
+
+} // namespace
+
+// A backslash is an ordinary character of a file name here, and two groups
+// never write one target file, whatever their names.
+TEST_F(SaveSafety, TwoSourceFilesNeverBecomeOneTargetFile)
+{
+    struct Case {
+        const char* what;
+        std::vector<std::string> sources;  // relative paths, read in this order
+        std::vector<std::string> targets;  // file names expected in the target folder
+        std::vector<std::string> failures;
+    };
+    const std::vector<Case> cases = {
+        {"names that differ before a backslash",
+         {"src/ShipHulls_a\\c.xml", "src/ShipHulls_b\\c.xml"},
+         {"ShipHulls_a\\c.xml", "ShipHulls_b\\c.xml"},
+         {}},
+        {"the same name in two folders",
+         {"one/ShipHulls_A.xml", "two/ShipHulls_A.xml"},
+         {"ShipHulls_A.xml"},
+         {"ShipHulls_A.xml: another source file has the same name"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir dir;
+        ASSERT_TRUE(dir.isValid());
+        HullList hulls;
+        for (std::size_t i = 0; i < c.sources.size(); ++i) {
+            const QString source = dir.filePath(QString::fromStdString(c.sources[i]));
+            ASSERT_TRUE(QDir().mkpath(QFileInfo(source).path()));
+            write_all(source, hull_file("H" + std::to_string(i), 10 + static_cast<int>(i)));
+            HullList one = parse_shiphull_file(source.toStdString());
+            ASSERT_EQ(one.size(), 1u);
+            EXPECT_EQ(one[0].filename, QFileInfo(source).fileName().toStdString());
+            hulls.push_back(std::move(one[0]));
+        }
+
+        const SaveResult r = save_files(hulls, {}, dir.filePath("out").toStdString(), "\n");
+        EXPECT_EQ(r.saved, static_cast<int>(c.targets.size()));
+        EXPECT_EQ(r.failures, c.failures);
+        QStringList targets;
+        for (const std::string& t : c.targets)
+            targets << QString::fromStdString(t);
+        EXPECT_EQ(QDir(dir.filePath("out")).entryList(QDir::Files | QDir::Hidden, QDir::Name), targets);
+        // The first source's copy is the one written.
+        EXPECT_EQ(read_all(dir.filePath("out/") + targets.value(0)), written(hull_file("H0", 10)));
+    }
+}
+
+// The listing puts the two names through the analysis and the overview
+// groups by them, so the full names must survive it.
+TEST_F(SaveSafety, AnalysisKeepsBackslashesInFileNames)
+{
+    ASSERT_TRUE(QDir(tmp.path()).mkpath("src"));
+    write_all(path("src/ShipHulls_a\\c.xml"), hull_file("A", 1));
+    write_all(path("src/ShipHulls_b\\c.xml"), hull_file("B", 2));
+    const AnalysisResult result = analyse("src");
+    ASSERT_EQ(result.hulls.size(), 2u);
+    EXPECT_EQ(result.hulls[0].filename, "ShipHulls_a\\c.xml");
+    EXPECT_EQ(result.hulls[1].filename, "ShipHulls_b\\c.xml");
+    EXPECT_EQ(result.hulls[1].label, "ShipHulls_b\\c.xml / B");
+}
+
+// A device that takes no more bytes (here: a file size limit of the
+// process) fails that file with the system's reason; the old file stays,
+// no partial file is left, and the other files are written.
+TEST_F(SaveSafety, AFullDeviceGivesTheSystemsReasonAndLeavesNoPartialFile)
+{
+    ASSERT_TRUE(QDir(tmp.path()).mkpath("out"));
+    const std::string big_name(20000, 'x');  // far beyond the limit below
+    write_all(path("ShipHulls_A.xml"), hull_file("small", 1));
+    write_all(path("ShipHulls_B.xml"), hull_file(big_name, 2));
+    write_all(path("ShipHulls_C.xml"), hull_file("small", 3));
+    write_all(path("out/ShipHulls_B.xml"), "old copy");
+    HullList hulls;
+    for (const char* name : {"ShipHulls_A.xml", "ShipHulls_B.xml", "ShipHulls_C.xml"}) {
+        HullList one = parse_shiphull_file(spath(name));
+        ASSERT_EQ(one.size(), 1u);
+        hulls.push_back(std::move(one[0]));
+    }
+
+    const std::string out = spath("out");
+    test::ChildSetup setup;
+    setup.max_file_size = 4096;
+    const std::optional<std::string> report = run_in_child(
+        [&] {
+            const SaveResult r = save_files(hulls, {}, out, "\n");
+            return std::to_string(r.saved) + "\n" + joined(r.failures);
+        },
+        setup);
+    ASSERT_TRUE(report.has_value());
+    EXPECT_EQ(*report, "2\nShipHulls_B.xml: " + std::generic_category().message(EFBIG) + "\n");
+    EXPECT_EQ(read_all(path("out/ShipHulls_B.xml")), "old copy");
+    EXPECT_EQ(read_all(path("out/ShipHulls_C.xml")), written(hull_file("small", 3)));
+    EXPECT_EQ(QDir(path("out")).entryList(QDir::Files | QDir::Hidden, QDir::Name),
+              (QStringList{"ShipHulls_A.xml", "ShipHulls_B.xml", "ShipHulls_C.xml"}));
+}
+
+// A source file that changed on disk after the analysis is not replaced:
+// the save would undo an edit made outside the program, or bring back a
+// deleted file. The other files are still written.
+TEST_F(SaveSafety, ASourceFileChangedSinceTheAnalysisIsNotReplaced)
+{
+    struct Case {
+        const char* what;
+        std::function<void(const QString& file)> change;
+        std::optional<std::string> after;  // the file's text after the save; nothing: no file
+    };
+    const std::string edited = hull_file("A", 99);  // the same size as the source text
+    const std::vector<Case> cases = {
+        {"touched", [](const QString& file) {
+             QFile f(file);
+             ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+             ASSERT_TRUE(f.setFileTime(QDateTime::currentDateTimeUtc().addSecs(-3600),
+                                       QFileDevice::FileModificationTime));
+         }, hull_file("A", 10)},
+        {"rewritten, same size", [&](const QString& file) {
+             write_all(file, edited);
+             QFile f(file);
+             ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+             ASSERT_TRUE(f.setFileTime(QDateTime::currentDateTimeUtc().addSecs(3600),
+                                       QFileDevice::FileModificationTime));
+         }, edited},
+        {"deleted", [](const QString& file) { ASSERT_TRUE(QFile::remove(file)); }, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir dir;
+        ASSERT_TRUE(dir.isValid());
+        write_all(dir.filePath("ShipHulls_A.xml"), hull_file("A", 10));
+        write_all(dir.filePath("ShipHulls_B.xml"), hull_file("B", 20));
+        const std::optional<DataFiles> files = find_data_files(dir.path().toStdString());
+        ASSERT_TRUE(files.has_value());
+        AnalysisResult analysed = read_data_files(*files);
+        ASSERT_EQ(analysed.hulls.size(), 2u);
+        analysed.hulls[0].new_value = 2;
+        analysed.hulls[1].new_value = 3;
+
+        c.change(dir.filePath("ShipHulls_A.xml"));
+        // The source folder in another spelling.
+        const SaveResult r = save_files(analysed.hulls, {}, dir.path().toStdString() + "/./", "\n");
+        EXPECT_EQ(r.saved, 1);
+        EXPECT_EQ(r.failures,
+                  std::vector<std::string>{"ShipHulls_A.xml: changed on disk since the analysis; not replaced"});
+        if (c.after)
+            EXPECT_EQ(read_all(dir.filePath("ShipHulls_A.xml")), *c.after);
+        else
+            EXPECT_FALSE(QFileInfo::exists(dir.filePath("ShipHulls_A.xml")));
+        EXPECT_EQ(read_all(dir.filePath("ShipHulls_B.xml")), written(hull_file("B", 3)));
+    }
+}
+
+// The program's own save is no change from outside: saving over the
+// sources twice works, also through a link to the source folder.
+TEST_F(SaveSafety, SavingOverTheSourcesTwiceReplacesThemBothTimes)
+{
+    ASSERT_TRUE(QDir(tmp.path()).mkpath("src"));
+    ASSERT_TRUE(QFile::link(path("src"), path("link")));
+    write_all(path("src/ShipHulls_A.xml"), hull_file("A", 10));
+    AnalysisResult analysed = analyse("src");
+    ASSERT_EQ(analysed.hulls.size(), 1u);
+
+    analysed.hulls[0].new_value = 2;
+    SaveResult r = save_files(analysed.hulls, {}, spath("link"), "\n");
+    EXPECT_EQ(r.saved, 1);
+    EXPECT_TRUE(r.failures.empty()) << r.failures[0];
+    analysed.hulls[0].new_value = 3;
+    r = save_files(analysed.hulls, {}, spath("src"), "\n");
+    EXPECT_EQ(r.saved, 1);
+    EXPECT_TRUE(r.failures.empty()) << r.failures[0];
+    EXPECT_EQ(read_all(path("src/ShipHulls_A.xml")), written(hull_file("A", 3)));
+}
+
+TEST_F(SaveSafety, TheTargetIsTheSourceFolderAlsoInAnotherSpelling)
+{
+    ASSERT_TRUE(QDir(tmp.path()).mkpath("src/sub"));
+    ASSERT_TRUE(QDir(tmp.path()).mkpath("analysed"));
+    ASSERT_TRUE(QFile::link(path("src"), path("link")));
+    write_all(path("analysed/ShipHulls_A.xml"), hull_file("A", 10));
+    const AnalysisResult analysed = analyse("analysed");
+    const HullList& hulls = analysed.hulls;
+
+    struct Case {
+        std::string src;
+        std::string dst;
+        bool same;
+    };
+    const std::vector<Case> cases = {
+        {spath("src"), spath("src"), true},
+        {spath("src"), spath("src") + "/", true},
+        {spath("src"), spath("src/sub/.."), true},
+        {spath("src"), spath("link"), true},
+        {spath("link"), spath("src"), true},
+        {spath("src"), spath("src/sub"), false},
+        {spath("src"), spath("missing"), false},
+        {"", spath("src"), false},
+        // The folder the entries were read from counts as the source folder too.
+        {spath("src"), spath("analysed/"), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.src + " -> " + c.dst);
+        EXPECT_EQ(target_is_source_folder(hulls, {}, c.src, c.dst), c.same);
+    }
+}
