@@ -37,7 +37,8 @@ constexpr int BAD_USE = 2;
 
 void print(std::FILE* to, std::string_view text)
 {
-    std::fwrite(text.data(), 1, text.size(), to);
+    if (!text.empty())
+        std::fwrite(text.data(), 1, text.size(), to);
     std::fputc('\n', to);
 }
 
