@@ -1,0 +1,81 @@
+// Scale runs beyond the benchmarks, one step per process so that the peak
+// memory of each can be measured from outside (for example with
+// /usr/bin/time -v):
+//
+//   tolvex_scale_run generate PARENT ENTRIES   writes PARENT/source_ENTRIES
+//   tolvex_scale_run window SRC DST            the window (offscreen): Analyze,
+//                                              Preview and Save of SRC into DST
+//
+// Each step prints how long it took.
+
+#include "data_generator.h"
+#include "window_support.h"
+
+#include "ui/main_window.h"
+
+#include <QApplication>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+using namespace tolvex;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double seconds_since(Clock::time_point start)
+{
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+int generate(const std::string& parent, int entries)
+{
+    const auto start = Clock::now();
+    const bench::SourceFolder folder = bench::write_source_folder(parent, entries);
+    std::printf("generated %s: %d entries, %lld bytes in %.1f s\n", folder.path.c_str(), entries,
+                static_cast<long long>(folder.bytes), seconds_since(start));
+    return 0;
+}
+
+// Analyze, Preview and Save in a shown window, each step timed with the
+// events it posted.
+int window_run(int argc, char** argv, const QString& src, const QString& dst)
+{
+    QApplication app(argc, argv);
+    theme::apply_theme(app);
+    auto window = std::make_unique<TolvexModTool>(std::make_unique<bench::SilentDialogs>(),
+                                                  bench::private_settings_path());
+    window->show();
+    window->set_src_path(src);
+    window->set_dst_path(dst);
+    QApplication::processEvents();
+
+    auto step = [](const char* name, auto&& run) {
+        const auto start = Clock::now();
+        run();
+        QApplication::processEvents();
+        std::printf("%-8s %.2f s\n", name, seconds_since(start));
+        std::fflush(stdout);
+    };
+    step("analyse", [&] { window->_analyse(); });
+    std::printf("entries  %zu ship hulls, %zu components\n", window->hull_data.size(), window->comp_data.size());
+    step("preview", [&] { window->_preview(); });
+    step("save", [&] { window->_save(); });
+    window.reset();
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const std::string mode = argc > 1 ? argv[1] : "";
+    if (mode == "generate" && argc == 4) return generate(argv[2], std::atoi(argv[3]));
+    if (mode == "window" && argc == 4) return window_run(argc, argv, QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]));
+    std::fprintf(stderr, "usage: tolvex_scale_run generate PARENT ENTRIES | window SRC DST\n");
+    return 2;
+}
