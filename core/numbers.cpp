@@ -203,7 +203,13 @@ Whole apply_display(Whole val, double factor)
 
 double apply_body(double val, double factor)
 {
-    return round2(val * factor);
+    // A product beyond the range of doubles (only with extreme values and
+    // factors) is clamped to the largest finite double of its sign, so that
+    // no infinity reaches a data file.
+    double product = val * factor;
+    if (std::isinf(product))
+        product = std::copysign(std::numeric_limits<double>::max(), product);
+    return round2(product);
 }
 
 double round2(double v)

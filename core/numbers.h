@@ -30,7 +30,8 @@ std::optional<double> fraction_to_float(std::string_view s);
 
 // New DisplaySize: nearest whole number of val * factor (half to even), at least 1.
 Whole apply_display(Whole val, double factor);
-// New BodyScaling value: two-place rounding of val * factor.
+// New BodyScaling value: two-place rounding of val * factor; a product
+// beyond the range of doubles becomes the largest finite double of its sign.
 double apply_body(double val, double factor);
 
 // Two-place rounding of the exact binary value, half to even, sign kept.

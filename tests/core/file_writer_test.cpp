@@ -2,6 +2,7 @@
 // folder creation and per-file failures.
 
 #include "core/file_writer.h"
+#include "core/scaling.h"
 
 #include <QDir>
 #include <QFile>
@@ -9,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 
 using namespace tolvex;
@@ -111,6 +113,29 @@ TEST_F(FileWriter, ComponentValuesGoOnlyIntoPresentElements)
     EXPECT_EQ(comps[0].x_orig, 0.75);
     EXPECT_EQ(comps[0].x_new, 0.12);
     EXPECT_EQ(comps[0].status, EntryStatus::New);
+}
+
+// A coordinate near the top of the range, scaled up, is written as the
+// largest finite number, which the reader takes again.
+TEST_F(FileWriter, PreviewBeyondTheRangeOfNumbersWritesTheLargestFiniteOne)
+{
+    write_all(path("ComponentDefinitions_Big.xml"),
+              "<ComponentList><ComponentDefinition><Name>A</Name>"
+              "<BodyScaling><X>1e308</X><Y>-1e308</Y></BodyScaling></ComponentDefinition></ComponentList>");
+    ComponentList comps = parse_componentdef_file(spath("ComponentDefinitions_Big.xml"));
+    ASSERT_EQ(comps.size(), 1u);
+    HullList hulls;
+    preview_entries(hulls, comps, 2.0, 2.0);
+
+    ASSERT_EQ(save_files(hulls, comps, spath("out"), "\n").saved, 1);
+    EXPECT_EQ(read_all(path("out/ComponentDefinitions_Big.xml")),
+              "<?xml version='1.0' encoding='utf-8'?>\n<ComponentList><ComponentDefinition><Name>A</Name>"
+              "<BodyScaling><X>1.7976931348623157e+308</X><Y>-1.7976931348623157e+308</Y></BodyScaling>"
+              "</ComponentDefinition></ComponentList>");
+    const ComponentList again = parse_componentdef_file(spath("out/ComponentDefinitions_Big.xml"));
+    ASSERT_EQ(again.size(), 1u);
+    EXPECT_EQ(again[0].x_orig, std::numeric_limits<double>::max());
+    EXPECT_EQ(again[0].y_orig, -std::numeric_limits<double>::max());
 }
 
 // An entry without a new value is written as read, also after an earlier

@@ -401,6 +401,39 @@ TEST(NumbersScaling, ApplyBodyWithOneSixth)
     }
 }
 
+TEST(NumbersScaling, ApplyBodyOtherFactors)
+{
+    constexpr double kMax = std::numeric_limits<double>::max();
+    struct Case {
+        double val;
+        double factor;
+        double expected;
+        const char* text;
+    };
+    const Case cases[] = {
+        {0.75, 2.0, 1.5, "1.5"},
+        {1e308, 1.5, 1.5e308, "1.5e+308"},  // large but finite: kept
+        {kMax, 1.0, kMax, "1.7976931348623157e+308"},
+        // Products beyond the range of doubles are clamped to the largest
+        // finite double of their sign.
+        {1e308, 2.0, kMax, "1.7976931348623157e+308"},
+        {-1e308, 2.0, -kMax, "-1.7976931348623157e+308"},
+        {1e300, 1e300, kMax, "1.7976931348623157e+308"},
+        {1.0, kInf, kMax, "1.7976931348623157e+308"},
+        {1e-300, 1e-300, 0.0, "0.0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << number_text(c.val) << " * " << number_text(c.factor));
+        const double result = apply_body(c.val, c.factor);
+        EXPECT_TRUE(same_double(c.expected, result));
+        EXPECT_EQ(number_text(result), c.text);
+        // The written text reads back as the same double.
+        const std::optional<double> back = parse_decimal_number(number_text(result));
+        ASSERT_TRUE(back.has_value());
+        EXPECT_TRUE(same_double(result, *back));
+    }
+}
+
 TEST(NumbersRounding, TwoPlacesOfTheExactValue)
 {
     struct Case {
