@@ -153,9 +153,12 @@ BatchResult batch_apply(const BatchRequest& request)
     result.comp_factor = *comp_factor;
 
     // Analysis.
-    const std::optional<DataFiles> files = find_data_files(result.src_path);
+    // A folder that exists but cannot be listed gives the system's reason.
+    std::string unlisted;
+    const std::optional<DataFiles> files = find_data_files(result.src_path, &unlisted);
     if (!files)
-        return bad_input(std::move(result), "No such source folder: " + result.src_path);
+        return bad_input(std::move(result),
+                         unlisted.empty() ? "No such source folder: " + result.src_path : unlisted);
     if (files->hull_files.empty() && files->comp_files.empty())
         return bad_input(std::move(result), "No ShipHulls*.xml or ComponentDefinitions*.xml files in "
                                                 + result.src_path);

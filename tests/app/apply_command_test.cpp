@@ -2,6 +2,7 @@
 // process, without a display, on temporary folders.
 
 #include "tests/app/apply_runner.h"
+#include "tests/core/child_process.h"
 
 #include <gtest/gtest.h>
 
@@ -9,6 +10,13 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <optional>
+#include <string>
+#include <system_error>
 
 namespace tolvex::test {
 namespace {
@@ -37,6 +45,34 @@ const char* const COMPS =
 
 // A mismatched end tag in line 3, column 3.
 const char* const BROKEN = "<ShipHullList>\n  <ShipHull><DisplaySize>5</DisplaySize>\n  </Ship>\n</ShipHullList>\n";
+
+// run_apply in a child process that goes on as user nobody when run as
+// root, so that a folder without permissions cannot be listed; nothing when
+// the child could not run.
+std::optional<ApplyRun> run_apply_unprivileged(const QStringList& args)
+{
+    ChildSetup setup;
+    setup.drop_root = true;
+    setup.timeout_seconds = 120;
+    const std::optional<std::string> out = run_in_child(
+        [&] {
+            const ApplyRun run = run_apply(args);
+            const QByteArray stdout_bytes = run.out.toUtf8();
+            return std::to_string(run.status) + ' ' + std::to_string(stdout_bytes.size()) + ' ' +
+                   stdout_bytes.toStdString() + run.err.toStdString();
+        },
+        setup);
+    if (!out)
+        return std::nullopt;
+    const std::size_t first = out->find(' ');
+    const std::size_t second = out->find(' ', first + 1);
+    const std::size_t out_size = std::stoul(out->substr(first + 1, second - first - 1));
+    ApplyRun run;
+    run.status = std::stoi(out->substr(0, first));
+    run.out = QString::fromStdString(out->substr(second + 1, out_size));
+    run.err = QString::fromStdString(out->substr(second + 1 + out_size));
+    return run;
+}
 
 class ApplyCommandTest : public ::testing::Test {
 protected:
@@ -113,12 +149,21 @@ TEST_F(ApplyCommandTest, BadInputGivesStatusTwoAndWritesNothing)
     const QString empty = tmp.filePath("empty");
     const QString missing = tmp.filePath("missing");
     const QString blocked = tmp.filePath("a_file/out");
+    // Reachable for everyone, the folder itself listable by no one but root.
+    ASSERT_TRUE(QDir(tmp.path()).mkpath("locked"));
+    const QString locked = tmp.filePath("locked");
+    ASSERT_EQ(chmod(tmp.path().toLocal8Bit().constData(), 0755), 0);
+    ASSERT_EQ(chmod(locked.toLocal8Bit().constData(), 0), 0);
     struct Case {
         QStringList args;
         QString first_line;
+        bool unprivileged = false;
     };
     const Case cases[] = {
         {{"--src", missing, "--dst", dst()}, "No such source folder: " + missing},
+        {{"--src", locked, "--dst", dst()},
+         locked + ": " + QString::fromStdString(std::generic_category().message(EACCES)),
+         true},
         {{"--dst", dst()}, "No source folder given: use --src DIR."},
         {{"--src", src()}, "No target folder given: use --dst DIR."},
         {{"--src", empty, "--dst", dst()}, "No ShipHulls*.xml or ComponentDefinitions*.xml files in " + empty},
@@ -134,14 +179,22 @@ TEST_F(ApplyCommandTest, BadInputGivesStatusTwoAndWritesNothing)
         {{"--src", src(), "--dst", dst(), "extra"}, "Unexpected argument: extra"},
         {{"--src"}, "Missing value after '--src'."},
     };
+    bool skipped = false;
     for (const Case& c : cases) {
-        const ApplyRun run = run_apply(c.args);
+        const std::optional<ApplyRun> child = c.unprivileged ? run_apply_unprivileged(c.args) : run_apply(c.args);
+        if (!child) {
+            skipped = true;
+            continue;
+        }
+        const ApplyRun& run = *child;
         EXPECT_EQ(run.status, 2) << c.args.join(' ').toStdString();
         EXPECT_EQ(run.err.section('\n', 0, 0), c.first_line);
         EXPECT_EQ(run.out, "");
         EXPECT_FALSE(QFileInfo::exists(dst()));
         EXPECT_FALSE(QFileInfo::exists(blocked));
     }
+    if (skipped)
+        GTEST_SKIP() << "no child process without root rights: the unlistable folder was not tried";
 }
 
 TEST_F(ApplyCommandTest, FilesWithoutEntriesAreBadInput)
