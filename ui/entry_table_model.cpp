@@ -1,7 +1,6 @@
 #include "ui/entry_table_model.h"
 
 #include "ui/theme.h"
-#include "core/table_cells.h"
 
 #include <QBrush>
 
@@ -235,7 +234,7 @@ bool EntryTableModel::has_mark(int index, const QString& mark) const
     return marks(index).contains(mark);
 }
 
-void EntryTableModel::add_mark(int index, const QString& mark)
+void EntryTableModel::change_marks(int index, const QString& mark, unsigned char (*change)(unsigned char, RowMark))
 {
     if (index < 0 || index >= rowCount())
         return;
@@ -244,29 +243,29 @@ void EntryTableModel::add_mark(int index, const QString& mark)
         return;
     unsigned char& slot = marks_[static_cast<std::size_t>(index)];
     const unsigned char before = slot;
-    if (*m == RowMark::SearchHit)
-        slot |= HIT_BIT;
-    else
-        slot = static_cast<unsigned char>((slot & HIT_BIT) | static_cast<unsigned char>(*m));
+    slot = change(slot, *m);
     if (slot != before)
         emit_row_changed(index);
 }
 
+void EntryTableModel::add_mark(int index, const QString& mark)
+{
+    change_marks(index, mark, [](unsigned char slot, RowMark m) {
+        if (m == RowMark::SearchHit)
+            return static_cast<unsigned char>(slot | HIT_BIT);
+        return static_cast<unsigned char>((slot & HIT_BIT) | static_cast<unsigned char>(m));
+    });
+}
+
 void EntryTableModel::remove_mark(int index, const QString& mark)
 {
-    if (index < 0 || index >= rowCount())
-        return;
-    const auto m = mark_from_name(mark.toStdString());
-    if (!m)
-        return;
-    unsigned char& slot = marks_[static_cast<std::size_t>(index)];
-    const unsigned char before = slot;
-    if (*m == RowMark::SearchHit)
-        slot &= static_cast<unsigned char>(~HIT_BIT);
-    else if (static_cast<RowMark>(slot & ~HIT_BIT) == *m)
-        slot &= HIT_BIT;  // the status mark goes, the hit stays
-    if (slot != before)
-        emit_row_changed(index);
+    change_marks(index, mark, [](unsigned char slot, RowMark m) {
+        if (m == RowMark::SearchHit)
+            return static_cast<unsigned char>(slot & ~HIT_BIT);
+        if (static_cast<RowMark>(slot & ~HIT_BIT) == m)
+            return static_cast<unsigned char>(slot & HIT_BIT);  // the status mark goes, the hit stays
+        return slot;
+    });
 }
 
 QString EntryTableModel::row_id(int index)
@@ -301,48 +300,14 @@ int EntryTableModel::column_of(const char* id) const
     return -1;
 }
 
-// Ship hull table.
-
 HullTableModel::HullTableModel(const HullList& list, QObject* parent)
-    : EntryTableModel(HULL_COLUMNS, parent), list_(list)
+    : ListTableModel(HULL_COLUMNS, list, parent)
 {
 }
-
-std::size_t HullTableModel::entry_count() const
-{
-    return list_.size();
-}
-
-EntryStatus HullTableModel::entry_status(std::size_t index) const
-{
-    return list_[index].status;
-}
-
-std::string HullTableModel::entry_cell(std::size_t index, int column) const
-{
-    return hull_cell_text(list_[index], column);
-}
-
-// Component table.
 
 CompTableModel::CompTableModel(const ComponentList& list, QObject* parent)
-    : EntryTableModel(COMP_COLUMNS, parent), list_(list)
+    : ListTableModel(COMP_COLUMNS, list, parent)
 {
-}
-
-std::size_t CompTableModel::entry_count() const
-{
-    return list_.size();
-}
-
-EntryStatus CompTableModel::entry_status(std::size_t index) const
-{
-    return list_[index].status;
-}
-
-std::string CompTableModel::entry_cell(std::size_t index, int column) const
-{
-    return comp_cell_text(list_[index], column);
 }
 
 } // namespace tolvex

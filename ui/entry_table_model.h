@@ -5,6 +5,7 @@
 
 #include "core/entries.h"
 #include "core/row_tags.h"
+#include "core/table_cells.h"
 
 #include <QAbstractTableModel>
 #include <QStringList>
@@ -98,6 +99,9 @@ private:
     // Per row: the status mark, plus HIT_BIT while "search_hit" is set.
     static constexpr unsigned char HIT_BIT = 0x80;
     RowMark shown_mark(int row) const;
+    // The marks of row `index` become change(marks, mark) when `mark` names a
+    // mark; the row is redrawn when they changed.
+    void change_marks(int index, const QString& mark, unsigned char (*change)(unsigned char, RowMark));
     void emit_row_changed(int row);
     void emit_colors_changed(std::size_t first, std::size_t last);
 
@@ -105,32 +109,35 @@ private:
     std::vector<unsigned char> marks_;
 };
 
-class HullTableModel : public EntryTableModel {
+// An entry table over a list of `Entry`: its rows read the list, `cell`
+// gives the text of one cell.
+template <typename Entry, std::string (*cell)(const Entry&, int)>
+class ListTableModel : public EntryTableModel {
+public:
+    ListTableModel(std::span<const TableColumn> columns, const std::vector<Entry>& list, QObject* parent)
+        : EntryTableModel(columns, parent), list_(list)
+    {
+    }
+
+protected:
+    std::size_t entry_count() const override { return list_.size(); }
+    EntryStatus entry_status(std::size_t index) const override { return list_[index].status; }
+    std::string entry_cell(std::size_t index, int column) const override { return cell(list_[index], column); }
+
+private:
+    const std::vector<Entry>& list_;
+};
+
+class HullTableModel : public ListTableModel<HullEntry, hull_cell_text> {
     Q_OBJECT
 public:
     explicit HullTableModel(const HullList& list, QObject* parent = nullptr);
-
-protected:
-    std::size_t entry_count() const override;
-    EntryStatus entry_status(std::size_t index) const override;
-    std::string entry_cell(std::size_t index, int column) const override;
-
-private:
-    const HullList& list_;
 };
 
-class CompTableModel : public EntryTableModel {
+class CompTableModel : public ListTableModel<ComponentEntry, comp_cell_text> {
     Q_OBJECT
 public:
     explicit CompTableModel(const ComponentList& list, QObject* parent = nullptr);
-
-protected:
-    std::size_t entry_count() const override;
-    EntryStatus entry_status(std::size_t index) const override;
-    std::string entry_cell(std::size_t index, int column) const override;
-
-private:
-    const ComponentList& list_;
 };
 
 } // namespace tolvex
