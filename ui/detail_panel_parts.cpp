@@ -1,5 +1,7 @@
 #include "ui/detail_panel_parts.h"
 
+#include "ui/size_preview_canvas.h"
+
 #include <QFontMetrics>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -127,6 +129,26 @@ void place(QVBoxLayout* column, QWidget* w, int above, int below, Place where)
         break;
     }
     column->addLayout(row);
+}
+
+void heading(QVBoxLayout* column, const QString& text, QWidget* frame)
+{
+    place(column, label(text, theme::FONT_HEAD, theme::ACCENT, frame), 8, 4);
+}
+
+void caption(QVBoxLayout* column, const QString& text, QWidget* frame)
+{
+    place(column, label(text, theme::FONT_SMALL, theme::TEXT_DIM, frame), 0, 0);
+}
+
+SizePreviewCanvas* preview_section(QVBoxLayout* column, const QString& title, QWidget* frame)
+{
+    place(column, separator(frame), 6, 6, Place::FILL);
+    place(column, label(title, theme::FONT_SMALL, theme::TEXT_DIM, frame), 4, 2);
+    auto* canvas = new SizePreviewCanvas(frame);
+    place(column, canvas, 0, 8, Place::CENTRE);
+    column->addStretch(1);
+    return canvas;
 }
 
 } // namespace tolvex::detail_parts

@@ -13,6 +13,10 @@ class QLineEdit;
 class QVBoxLayout;
 class QWidget;
 
+namespace tolvex {
+class SizePreviewCanvas;
+}
+
 namespace tolvex::detail_parts {
 
 // Width of the labels that wrap (entry labels), in pixels.
@@ -39,5 +43,13 @@ QFrame* separator(QWidget* parent);
 // panel's width.
 enum class Place { LEFT, CENTRE, FILL };
 void place(QVBoxLayout* column, QWidget* w, int above, int below, Place where = Place::LEFT);
+
+// The panel's heading in FONT_HEAD and ACCENT, margins 8 above and 4 below.
+void heading(QVBoxLayout* column, const QString& text, QWidget* frame);
+// A FONT_SMALL caption in TEXT_DIM above the element it names, without margins.
+void caption(QVBoxLayout* column, const QString& text, QWidget* frame);
+// The panel's end: a separator, the caption `title`, the size preview
+// centred below it, and the stretch that keeps everything at the top.
+SizePreviewCanvas* preview_section(QVBoxLayout* column, const QString& title, QWidget* frame);
 
 } // namespace tolvex::detail_parts
