@@ -30,10 +30,55 @@ const OverrideSlot<Record>* find_record(const OverrideMap<Record>& map, const st
     return it == map.records.end() ? nullptr : &it->second;
 }
 
-// Matches one list; gives the error of the first malformed record.
-template <typename Entry, typename Record, typename Key, typename Same, typename Take, typename Conflict>
-std::optional<std::string> match_list(std::vector<Entry>& list, const OverrideMap<Record>& map, Key key,
-                                      Same same, Take take, Conflict conflict)
+// What tells the two kinds of entry apart: whether the saved originals are
+// the entry's, taking the saved new values, and the values of a conflict.
+
+bool same_originals(const HullEntry& e, const HullOverride& r)
+{
+    return r.original && *r.original == e.original;
+}
+
+bool same_originals(const ComponentEntry& e, const CompOverride& r)
+{
+    return same_value(r.x_orig, e.x_orig) && same_value(r.y_orig, e.y_orig);
+}
+
+void take_saved(HullEntry& e, const HullOverride& r)
+{
+    e.new_value = r.new_value;
+}
+
+void take_saved(ComponentEntry& e, const CompOverride& r)
+{
+    e.x_new = r.x_new;
+    e.y_new = r.y_new;
+}
+
+void set_conflict_values(ConflictRecord& c, const HullEntry& e, const HullOverride& r)
+{
+    c.type = ConflictRecord::Type::Hull;
+    c.orig_saved = r.original;
+    c.orig_current = e.original;
+    c.new_saved = r.new_value;
+}
+
+void set_conflict_values(ConflictRecord& c, const ComponentEntry& e, const CompOverride& r)
+{
+    c.type = ConflictRecord::Type::Comp;
+    c.x_orig_saved = r.x_orig;
+    c.x_orig_current = e.x_orig;
+    c.y_orig_saved = r.y_orig;
+    c.y_orig_current = e.y_orig;
+    c.x_new_saved = r.x_new;
+    c.y_new_saved = r.y_new;
+}
+
+// Matches one list, appending its conflicts in list order; gives the error
+// of the first malformed record.
+template <typename Entry, typename Record>
+std::optional<std::string> match_list(std::vector<Entry>& list, const OverrideMap<Record>& map,
+                                      std::string (*key)(const Entry&, std::size_t),
+                                      std::vector<ConflictRecord>& conflicts)
 {
     for (std::size_t i = 0; i < list.size(); ++i) {
         Entry& entry = list[i];
@@ -45,13 +90,17 @@ std::optional<std::string> match_list(std::vector<Entry>& list, const OverrideMa
         if (const auto* error = std::get_if<std::string>(slot))
             return *error;
         const Record& rec = std::get<Record>(*slot);
-        if (same(entry, rec)) {
-            take(entry, rec);
+        if (same_originals(entry, rec)) {
+            take_saved(entry, rec);
             entry.manual = false;
             entry.status = EntryStatus::Normal;
         } else {
             entry.status = EntryStatus::Conflict;
-            conflict(entry, rec, i);
+            ConflictRecord c;
+            c.idx = i;
+            c.label = entry.label;
+            set_conflict_values(c, entry, rec);
+            conflicts.push_back(std::move(c));
         }
     }
     return std::nullopt;
@@ -70,46 +119,9 @@ MatchResult match_overrides(HullList& hulls, ComponentList& comps, const ParsedS
         result.error = doc.comp_overrides.error;
         return result;
     }
-
-    result.error = match_list(
-        hulls, doc.hull_overrides, hull_override_key,
-        [](const HullEntry& e, const HullOverride& r) { return r.original && *r.original == e.original; },
-        [](HullEntry& e, const HullOverride& r) { e.new_value = r.new_value; },
-        [&](const HullEntry& e, const HullOverride& r, std::size_t i) {
-            ConflictRecord c;
-            c.type = ConflictRecord::Type::Hull;
-            c.idx = i;
-            c.label = e.label;
-            c.orig_saved = r.original;
-            c.orig_current = e.original;
-            c.new_saved = r.new_value;
-            result.conflicts.push_back(std::move(c));
-        });
-    if (result.error)
-        return result;
-
-    result.error = match_list(
-        comps, doc.comp_overrides, comp_override_key,
-        [](const ComponentEntry& e, const CompOverride& r) {
-            return same_value(r.x_orig, e.x_orig) && same_value(r.y_orig, e.y_orig);
-        },
-        [](ComponentEntry& e, const CompOverride& r) {
-            e.x_new = r.x_new;
-            e.y_new = r.y_new;
-        },
-        [&](const ComponentEntry& e, const CompOverride& r, std::size_t i) {
-            ConflictRecord c;
-            c.type = ConflictRecord::Type::Comp;
-            c.idx = i;
-            c.label = e.label;
-            c.x_orig_saved = r.x_orig;
-            c.x_orig_current = e.x_orig;
-            c.y_orig_saved = r.y_orig;
-            c.y_orig_current = e.y_orig;
-            c.x_new_saved = r.x_new;
-            c.y_new_saved = r.y_new;
-            result.conflicts.push_back(std::move(c));
-        });
+    result.error = match_list(hulls, doc.hull_overrides, hull_override_key, result.conflicts);
+    if (!result.error)
+        result.error = match_list(comps, doc.comp_overrides, comp_override_key, result.conflicts);
     return result;
 }
 
