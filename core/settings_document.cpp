@@ -3,9 +3,10 @@
 
 #include "core/settings_document.h"
 
+#include "core/atomic_write.h"
+
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QString>
 
 #include <rapidjson/document.h>
@@ -202,23 +203,10 @@ std::string settings_json(const ConfigData& data, std::string_view line_end)
 
 std::optional<std::string> write_settings_file(const std::string& path, std::string_view text)
 {
-    const QString qpath = QString::fromStdString(path);
-    if (QFileInfo(qpath).isDir())
-        return std::string("A folder of that name is in the way.");
-    QSaveFile file(qpath);
-    if (!file.open(QIODevice::WriteOnly))
-        return file.errorString().toStdString();
-    const auto size = static_cast<qint64>(text.size());
-    if (file.write(text.data(), size) != size) {
-        const std::string reason = file.errorString().toStdString();
-        file.cancelWriting();
-        return reason.empty() ? std::string("The file could not be written.") : reason;
-    }
-    if (!file.commit()) {
-        const std::string reason = file.errorString().toStdString();
-        return reason.empty() ? std::string("The file could not be written.") : reason;
-    }
-    return std::nullopt;
+    std::string error = write_atomically(QString::fromStdString(path), text);
+    if (error.empty())
+        return std::nullopt;
+    return error;
 }
 
 // ---- Reading --------------------------------------------------------------
