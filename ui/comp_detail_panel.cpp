@@ -1,7 +1,7 @@
 #include "ui/comp_detail_panel.h"
 
+#include "ui/buttons.h"
 #include "ui/detail_panel_parts.h"
-#include "ui/main_window.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -35,7 +35,7 @@ CompDetailPanel::CompDetailPanel(std::function<void()> on_apply, QWidget* parent
     coordinate(QStringLiteral("X – original:"), ACCENT2, sel_xorig, entry_x);
     coordinate(QStringLiteral("Y – original:"), GOLD, sel_yorig, entry_y);
 
-    apply_button = TolvexModTool::_btn(frame, QStringLiteral("Apply"), std::move(on_apply), ACCENT, BG_DARK);
+    apply_button = _btn(frame, QStringLiteral("Apply"), std::move(on_apply), ACCENT, BG_DARK);
     place(column, apply_button, 0, 8);
     caption(column, QStringLiteral("Empty = do not change"), frame);
     canvas = preview_section(column, QStringLiteral("Size preview (X / Y)"), frame);

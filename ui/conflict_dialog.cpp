@@ -3,7 +3,7 @@
 
 #include "ui/conflict_dialog.h"
 
-#include "ui/main_window.h"
+#include "ui/buttons.h"
 #include "ui/theme.h"
 
 #include <QBoxLayout>
@@ -99,7 +99,7 @@ ConflictDialog::ConflictDialog(std::vector<ConflictRecord> records, ApplyChoices
     list_margins->addWidget(list);
     column->addWidget(list_holder, 1);
 
-    apply_button = TolvexModTool::_btn(this, QStringLiteral("Apply selection"), [this] { apply_choices(); },
+    apply_button = _btn(this, QStringLiteral("Apply selection"), [this] { apply_choices(); },
                                        ACCENT, BG_DARK);
     auto* button_row = new QHBoxLayout;
     button_row->setContentsMargins(0, 10, 0, 10);

@@ -1,7 +1,7 @@
 #include "ui/hull_detail_panel.h"
 
+#include "ui/buttons.h"
 #include "ui/detail_panel_parts.h"
-#include "ui/main_window.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -29,7 +29,7 @@ HullDetailPanel::HullDetailPanel(std::function<void()> on_apply, QWidget* parent
     caption(column, QStringLiteral("New value (min. 1):"), frame);
     edit_entry = value_field(ACCENT2, frame);
     place(column, edit_entry, 4, 4);
-    apply_button = TolvexModTool::_btn(frame, QStringLiteral("Apply"), std::move(on_apply), ACCENT2, BG_DARK);
+    apply_button = _btn(frame, QStringLiteral("Apply"), std::move(on_apply), ACCENT2, BG_DARK);
     place(column, apply_button, 4, 10);
     canvas = preview_section(column, QStringLiteral("Size preview"), frame);
 }

@@ -136,10 +136,6 @@ public:
     void _status(const QString& msg, const char* color = theme::TEXT_DIM);
     void _status(const std::string& msg, const char* color = theme::TEXT_DIM);
 
-    // A command button in the program's button style, not yet placed.
-    static QPushButton* _btn(QWidget* parent, const QString& text, std::function<void()> cmd,
-                             const char* bg = theme::ACCENT, const char* fg = theme::BG_DARK);
-
     // Replaces the whole text of overview pane idx (0 ship hulls, 1 components).
     // The pane keeps the UTF-8 text; a report passed as a temporary is moved
     // in, not copied.

@@ -3,6 +3,7 @@
 
 #include "ui/main_window.h"
 
+#include "ui/buttons.h"
 #include "ui/factor_combo.h"
 #include "ui/report_pane.h"
 #include "ui/entry_tab.h"
@@ -88,24 +89,6 @@ QFrame* make_box(const QString& name, QWidget* parent)
 }
 
 } // namespace
-
-QPushButton* TolvexModTool::_btn(QWidget* parent, const QString& text, std::function<void()> cmd,
-                                 const char* bg, const char* fg)
-{
-    auto* button = new QPushButton(text, parent);
-    button->setFont(theme::font(FONT_UI));
-    button->setFlat(true);
-    button->setCursor(Qt::PointingHandCursor);
-    button->setStyleSheet(
-        QStringLiteral("QPushButton { background: %1; color: %2; border: 1px solid %3; "
-                       "padding: 4px 12px 4px 12px; }"
-                       "QPushButton:pressed { background: %4; color: %5; }")
-            .arg(css_color(bg), css_color(fg), css_color(BORDER), css_color(TEXT_MAIN),
-                 css_color(BG_DARK)));
-    if (cmd)
-        QObject::connect(button, &QPushButton::clicked, button, [cmd = std::move(cmd)] { cmd(); });
-    return button;
-}
 
 void TolvexModTool::_build_menu()
 {
