@@ -254,7 +254,7 @@ TEST_F(WindowSearch, RebuildsByTheCommandsFilterTheNewRowsAgain)
 TEST(SearchRender, ComponentTabWithHitsAndWithTheFilter)
 {
     prepare_test_app();
-    TolvexModTool w(std::make_unique<FakeDialogs>());
+    TolvexModTool w(std::make_unique<FakeDialogs>(), private_settings_path());
     w.set_src_path(QStringLiteral(TOLVEX_EXAMPLES));
     w.show();
     w._analyse();
