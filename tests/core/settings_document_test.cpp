@@ -2,6 +2,7 @@
 // that keep a hand-edited or damaged file from doing harm.
 
 #include "core/settings_document.h"
+#include "tests/core/child_process.h"
 
 #include <QDir>
 #include <QFile>
@@ -10,10 +11,12 @@
 #include <gtest/gtest.h>
 
 #include <bit>
+#include <cerrno>
 #include <cmath>
 #include <limits>
 #include <random>
 #include <string>
+#include <system_error>
 #include <vector>
 
 using namespace tolvex;
@@ -363,4 +366,26 @@ TEST(SettingsFile, FailuresGiveTheReasonAndLeaveTheOldFile)
     EXPECT_FALSE(error->empty());
     EXPECT_FALSE(read_settings_file(missing_dir).doc);
     EXPECT_FALSE(read_settings_file(missing_dir).error.empty());
+}
+
+// A device that takes only part of the text (here: a file size limit of a
+// child process) fails the save with the system's reason; the old file
+// stays byte for byte and no temporary file is left beside it.
+TEST(SettingsFile, AFullDeviceFailsTheSaveAndKeepsTheOldFile)
+{
+    QTemporaryDir tmp;
+    const QString path = tmp.filePath(QString::fromLatin1(CONFIG_FILE_NAME));
+    const std::string old_text = settings_json(example_data());
+    ASSERT_FALSE(write_settings_file(path.toStdString(), old_text));
+
+    test::ChildSetup setup;
+    setup.max_file_size = 64;
+    const std::optional<std::string> error = test::run_in_child(
+        [&] { return write_settings_file(path.toStdString(), old_text + " ").value_or("saved"); }, setup);
+    ASSERT_TRUE(error.has_value());
+    EXPECT_EQ(*error, std::generic_category().message(EFBIG));
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll().toStdString(), old_text);
+    EXPECT_EQ(QDir(tmp.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QString::fromLatin1(CONFIG_FILE_NAME)});
 }
