@@ -2,7 +2,6 @@
 // process, without a display, on temporary folders.
 
 #include "tests/app/apply_runner.h"
-#include "tests/core/child_process.h"
 
 #include <gtest/gtest.h>
 
@@ -14,8 +13,6 @@
 #include <sys/stat.h>
 
 #include <cerrno>
-#include <optional>
-#include <string>
 #include <system_error>
 
 namespace tolvex::test {
@@ -45,34 +42,6 @@ const char* const COMPS =
 
 // A mismatched end tag in line 3, column 3.
 const char* const BROKEN = "<ShipHullList>\n  <ShipHull><DisplaySize>5</DisplaySize>\n  </Ship>\n</ShipHullList>\n";
-
-// run_apply in a child process that goes on as user nobody when run as
-// root, so that a folder without permissions cannot be listed; nothing when
-// the child could not run.
-std::optional<ApplyRun> run_apply_unprivileged(const QStringList& args)
-{
-    ChildSetup setup;
-    setup.drop_root = true;
-    setup.timeout_seconds = 120;
-    const std::optional<std::string> out = run_in_child(
-        [&] {
-            const ApplyRun run = run_apply(args);
-            const QByteArray stdout_bytes = run.out.toUtf8();
-            return std::to_string(run.status) + ' ' + std::to_string(stdout_bytes.size()) + ' ' +
-                   stdout_bytes.toStdString() + run.err.toStdString();
-        },
-        setup);
-    if (!out)
-        return std::nullopt;
-    const std::size_t first = out->find(' ');
-    const std::size_t second = out->find(' ', first + 1);
-    const std::size_t out_size = std::stoul(out->substr(first + 1, second - first - 1));
-    ApplyRun run;
-    run.status = std::stoi(out->substr(0, first));
-    run.out = QString::fromStdString(out->substr(second + 1, out_size));
-    run.err = QString::fromStdString(out->substr(second + 1 + out_size));
-    return run;
-}
 
 class ApplyCommandTest : public ::testing::Test {
 protected:
@@ -131,14 +100,70 @@ TEST_F(ApplyCommandTest, NamesEveryFileThatGaveNoEntriesAndWritesTheOthers)
     EXPECT_FALSE(QFileInfo::exists(dst("ShipHulls_B.xml")));
 }
 
-TEST_F(ApplyCommandTest, FileThatCannotBeWrittenGivesStatusOneAndTheOthersAreWritten)
+// Target files that cannot be written: one failure line each, ship hull
+// files first; status 1; the other files are still written; an old target
+// keeps its content and no temporary file is left in the target folder.
+TEST_F(ApplyCommandTest, FilesThatCannotBeWrittenKeepTheirOldContentAndTheOthersAreWritten)
 {
-    ASSERT_TRUE(QDir(tmp.path()).mkpath("out/ShipHulls_A.xml"));
-    const ApplyRun run = run_apply({"--src", src(), "--dst", dst()});
-    EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.err, "ShipHulls_A.xml: A folder of that name is in the way.\n");
-    EXPECT_TRUE(run.out.startsWith("1 file(s) written, 1 failed, ")) << run.out.toStdString();
-    EXPECT_TRUE(QFileInfo(dst("ComponentDefinitions_W.xml")).isFile());
+    // A third file whose copy is larger than the file size limit below.
+    write_file(src("ComponentDefinitions_Z.xml"),
+               "<L><ComponentDefinition><Name>" + QByteArray(8000, 'z')
+                   + "</Name><BodyScaling><X>1</X></BodyScaling></ComponentDefinition></L>");
+    const QStringList names{"ComponentDefinitions_W.xml", "ComponentDefinitions_Z.xml", "ShipHulls_A.xml"};
+    struct Case {
+        const char* what;
+        QStringList folders;  // targets taken by a folder
+        QString old_file;     // a target that holds an old copy
+        ChildSetup setup;
+        QString err;
+    };
+    ChildSetup read_only;
+    read_only.drop_root = true;
+    ChildSetup full;
+    full.max_file_size = 4096;
+    const Case cases[] = {
+        {"a folder in the way", {"ShipHulls_A.xml"}, {}, {},
+         "ShipHulls_A.xml: A folder of that name is in the way.\n"},
+        {"a read-only file, written by a user without root rights", {}, "ShipHulls_A.xml", read_only,
+         "ShipHulls_A.xml: Existing file " + dst("ShipHulls_A.xml") + " is not writable\n"},
+        {"a full device", {}, "ComponentDefinitions_Z.xml", full, "ComponentDefinitions_Z.xml: File too large\n"},
+        {"a component file and a ship hull file", {"ComponentDefinitions_W.xml", "ShipHulls_A.xml"}, {}, {},
+         "ShipHulls_A.xml: A folder of that name is in the way.\n"
+         "ComponentDefinitions_W.xml: A folder of that name is in the way.\n"},
+    };
+    // A user without root rights reaches the folders and writes the target.
+    ASSERT_EQ(chmod(QFile::encodeName(tmp.path()).constData(), 0755), 0);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(QDir(dst()).removeRecursively());
+        ASSERT_TRUE(QDir(tmp.path()).mkpath("out"));
+        ASSERT_EQ(chmod(QFile::encodeName(dst()).constData(), 0777), 0);
+        for (const QString& name : c.folders)
+            ASSERT_TRUE(QDir(dst()).mkdir(name));
+        if (!c.old_file.isEmpty()) {
+            write_file(dst(c.old_file), "old copy");
+            if (c.setup.drop_root)
+                ASSERT_EQ(chmod(QFile::encodeName(dst(c.old_file)).constData(), 0444), 0);
+        }
+
+        const ApplyRun run = run_apply({"--src", src(), "--dst", dst()}, c.setup);
+        const int failed = static_cast<int>(c.folders.size()) + (c.old_file.isEmpty() ? 0 : 1);
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.err.toStdString(), c.err.toStdString());
+        EXPECT_TRUE(run.out.startsWith(QString("%1 file(s) written, %2 failed, ").arg(3 - failed).arg(failed)))
+            << run.out.toStdString();
+        EXPECT_EQ(QDir(dst()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name).join(' '),
+                  names.join(' '));
+        for (const QString& name : names) {
+            if (c.folders.contains(name))
+                EXPECT_TRUE(QDir(dst(name)).isEmpty()) << name.toStdString();
+            else if (name == c.old_file)
+                EXPECT_EQ(read_file(dst(name)), "old copy");
+            else
+                EXPECT_TRUE(read_file(dst(name)).startsWith("<?xml version='1.0' encoding='utf-8'?>\n<"))
+                    << name.toStdString();
+        }
+    }
 }
 
 // Each bad input: status 2, one line that says what is wrong, nothing written.
@@ -149,21 +174,24 @@ TEST_F(ApplyCommandTest, BadInputGivesStatusTwoAndWritesNothing)
     const QString empty = tmp.filePath("empty");
     const QString missing = tmp.filePath("missing");
     const QString blocked = tmp.filePath("a_file/out");
-    // Reachable for everyone, the folder itself listable by no one but root.
+    // Reachable for everyone, the folder itself listable and writable by no
+    // one but root; the cases that need it run as a user without root rights.
     ASSERT_TRUE(QDir(tmp.path()).mkpath("locked"));
     const QString locked = tmp.filePath("locked");
-    ASSERT_EQ(chmod(tmp.path().toLocal8Bit().constData(), 0755), 0);
-    ASSERT_EQ(chmod(locked.toLocal8Bit().constData(), 0), 0);
+    const QString locked_dst = tmp.filePath("locked/out/below");
+    ASSERT_EQ(chmod(QFile::encodeName(tmp.path()).constData(), 0755), 0);
+    ASSERT_EQ(chmod(QFile::encodeName(locked).constData(), 0), 0);
+    ChildSetup no_root;
+    no_root.drop_root = true;
     struct Case {
         QStringList args;
         QString first_line;
-        bool unprivileged = false;
+        ChildSetup setup = {};
     };
     const Case cases[] = {
         {{"--src", missing, "--dst", dst()}, "No such source folder: " + missing},
         {{"--src", locked, "--dst", dst()},
-         locked + ": " + QString::fromStdString(std::generic_category().message(EACCES)),
-         true},
+         locked + ": " + QString::fromStdString(std::generic_category().message(EACCES)), no_root},
         {{"--dst", dst()}, "No source folder given: use --src DIR."},
         {{"--src", src()}, "No target folder given: use --dst DIR."},
         {{"--src", empty, "--dst", dst()}, "No ShipHulls*.xml or ComponentDefinitions*.xml files in " + empty},
@@ -173,28 +201,24 @@ TEST_F(ApplyCommandTest, BadInputGivesStatusTwoAndWritesNothing)
          "Factor for 'Weapons' is invalid: Custom value"},
         {{"--src", src(), "--dst", blocked}, "Cannot create the folder " + blocked + ": " + tmp.filePath("a_file")
                                                  + " is a file."},
+        {{"--src", src(), "--dst", locked_dst},
+         "Cannot create the folder " + locked_dst + ": no permission to write in " + locked + ".", no_root},
         {{"--src", src(), "--dst", dst(), "--conflicts", "maybe"},
          "Invalid value for --conflicts: maybe (use keep, recalculate or stop)."},
         {{"--src", src(), "--dst", dst(), "--colour"}, "Unknown option 'colour'."},
         {{"--src", src(), "--dst", dst(), "extra"}, "Unexpected argument: extra"},
         {{"--src"}, "Missing value after '--src'."},
     };
-    bool skipped = false;
     for (const Case& c : cases) {
-        const std::optional<ApplyRun> child = c.unprivileged ? run_apply_unprivileged(c.args) : run_apply(c.args);
-        if (!child) {
-            skipped = true;
-            continue;
-        }
-        const ApplyRun& run = *child;
+        const ApplyRun run = run_apply(c.args, c.setup);
         EXPECT_EQ(run.status, 2) << c.args.join(' ').toStdString();
         EXPECT_EQ(run.err.section('\n', 0, 0), c.first_line);
         EXPECT_EQ(run.out, "");
         EXPECT_FALSE(QFileInfo::exists(dst()));
         EXPECT_FALSE(QFileInfo::exists(blocked));
+        EXPECT_FALSE(QFileInfo::exists(tmp.filePath("locked/out")));
     }
-    if (skipped)
-        GTEST_SKIP() << "no child process without root rights: the unlistable folder was not tried";
+    chmod(QFile::encodeName(locked).constData(), 0700);
 }
 
 TEST_F(ApplyCommandTest, FilesWithoutEntriesAreBadInput)

@@ -2,19 +2,22 @@
 
 #include <gtest/gtest.h>
 
-#include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
 
 namespace tolvex::test {
 
-ApplyRun run_apply(const QStringList& args)
+ApplyRun run_apply(const QStringList& args, const ChildSetup& setup)
 {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
         env.remove(name);
     QProcess process;
     process.setProcessEnvironment(env);
+    process.setChildProcessModifier([setup] {
+        if (!limit_child(setup))
+            _exit(3);
+    });
     process.start(QStringLiteral(TOLVEX_APP), QStringList{"apply"} + args);
     ApplyRun run;
     if (!process.waitForFinished(120000)) {
@@ -28,21 +31,6 @@ ApplyRun run_apply(const QStringList& args)
     if (process.exitStatus() == QProcess::NormalExit)
         run.status = process.exitCode();
     return run;
-}
-
-void write_file(const QString& path, const QByteArray& bytes)
-{
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << path.toStdString();
-    f.write(bytes);
-}
-
-QByteArray read_file(const QString& path)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return "<missing>";
-    return f.readAll();
 }
 
 } // namespace tolvex::test

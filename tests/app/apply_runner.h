@@ -2,7 +2,9 @@
 // Runs the real program's apply command as a child process, without a
 // display, and collects what it printed.
 
-#include <QByteArray>
+#include "tests/core/child_process.h"
+#include "tests/test_files.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -14,11 +16,8 @@ struct ApplyRun {
     QString err;      // stderr, as UTF-8
 };
 
-// "tolvex-mod-tool apply {args}" with no display in its environment.
-ApplyRun run_apply(const QStringList& args);
-
-void write_file(const QString& path, const QByteArray& bytes);
-// The file's bytes; "<missing>" when it cannot be read.
-QByteArray read_file(const QString& path);
+// "tolvex-mod-tool apply {args}" with no display in its environment, and
+// with the file size limit and the user of `setup` (its timeout is not used).
+ApplyRun run_apply(const QStringList& args, const ChildSetup& setup = {});
 
 } // namespace tolvex::test

@@ -22,6 +22,24 @@ struct ChildSetup {
     unsigned timeout_seconds = 20;        // the child is ended after this
 };
 
+// Sets the file size limit and the user of `setup` in a child that was just
+// forked (also one that goes on to run a program); false when that fails.
+inline bool limit_child(const ChildSetup& setup)
+{
+    if (setup.max_file_size) {
+        std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{*setup.max_file_size, *setup.max_file_size};
+        if (setrlimit(RLIMIT_FSIZE, &limit) != 0)
+            return false;
+    }
+    if (setup.drop_root && geteuid() == 0) {
+        constexpr uid_t nobody = 65534;
+        if (setgroups(0, nullptr) != 0 || setgid(nobody) != 0 || setuid(nobody) != 0)
+            return false;
+    }
+    return true;
+}
+
 // The text `work` returns in the child, or nothing when the child did not
 // end normally (a crash, the timeout) or could not be set up.
 inline std::optional<std::string> run_in_child(const std::function<std::string()>& work,
@@ -39,17 +57,8 @@ inline std::optional<std::string> run_in_child(const std::function<std::string()
     if (pid == 0) {
         close(fds[0]);
         alarm(setup.timeout_seconds);
-        if (setup.max_file_size) {
-            std::signal(SIGXFSZ, SIG_IGN);
-            const rlimit limit{*setup.max_file_size, *setup.max_file_size};
-            if (setrlimit(RLIMIT_FSIZE, &limit) != 0)
-                _exit(3);
-        }
-        if (setup.drop_root && geteuid() == 0) {
-            constexpr uid_t nobody = 65534;
-            if (setgroups(0, nullptr) != 0 || setgid(nobody) != 0 || setuid(nobody) != 0)
-                _exit(4);
-        }
+        if (!limit_child(setup))
+            _exit(3);
         const std::string out = work();
         for (std::size_t done = 0; done < out.size();) {
             const ssize_t n = write(fds[1], out.data() + done, out.size() - done);

@@ -12,6 +12,7 @@
 
 #include <limits>
 #include <string>
+#include <vector>
 
 using namespace tolvex;
 
@@ -210,9 +211,7 @@ TEST_F(FileWriter, OneFileFailsTheOthersAreWritten)
 
     const SaveResult r = save_files(hulls, {}, spath("out"), "\n");
     EXPECT_EQ(r.saved, 2);
-    ASSERT_EQ(r.failures.size(), 1u);
-    EXPECT_EQ(r.failures[0].rfind("ShipHulls_B.xml: ", 0), 0u) << r.failures[0];
-    EXPECT_GT(r.failures[0].size(), std::string("ShipHulls_B.xml: ").size());
+    EXPECT_EQ(r.failures, std::vector<std::string>{"ShipHulls_B.xml: A folder of that name is in the way."});
     EXPECT_TRUE(QFile::exists(path("out/ShipHulls_A.xml")));
     EXPECT_TRUE(QFile::exists(path("out/ShipHulls_C.xml")));
     EXPECT_TRUE(QDir(path("out/ShipHulls_B.xml")).exists());

@@ -225,6 +225,37 @@ TEST_F(SaveSafety, ASourceFileChangedSinceTheAnalysisIsNotReplaced)
     }
 }
 
+// A source file deleted between the listing and the reading gives no
+// entries and its problem line; the files after it are read as usual, and
+// the save writes only the files that gave entries.
+TEST_F(SaveSafety, ASourceFileDeletedBeforeItIsReadIsLeftOut)
+{
+    ASSERT_TRUE(QDir(tmp.path()).mkpath("src"));
+    write_all(path("src/ShipHulls_A.xml"), hull_file("A", 10));
+    write_all(path("src/ShipHulls_B.xml"), hull_file("B", 20));
+    write_all(path("src/ComponentDefinitions_C.xml"),
+              "<L><ComponentDefinition><BodyScaling><X>1</X></BodyScaling></ComponentDefinition></L>");
+    const std::optional<DataFiles> files = find_data_files(spath("src"));
+    ASSERT_TRUE(files.has_value());
+    ASSERT_TRUE(QFile::remove(path("src/ShipHulls_A.xml")));
+
+    AnalysisResult analysed = read_data_files(*files);
+    EXPECT_EQ(analysed.problems, std::vector<std::string>{"ShipHulls_A.xml: cannot be read: " +
+                                                          std::generic_category().message(ENOENT)});
+    EXPECT_EQ(analysis_status(analysed),
+              "Analysis: 2 ShipHull files (1 entries)  \u00B7  1 ComponentDef files (1 entries)");
+    ASSERT_EQ(analysed.hulls.size(), 1u);
+    analysed.hulls[0].new_value = 3;
+
+    const SaveResult r = save_files(analysed.hulls, analysed.comps, spath("out"), "\n");
+    EXPECT_EQ(r.saved, 2);
+    EXPECT_TRUE(r.failures.empty());
+    EXPECT_EQ(QDir(path("out")).entryList(QDir::Files | QDir::Hidden, QDir::Name),
+              (QStringList{"ComponentDefinitions_C.xml", "ShipHulls_B.xml"}));
+    EXPECT_EQ(read_all(path("out/ShipHulls_B.xml")), written(hull_file("B", 3)));
+    EXPECT_FALSE(QFileInfo::exists(path("src/ShipHulls_A.xml")));
+}
+
 // The program's own save is no change from outside: saving over the
 // sources twice works, also through a link to the source folder.
 TEST_F(SaveSafety, SavingOverTheSourcesTwiceReplacesThemBothTimes)

@@ -42,13 +42,6 @@ const char* const COMPS =
     "    <BodyScaling><X>1.5</X><Y>1</Y></BodyScaling></ComponentDefinition>\n"
     "</ComponentDefinitionList>\n";
 
-void write_file(const QString& path, const char* text)
-{
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(text);
-}
-
 PreviewItem text_at(const PreviewDrawing& d, int x, int y)
 {
     for (const PreviewItem& item : d)

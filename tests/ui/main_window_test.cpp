@@ -7,6 +7,7 @@
 #include "ui/theme.h"
 #include "tests/ui/fake_dialogs.h"
 #include "tests/ui/test_app.h"
+#include "tests/test_files.h"
 #include "ui/entry_table_model.h"
 #include "ui/entry_table_view.h"
 
@@ -80,21 +81,6 @@ const char* const COMPS =
 
 const char* const ANALYSIS_STATUS =
     "Analysis: 2 ShipHull files (3 entries)  ·  1 ComponentDef files (2 entries)";
-
-void write_file(const QString& path, const char* text)
-{
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(text);
-}
-
-QByteArray read_file(const QString& path)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return "<missing>";
-    return f.readAll();
-}
 
 // Menu items and tab titles double "&" so that it shows; this undoes it.
 QString shown(QString text) { return text.replace(QStringLiteral("&&"), QStringLiteral("&")); }
@@ -675,25 +661,34 @@ TEST_F(MainWindowTest, SaveAsWritesToTheChosenFolderAndLeavesTheTargetField)
 TEST_F(MainWindowTest, SaveReportsFailuresOfSingleFilesAndOfTheFolder)
 {
     analyse();
-    // A folder in the way of the second ship hull file.
+    // Folders in the way of the component file and the second ship hull
+    // file: the ship hull file's line comes first.
+    ASSERT_TRUE(QDir(dst.path()).mkpath(QStringLiteral("ComponentDefinitions_W.xml")));
     ASSERT_TRUE(QDir(dst.path()).mkpath(QStringLiteral("ShipHulls_B.xml")));
     dialogs->folder_answers = {dst.path()};
     press("Save as…");
-    ASSERT_EQ(dialogs->calls.size(), 2);
-    EXPECT_EQ(dialogs->calls[1].kind, QStringLiteral("warning"));
-    EXPECT_EQ(dialogs->calls[1].title, QStringLiteral("Error"));
-    EXPECT_TRUE(dialogs->calls[1].text.startsWith(QStringLiteral("2 saved.\nShipHulls_B.xml: ")))
-        << dialogs->calls[1].text.toStdString();
-    EXPECT_EQ(w().status_text(), QStringLiteral("2 file(s) → ") + dst.path());
+    EXPECT_EQ(dialogs->calls,
+              (QList<DialogCall>{box("folder", QStringLiteral("Choose target folder"), QString()),
+                                 box("warning", QStringLiteral("Error"),
+                                     QStringLiteral("1 saved.\n"
+                                                    "ShipHulls_B.xml: A folder of that name is in the way.\n"
+                                                    "ComponentDefinitions_W.xml: A folder of that name is in the way."))}));
+    EXPECT_EQ(w().status_text(), QStringLiteral("1 file(s) → ") + dst.path());
+    EXPECT_EQ(w().status_color(), QLatin1String(ACCENT2));
+    EXPECT_TRUE(read_file(dst.filePath(QStringLiteral("ShipHulls_A.xml"))).contains("<Name>Corvette</Name>"));
 
     // A target folder that cannot be created: an error box, no status.
     dialogs->calls.clear();
     const QString status = w().status_text();
-    dialogs->folder_answers = {src.filePath("ShipHulls_A.xml") + "/sub"};
+    const QString blocked = src.filePath("ShipHulls_A.xml") + "/sub";
+    dialogs->folder_answers = {blocked};
     press("Save as…");
-    ASSERT_EQ(dialogs->calls.size(), 2);
-    EXPECT_EQ(dialogs->calls[1].kind, QStringLiteral("error"));
-    EXPECT_EQ(dialogs->calls[1].title, QStringLiteral("Error"));
+    EXPECT_EQ(dialogs->calls,
+              (QList<DialogCall>{box("folder", QStringLiteral("Choose target folder"), QString()),
+                                 box("error", QStringLiteral("Error"),
+                                     QStringLiteral("Could not create the target folder:\n%1\nCannot create the "
+                                                    "folder %1: %2 is a file.")
+                                         .arg(blocked, src.filePath("ShipHulls_A.xml")))}));
     EXPECT_EQ(w().status_text(), status);
 }
 

@@ -7,15 +7,23 @@
 #include "ui/theme.h"
 #include "tests/ui/fake_dialogs.h"
 #include "tests/ui/window_test_support.h"
+#include "tests/core/child_process.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QMap>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <cerrno>
+#include <functional>
+#include <system_error>
+
+#include <sys/stat.h>
 
 namespace tolvex::test {
 namespace {
@@ -37,6 +45,25 @@ const char* const ANALYSIS_STATUS =
 DialogCall box(const char* kind, const QString& title, const QString& text)
 {
     return {QString::fromLatin1(kind), title, text, {}, {}, {}};
+}
+
+// Every entry of `folder` with its bytes (empty for a folder).
+QMap<QString, QByteArray> contents(const QDir& folder)
+{
+    QMap<QString, QByteArray> out;
+    for (const QFileInfo& info : folder.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot))
+        out.insert(info.fileName(), info.isDir() ? QByteArray() : read_file(info.filePath()));
+    return out;
+}
+
+// The boxes a command showed and the status line it left, as text: what a
+// child process that ran the command hands back.
+std::string shown_by(const FakeDialogs& dialogs, const TolvexModTool& w)
+{
+    std::string out;
+    for (const DialogCall& c : dialogs.calls)
+        out += (c.kind + " \"" + c.title + "\": " + c.text + "\n").toStdString();
+    return out + "status: " + w.status_text().toStdString();
 }
 
 } // namespace
@@ -156,15 +183,63 @@ TEST_F(SettingsWindowTest, CtrlSSavesWhileATextFieldHasTheFocus)
     EXPECT_EQ(w.status_text(), QStringLiteral("Config saved: ") + QDir::toNativeSeparators(cfg));
 }
 
+// A settings file that cannot be written: the error box with the system's
+// reason; the status line as it was; an old file kept byte for byte, with no
+// temporary file beside it. The save runs in a child process, which can
+// have a file size limit or run without root rights.
 TEST_F(SettingsWindowTest, AFailedSaveShowsTheReasonAndKeepsStatusAndFile)
 {
-    ASSERT_TRUE(QDir(cfg_dir.path()).mkdir(QStringLiteral("tolvex_mod_config.json")));
-    TolvexModTool& w = make_window();
-    w._save_config();
-    EXPECT_EQ(dialogs->calls,
-              (QList<DialogCall>{box("error", "Error",
-                                     "Config could not be saved:\nA folder of that name is in the way.")}));
-    EXPECT_EQ(w.status_text(), QStringLiteral("Enter paths → Analyze"));
+    const QByteArray old_text = "{\"src_path\": \"old\"}";
+    struct Case {
+        const char* what;
+        const char* path;  // the settings file, in a fresh folder
+        std::function<void(QDir& folder)> prepare;
+        ChildSetup setup;
+        std::string reason;
+    };
+    ChildSetup full;
+    full.max_file_size = 16;
+    ChildSetup no_root;
+    no_root.drop_root = true;
+    const auto old_file = [&](QDir& folder) { write_file(folder.filePath(CONFIG_FILE_NAME), old_text); };
+    const Case cases[] = {
+        {"a folder in the way", CONFIG_FILE_NAME, [](QDir& folder) { ASSERT_TRUE(folder.mkdir(CONFIG_FILE_NAME)); },
+         {}, "A folder of that name is in the way."},
+        {"a path below a file", "file/tolvex_mod_config.json",
+         [](QDir& folder) { write_file(folder.filePath("file"), "a file"); }, {},
+         std::generic_category().message(ENOTDIR)},
+        {"a full device", CONFIG_FILE_NAME, old_file, full, std::generic_category().message(EFBIG)},
+        {"a folder without write permission, for a user without root rights", CONFIG_FILE_NAME,
+         [&](QDir& folder) {
+             old_file(folder);
+             ASSERT_EQ(chmod(QFile::encodeName(folder.filePath(CONFIG_FILE_NAME)).constData(), 0666), 0);
+             ASSERT_EQ(chmod(QFile::encodeName(folder.path()).constData(), 0555), 0);
+         },
+         no_root, std::generic_category().message(EACCES)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir dir;
+        ASSERT_TRUE(dir.isValid());
+        QDir folder(dir.path());
+        c.prepare(folder);
+        const QMap<QString, QByteArray> before = contents(folder);
+        cfg = dir.filePath(QString::fromUtf8(c.path));
+        TolvexModTool& w = make_window();
+        analyse();
+        w.hull_data[0].new_value = 6;
+
+        const std::optional<std::string> shown = run_in_child(
+            [&] {
+                w._save_config();
+                return shown_by(*dialogs, w);
+            },
+            c.setup);
+        chmod(QFile::encodeName(dir.path()).constData(), 0700);
+        ASSERT_TRUE(shown.has_value());
+        EXPECT_EQ(*shown, "error \"Error\": Config could not be saved:\n" + c.reason + "\nstatus: " + ANALYSIS_STATUS);
+        EXPECT_EQ(contents(folder), before);
+    }
 }
 
 TEST_F(SettingsWindowTest, DamagedSettingsFilesAreIgnoredSilentlyAndReportedByTheMenuLoad)

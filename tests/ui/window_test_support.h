@@ -2,8 +2,8 @@
 // Small helpers shared by the window tests.
 
 #include "ui/entry_table_model.h"
+#include "tests/test_files.h"
 
-#include <QFile>
 #include <QString>
 #include <QTemporaryDir>
 
@@ -21,13 +21,6 @@ inline constexpr const char* TWO_COMPONENTS =
     "  <ComponentDefinition><ComponentId>13</ComponentId><Name>Rack</Name>"
     "<BodyScaling><X>2.25</X></BodyScaling></ComponentDefinition>\n"
     "</ComponentDefinitionList>\n";
-
-inline void write_file(const QString& path, std::string_view text)
-{
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << path.toStdString();
-    f.write(text.data(), static_cast<qint64>(text.size()));
-}
 
 // A settings file path in a folder of this test process that no other
 // process shares, so that a window under test never reads or writes the
