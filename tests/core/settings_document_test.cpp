@@ -387,5 +387,6 @@ TEST(SettingsFile, AFullDeviceFailsTheSaveAndKeepsTheOldFile)
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll().toStdString(), old_text);
-    EXPECT_EQ(QDir(tmp.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QString::fromLatin1(CONFIG_FILE_NAME)});
+    EXPECT_EQ(QDir(tmp.path()).entryList(QDir::Files | QDir::Hidden),
+              QStringList{QString::fromLatin1(CONFIG_FILE_NAME)});
 }
