@@ -48,10 +48,18 @@ void take_saved(HullEntry& e, const HullOverride& r)
     e.new_value = r.new_value;
 }
 
+// A saved coordinate that is not a finite number (NaN or an infinity, which
+// only a hand-edited settings file holds) would be written into a data file
+// that the game cannot read: it counts as absent, so the factor fills it.
+std::optional<double> finite_only(std::optional<double> v)
+{
+    return v && std::isfinite(*v) ? v : std::nullopt;
+}
+
 void take_saved(ComponentEntry& e, const CompOverride& r)
 {
-    e.x_new = r.x_new;
-    e.y_new = r.y_new;
+    e.x_new = finite_only(r.x_new);
+    e.y_new = finite_only(r.y_new);
 }
 
 void set_conflict_values(ConflictRecord& c, const HullEntry& e, const HullOverride& r)
@@ -69,8 +77,8 @@ void set_conflict_values(ConflictRecord& c, const ComponentEntry& e, const CompO
     c.x_orig_current = e.x_orig;
     c.y_orig_saved = r.y_orig;
     c.y_orig_current = e.y_orig;
-    c.x_new_saved = r.x_new;
-    c.y_new_saved = r.y_new;
+    c.x_new_saved = finite_only(r.x_new);
+    c.y_new_saved = finite_only(r.y_new);
 }
 
 // Matches one list, appending its conflicts in list order; gives the error

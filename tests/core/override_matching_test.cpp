@@ -107,6 +107,9 @@ TEST(OverrideMatching, ComponentRecordsCompareXAndYWithAbsentEqualOnlyToAbsent)
          EntryStatus::Conflict, none, none},
         {"X changed", 1.5, 1.0, R"({"x_orig": 1.0, "y_orig": 1.0, "x_new": 0.2, "y_new": 0.2})",
          EntryStatus::Conflict, none, none},
+        // Saved values that no data file can hold are not brought back.
+        {"NaN and Infinity saved", 1.0, 1.0, R"({"x_orig": 1.0, "y_orig": 1.0, "x_new": NaN, "y_new": -Infinity})",
+         EntryStatus::Normal, none, none},
     };
     for (const Case& c : cases) {
         HullList hulls;
@@ -125,7 +128,7 @@ TEST(OverrideMatching, ConflictRecordsCarryBothOriginalsInListOrder)
     ComponentList comps = {comp("C.xml", 7, 1.0, std::nullopt), comp("C.xml", -1, 2.0, 2.0)};
     const MatchResult r = match_overrides(hulls, comps, doc_of(R"({
       "comp_overrides": {
-        "C.xml::-1::1": {"x_orig": 3.0, "y_orig": 2.0, "x_new": 0.5, "y_new": 0.4},
+        "C.xml::-1::1": {"x_orig": 3.0, "y_orig": 2.0, "x_new": 0.5, "y_new": Infinity},
         "C.xml::7::0": {"x_orig": 1.0, "y_orig": 1.5, "x_new": 0.2, "y_new": null}
       },
       "hull_overrides": {
@@ -157,6 +160,8 @@ TEST(OverrideMatching, ConflictRecordsCarryBothOriginalsInListOrder)
     EXPECT_FALSE(c.y_new_saved);
     EXPECT_EQ(r.conflicts[3].idx, 1u);
     EXPECT_EQ(r.conflicts[3].x_orig_saved, 3.0);
+    EXPECT_EQ(r.conflicts[3].x_new_saved, 0.5);
+    EXPECT_FALSE(r.conflicts[3].y_new_saved);  // an infinity is no value to keep
 }
 
 TEST(OverrideMatching, EntriesWithoutARecordBecomeNewAndKeepTheirValues)
