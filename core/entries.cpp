@@ -42,7 +42,7 @@ bool differ_ignoring_case(const std::string& a, const std::string& b)
 
 // The ship's description: "{role} · {name}" when both are given and differ
 // in more than letter case; else the name, the role or the model name.
-std::string hull_description(const XmlElement& hull)
+std::string hull_description(XmlElement hull)
 {
     const std::string role = txte(hull.first_child("Role"));
     const std::string name = txte(hull.first_child("Name"));
@@ -56,18 +56,16 @@ std::string hull_description(const XmlElement& hull)
 }
 
 // First BodyScaling among the descendants of `candidate` (not the candidate
-// itself), in document order. Iterative: documents can be nested very deeply.
-const XmlElement* first_body_scaling(const XmlElement& candidate)
+// itself), in document order: the elements that follow it up to the end of
+// its subtree.
+XmlElement first_body_scaling(const XmlDocument& doc, XmlElement candidate)
 {
-    std::vector<const XmlElement*> stack(candidate.children.rbegin(), candidate.children.rend());
-    while (!stack.empty()) {
-        const XmlElement* e = stack.back();
-        stack.pop_back();
-        if (e->is("BodyScaling"))
+    for (std::uint32_t i = candidate.ordinal() + 1, end = doc.subtree_end(candidate.ordinal()); i < end; ++i) {
+        const XmlElement e = doc.element(i);
+        if (e.is("BodyScaling"))
             return e;
-        stack.insert(stack.end(), e->children.rbegin(), e->children.rend());
     }
-    return nullptr;
+    return XmlElement();
 }
 
 // X or Y of a BodyScaling: ok with no value when the element is absent; not
@@ -77,12 +75,12 @@ struct Coordinate {
     std::optional<double> value;
 };
 
-Coordinate read_coordinate(const XmlElement* elem)
+Coordinate read_coordinate(XmlElement elem)
 {
     if (!elem)
         return {};
     // Beyond the range of decimal numbers ("1e400") counts as no number.
-    std::optional<double> v = parse_decimal_number(trim(elem->text));
+    std::optional<double> v = parse_decimal_number(trim(elem.text()));
     if (v && !std::isfinite(*v))
         v.reset();
     return {v.has_value(), v};
@@ -120,9 +118,9 @@ std::string shorten_filename(std::string_view fname)
     return out;
 }
 
-std::string txte(const XmlElement* elem)
+std::string txte(XmlElement elem)
 {
-    return elem ? std::string(trim(elem->text)) : std::string();
+    return elem ? std::string(trim(elem.text())) : std::string();
 }
 
 std::string base_name(std::string_view path)
@@ -148,21 +146,21 @@ HullList parse_shiphull_bytes(const std::string& filepath, std::string_view byte
 
     const std::string filename = base_name(filepath);
     const std::string short_name = shorten_filename(filename);
-    for (const XmlElement* hull : doc->root()->children) {
-        if (!hull->is("ShipHull"))
+    for (const XmlElement hull : doc->root().children()) {
+        if (!hull.is("ShipHull"))
             continue;
-        const XmlElement* size = hull->first_child("DisplaySize");
+        const XmlElement size = hull.first_child("DisplaySize");
         if (!size)
             continue;
         // No text, another form, or beyond 64 bits: the hull is skipped.
-        const std::optional<Whole> original = parse_whole_number(trim(size->text));
+        const std::optional<Whole> original = parse_whole_number(trim(size.text()));
         if (!original)
             continue;
 
         HullEntry e;
         e.filepath = filepath;
         e.filename = filename;
-        e.label_extra = hull_description(*hull);
+        e.label_extra = hull_description(hull);
         e.label = short_name + " / " + e.label_extra;
         e.elem = size;
         e.tree = doc;
@@ -185,25 +183,26 @@ ComponentList parse_componentdef_bytes(const std::string& filepath, std::string_
 
     // Candidates: the root's ComponentDefinition children, or every child
     // element of the root when it has none of them.
-    const XmlElement& root = *doc->root();
-    std::vector<const XmlElement*> candidates;
-    for (const XmlElement* child : root.children)
-        if (child->is("ComponentDefinition"))
+    const XmlElement root = doc->root();
+    std::vector<XmlElement> candidates;
+    for (const XmlElement child : root.children())
+        if (child.is("ComponentDefinition"))
             candidates.push_back(child);
     if (candidates.empty())
-        candidates.assign(root.children.begin(), root.children.end());
+        for (const XmlElement child : root.children())
+            candidates.push_back(child);
 
     const std::string filename = base_name(filepath);
     const std::string short_name = shorten_filename(filename);
     // Built on first need, with one pass over the text for all ids.
     std::optional<CommentNameIndex> comment_names;
 
-    for (const XmlElement* candidate : candidates) {
-        const XmlElement* scaling = first_body_scaling(*candidate);
+    for (const XmlElement candidate : candidates) {
+        const XmlElement scaling = first_body_scaling(*doc, candidate);
         if (!scaling)
             continue;
-        const XmlElement* x_elem = scaling->first_child("X");
-        const XmlElement* y_elem = scaling->first_child("Y");
+        const XmlElement x_elem = scaling.first_child("X");
+        const XmlElement y_elem = scaling.first_child("Y");
         const Coordinate x = read_coordinate(x_elem);
         const Coordinate y = read_coordinate(y_elem);
         if (!x.ok || !y.ok)
@@ -212,15 +211,15 @@ ComponentList parse_componentdef_bytes(const std::string& filepath, std::string_
         // An id element without text gives -1; text that is not a whole
         // number (blanks only, or beyond 64 bits, included) ends the file.
         Whole id = -1;
-        if (const XmlElement* id_elem = candidate->first_child("ComponentId");
-            id_elem && !id_elem->text.empty()) {
-            const std::optional<Whole> parsed = parse_whole_number(trim(id_elem->text));
+        if (const XmlElement id_elem = candidate.first_child("ComponentId");
+            id_elem && !id_elem.text().empty()) {
+            const std::optional<Whole> parsed = parse_whole_number(trim(id_elem.text()));
             if (!parsed)
                 break;
             id = *parsed;
         }
 
-        std::string name = txte(candidate->first_child("Name"));
+        std::string name = txte(candidate.first_child("Name"));
         if (name.empty()) {
             if (!comment_names)
                 comment_names.emplace(decoded);

@@ -23,7 +23,7 @@ struct HullEntry {
     std::string filename;     // last component of filepath
     std::string label;        // "{shortened file name} / {label_extra}"
     std::string label_extra;  // the ship's description
-    const XmlElement* elem = nullptr;         // the DisplaySize element
+    XmlElement elem;                          // the DisplaySize element
     std::shared_ptr<const XmlDocument> tree;  // the file's document, shared by its entries
     std::shared_ptr<SourceFile> source;       // the file as read, shared by its entries; null when not read from a file
     Whole original = 0;
@@ -38,8 +38,8 @@ struct ComponentEntry {
     Whole component_id = -1;
     std::string component_name;
     std::string label;  // "{shortened file name} / {component_name}"
-    const XmlElement* x_elem = nullptr;  // X inside BodyScaling, or nullptr
-    const XmlElement* y_elem = nullptr;  // Y inside BodyScaling, or nullptr
+    XmlElement x_elem;  // X inside BodyScaling, or none
+    XmlElement y_elem;  // Y inside BodyScaling, or none
     std::shared_ptr<const XmlDocument> tree;
     std::shared_ptr<SourceFile> source;
     std::optional<double> x_orig;
@@ -70,8 +70,8 @@ ComponentList parse_componentdef_bytes(const std::string& filepath, std::string_
 // Every "ComponentDefinitions_" replaced by "Comp.Def._".
 std::string shorten_filename(std::string_view fname);
 
-// Trimmed element text; empty for nullptr or an element without text.
-std::string txte(const XmlElement* elem);
+// Trimmed element text; empty for no element or an element without text.
+std::string txte(XmlElement elem);
 
 // The comment name that follows "<ComponentId>{cid}</ComponentId>" first in
 // the raw file text, trimmed; empty when there is none.

@@ -4,6 +4,7 @@
 
 #include <expat.h>
 
+#include <array>
 #include <cstring>
 #include <string>
 #include <unordered_map>
@@ -18,130 +19,186 @@ constexpr char NS_SEP = '\x01';
 
 } // namespace
 
-// Collects expat's events into a document. Texts, attribute lists and child
-// lists are gathered as offsets while parsing (the stores still grow) and
-// turned into views once the whole text has been read.
+// Collects expat's events into a document. Every record is complete when it
+// is written, apart from the subtree end, set at the element's end tag, and
+// the text that is still arriving.
 class XmlBuilder {
 public:
-    explicit XmlBuilder(std::size_t text_size) : doc_(std::make_shared<XmlDocument>())
+    XmlBuilder(XML_Parser parser, std::size_t text_size) : parser_(parser), doc_(std::make_shared<XmlDocument>())
     {
-        // Texts never take more room than the document's text unless entities
-        // expand; indented files hold roughly one element per 30 characters.
-        doc_->chars_.reserve(text_size);
-        pending_.reserve(text_size / 32);
+        // Texts with their lengths hardly ever take more room than the
+        // document's text; only the part written is ever touched.
+        doc_->chars_.reserve(text_size + 1);
+        doc_->chars_.push_back('\0');  // the empty text
+        doc_->source_size_ = text_size;
     }
 
     void start(const XML_Char* raw_name, const XML_Char** atts)
     {
-        const std::size_t ordinal = doc_->count_;
-        if ((ordinal & (XmlDocument::CHUNK - 1)) == 0) {
-            doc_->chunks_.push_back(std::make_unique<XmlElement[]>(XmlDocument::CHUNK));
-        }
-        ++doc_->count_;
-        XmlElement& e = doc_->element_mut(ordinal);
-        e.ordinal = static_cast<std::uint32_t>(ordinal);
-        e.parent = current_;
-        e.name = intern(raw_name);
-        if (current_) ++pending_[current_->ordinal].child_count;
-
-        Pending& p = pending_.emplace_back();
-        p.attr_off = doc_->attr_store_.size();
+        if (stopped_) return;
+        end_text();
+        XmlDocument& d = *doc_;
+        if (d.count_ == UINT32_MAX) return stop();
+        const std::uint32_t ordinal = d.count_++;
+        XmlDocument::Node& n = d.nodes_.push();
+        n.name = intern(raw_name);
+        n.end = 0;
+        n.attrs = static_cast<std::uint32_t>(d.attrs_.size());
+        n.text = 0;
+        n.tail = 0;
         for (const XML_Char** a = atts; *a; a += 2) {
-            const std::size_t len = std::strlen(a[1]);
-            const std::size_t off = doc_->chars_.size();
-            doc_->chars_.append(a[1], len);
-            // The value's view is set once the character store stops growing.
-            doc_->attr_store_.push_back({intern(a[0]), std::string_view(nullptr, 0)});
-            value_offsets_.push_back({off, len});
+            XmlDocument::Attr& attr = d.attrs_.push();
+            attr.name = intern(a[0]);
+            attr.value = 0;
+            target_ = &attr.value;
+            text(a[1], static_cast<int>(std::strlen(a[1])));
+            end_text();
         }
-        p.attr_count = doc_->attr_store_.size() - p.attr_off;
-        current_ = &e;
-        target_ = &p.text;
+        open_.push_back(ordinal);
+        target_ = &n.text;
     }
 
     void end()
     {
-        XmlElement* e = current_;
-        current_ = e->parent;
-        target_ = current_ ? &pending_[e->ordinal].tail : nullptr;  // nothing is kept after the root
+        if (stopped_) return;
+        end_text();
+        const std::uint32_t ordinal = open_.back();
+        open_.pop_back();
+        XmlDocument::Node& n = doc_->nodes_[ordinal];
+        n.end = doc_->count_;
+        if (!open_.empty()) target_ = &n.tail;  // nothing is kept after the root
     }
 
-    void text(const XML_Char* s, int len)
+    // Texts cut by comments, entities or line breaks arrive in pieces; each
+    // piece lands behind the previous one, since nothing else is written
+    // before the text ends.
+    void text(const XML_Char* s, int n)
     {
-        if (!target_) return;
-        if (target_->len == 0) target_->off = doc_->chars_.size();
-        doc_->chars_.append(s, static_cast<std::size_t>(len));
-        target_->len += static_cast<std::size_t>(len);
+        if (!target_ || stopped_ || n <= 0) return;
+        std::string& chars = doc_->chars_;
+        const auto len = static_cast<std::size_t>(n);
+        if (len + MAX_LENGTH_BYTES > UINT32_MAX - chars.size()) return stop();
+        if (len_ == 0) {
+            off_ = chars.size();
+            chars.push_back('\0');  // room for a length below 128
+        }
+        chars.append(s, len);
+        len_ += len;
     }
 
-    std::shared_ptr<const XmlDocument> finish()
-    {
-        XmlDocument& d = *doc_;
-        const char* chars = d.chars_.data();
-        for (std::size_t i = 0; i < d.attr_store_.size(); ++i) {
-            d.attr_store_[i].value = std::string_view(chars + value_offsets_[i].off, value_offsets_[i].len);
-        }
-        // Children of each element stand together in one store, in document order.
-        d.child_store_.resize(d.count_ > 0 ? d.count_ - 1 : 0);
-        std::vector<std::size_t> next(d.count_);
-        std::size_t offset = 0;
-        for (std::size_t i = 0; i < d.count_; ++i) {
-            next[i] = offset;
-            offset += pending_[i].child_count;
-        }
-        for (std::size_t i = 0; i < d.count_; ++i) {
-            XmlElement& e = d.element_mut(i);
-            const Pending& p = pending_[i];
-            e.text = view(p.text);
-            e.tail = view(p.tail);
-            e.attrs = std::span<const XmlAttribute>(d.attr_store_.data() + p.attr_off, p.attr_count);
-            e.children = std::span<XmlElement* const>(d.child_store_.data() + next[i], p.child_count);
-            if (e.parent) d.child_store_[next[e.parent->ordinal]++] = &e;
-        }
-        // After the loop next[i] has moved past element i's children; the
-        // spans above were taken before, from the start offsets.
-        return std::move(doc_);
-    }
+    std::shared_ptr<const XmlDocument> finish() { return std::move(doc_); }
 
     bool has_root() const { return doc_->count_ > 0; }
+    bool too_large() const { return stopped_; }
 
 private:
-    struct Range {
-        std::size_t off = 0;
-        std::size_t len = 0;
-    };
-    struct Pending {
-        Range text, tail;
-        std::size_t attr_off = 0, attr_count = 0;
-        std::size_t child_count = 0;
-    };
+    static constexpr std::size_t MAX_LENGTH_BYTES = 5;  // enough for 32 bits
+    static constexpr std::size_t MAX_SHARED = 256;
 
-    std::string_view view(const Range& r) const
+    // Writes the length of the text that has ended before its characters.
+    // A white-space text is stored once per document: the same indentation
+    // stands before most elements.
+    void end_text()
     {
-        return r.len ? std::string_view(doc_->chars_.data() + r.off, r.len) : std::string_view();
+        if (!target_) return;
+        std::uint32_t& ref = *target_;
+        target_ = nullptr;
+        if (len_ == 0) return;
+        const std::size_t len = len_;
+        len_ = 0;
+        std::string& chars = doc_->chars_;
+        std::uint32_t* shared = nullptr;
+        if (len <= MAX_SHARED) {
+            shared = shared_slot(std::string_view(chars.data() + off_ + 1, len));
+            if (shared && *shared) {
+                chars.resize(off_);
+                ref = *shared;
+                return;
+            }
+        }
+        unsigned char prefix[MAX_LENGTH_BYTES];
+        std::size_t k = 0;
+        for (std::size_t v = len;; v >>= 7) {
+            prefix[k++] = static_cast<unsigned char>((v & 0x7F) | (v > 0x7F ? 0x80 : 0));
+            if (v <= 0x7F) break;
+        }
+        if (k > 1) chars.insert(off_ + 1, k - 1, '\0');
+        std::memcpy(chars.data() + off_, prefix, k);
+        ref = static_cast<std::uint32_t>(off_);
+        if (shared) *shared = ref;
     }
 
-    // Each distinct raw name is stored once per document.
-    XmlName intern(const XML_Char* raw)
+    // Where the position of this white-space text is kept once it is
+    // stored (0 until then); null when the text is not white space.
+    std::uint32_t* shared_slot(std::string_view s)
+    {
+        bool indentation = s[0] == '\n';
+        for (std::size_t i = 1; i < s.size(); ++i) {
+            if (s[i] == ' ') continue;
+            if (s[i] != '\n' && s[i] != '\t' && s[i] != '\r') return nullptr;
+            indentation = false;
+        }
+        if (indentation && s.size() <= indentation_.size()) return &indentation_[s.size() - 1];
+        if (s[0] != ' ' && s[0] != '\n' && s[0] != '\t' && s[0] != '\r') return nullptr;
+        const auto it = shared_.find(s);
+        return it != shared_.end() ? &it->second : &shared_.emplace(std::string(s), 0).first->second;
+    }
+
+    void stop()
+    {
+        stopped_ = true;
+        XML_StopParser(parser_, XML_FALSE);
+    }
+
+    // Each distinct raw name is stored once per document. Most names are
+    // found in a small cache in front of the map.
+    std::uint32_t intern(const XML_Char* raw)
     {
         const std::string_view key(raw);
-        auto it = names_.find(key);
-        if (it != names_.end()) return it->second;
-        const std::string& stored = *doc_->names_.emplace_back(std::make_unique<std::string>(key));
-        const std::string_view s(stored);
-        const auto sep = s.find(NS_SEP);
-        XmlName name = sep == std::string_view::npos ? XmlName{std::string_view(), s}
-                                                     : XmlName{s.substr(0, sep), s.substr(sep + 1)};
-        names_.emplace(s, name);
-        return name;
+        const auto* k = reinterpret_cast<const unsigned char*>(key.data());
+        CacheSlot& slot = cache_[(key.size() * 131 + (key.empty() ? 0 : k[0] * 31u + k[key.size() - 1])) %
+                                 cache_.size()];
+        if (slot.name == key && slot.name.data()) return slot.id;
+        auto it = name_ids_.find(key);
+        if (it == name_ids_.end()) {
+            const std::string_view stored = add_name(key);
+            it = name_ids_.emplace(stored, static_cast<std::uint32_t>(doc_->names_.size() - 1)).first;
+        }
+        slot = {it->first, it->second};
+        return it->second;
     }
 
+    std::string_view add_name(std::string_view raw)
+    {
+        XmlDocument& d = *doc_;
+        const std::string_view s(*d.name_chars_.emplace_back(std::make_unique<std::string>(raw)));
+        const auto sep = s.find(NS_SEP);
+        d.names_.push_back(sep == std::string_view::npos ? XmlName{std::string_view(), s}
+                                                         : XmlName{s.substr(0, sep), s.substr(sep + 1)});
+        return s;
+    }
+
+    struct CacheSlot {
+        std::string_view name;
+        std::uint32_t id = 0;
+    };
+
+    struct Hash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>()(s); }
+    };
+
+    XML_Parser parser_;
     std::shared_ptr<XmlDocument> doc_;
-    std::vector<Pending> pending_;
-    std::vector<Range> value_offsets_;
-    std::unordered_map<std::string_view, XmlName> names_;
-    XmlElement* current_ = nullptr;
-    Range* target_ = nullptr;  // where character data goes; null outside the root
+    std::vector<std::uint32_t> open_;  // elements whose end tag is still to come
+    std::uint32_t* target_ = nullptr;  // the text that character data goes to; null outside the root
+    std::size_t off_ = 0;              // where that text starts in the store, once it has characters
+    std::size_t len_ = 0;              // its length so far
+    bool stopped_ = false;
+    std::unordered_map<std::string_view, std::uint32_t> name_ids_;
+    std::unordered_map<std::string, std::uint32_t, Hash, std::equal_to<>> shared_;
+    std::array<std::uint32_t, 128> indentation_{};  // line break and blanks, by length
+    std::array<CacheSlot, 64> cache_{};
 };
 
 namespace {
@@ -178,7 +235,7 @@ std::shared_ptr<const XmlDocument> parse_xml(std::string_view utf8, std::string*
         if (error) *error = "out of memory";
         return nullptr;
     }
-    XmlBuilder builder(utf8.size());
+    XmlBuilder builder(parser, utf8.size());
     XML_SetUserData(parser, &builder);
     XML_SetElementHandler(parser, on_start, on_end);
     XML_SetCharacterDataHandler(parser, on_text);
@@ -200,7 +257,9 @@ std::shared_ptr<const XmlDocument> parse_xml(std::string_view utf8, std::string*
     } while (left > 0);
 
     if (ok && !builder.has_root()) ok = false;
-    if (!ok && error) {
+    if (!ok && error && builder.too_large()) {
+        *error = "document too large";
+    } else if (!ok && error) {
         *error = std::string(XML_ErrorString(XML_GetErrorCode(parser))) + " at line " +
                  std::to_string(XML_GetCurrentLineNumber(parser)) + ", column " +
                  std::to_string(XML_GetCurrentColumnNumber(parser) + 1);

@@ -2,12 +2,12 @@
 
 namespace tolvex {
 
-const XmlElement* XmlElement::first_child(std::string_view plain_name) const
+XmlElement XmlElement::first_child(std::string_view plain_name) const
 {
-    for (const XmlElement* child : children) {
-        if (child->is(plain_name)) return child;
+    for (XmlElement child : children()) {
+        if (child.is(plain_name)) return child;
     }
-    return nullptr;
+    return XmlElement();
 }
 
 } // namespace tolvex

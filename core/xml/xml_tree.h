@@ -2,15 +2,23 @@
 // A small XML element tree: elements with namespace-aware names, attributes
 // in source order, element text and the text after each element (its tail).
 //
-// A document is built once by parse_xml and never changes afterwards. It owns
-// every element, name and character in a few large stores, so building,
-// walking and destroying a tree never recurses and costs few allocations,
-// however large or deeply nested the document is. Elements hold views into
-// these stores that stay valid as long as the document lives.
+// A document is built once by parse_xml and never changes afterwards. It
+// keeps its elements in document order (the order of their start tags) as
+// compact records of 32-bit positions into a few large stores: the elements
+// of one element's subtree follow it directly, so its first child is the next
+// record and each child's next sibling is the record after that child's
+// subtree. Names are stored once per document, and so is each white-space
+// text (the indentation between elements). Building, walking and destroying
+// a tree never recurses and costs few allocations, however large or deeply
+// nested the document is.
+//
+// Elements are reached through XmlElement, a reference to one record that is
+// cheap to copy and stays valid as long as the document lives.
 
+#include <cstddef>
 #include <cstdint>
+#include <iterator>
 #include <memory>
-#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -28,19 +36,36 @@ struct XmlAttribute {
     std::string_view value;
 };
 
-struct XmlElement {
-    XmlName name;
-    std::span<const XmlAttribute> attrs;  // in source order
-    std::string_view text;  // element text (before the first child); empty = none
-    std::string_view tail;  // text after the end tag, before the next sibling or the parent's end
-    std::span<XmlElement* const> children;
-    XmlElement* parent = nullptr;
-    std::uint32_t ordinal = 0;  // position in document order (0 = root)
+class XmlDocument;
+class XmlChildren;
+class XmlAttributes;
+
+class XmlElement {
+public:
+    XmlElement() = default;  // refers to no element
+    explicit operator bool() const { return doc_ != nullptr; }
+    bool operator==(const XmlElement&) const = default;
+
+    // Position in document order (0 = root).
+    std::uint32_t ordinal() const { return index_; }
+    const XmlName& name() const;
+    XmlAttributes attrs() const;  // in source order
+    std::string_view text() const;  // element text (before the first child); empty = none
+    std::string_view tail() const;  // text after the end tag, before the next sibling or the parent's end
+    XmlChildren children() const;
 
     // True when the element has this name and no namespace.
-    bool is(std::string_view plain_name) const { return name.ns.empty() && name.local == plain_name; }
-    // First direct child with this plain name, or nullptr.
-    const XmlElement* first_child(std::string_view plain_name) const;
+    bool is(std::string_view plain_name) const;
+    // First direct child with this plain name; refers to no element when there is none.
+    XmlElement first_child(std::string_view plain_name) const;
+
+private:
+    friend class XmlDocument;
+    friend class XmlChildren;
+    XmlElement(const XmlDocument* doc, std::uint32_t index) : doc_(doc), index_(index) {}
+
+    const XmlDocument* doc_ = nullptr;
+    std::uint32_t index_ = 0;
 };
 
 class XmlDocument {
@@ -49,33 +74,191 @@ public:
     XmlDocument(const XmlDocument&) = delete;
     XmlDocument& operator=(const XmlDocument&) = delete;
 
-    const XmlElement* root() const { return count_ ? &element(0) : nullptr; }
+    // Refers to no element in a document without elements.
+    XmlElement root() const { return count_ ? XmlElement(this, 0) : XmlElement(); }
     std::size_t element_count() const { return count_; }
-    // The element at a position in document order (the order of the start tags).
-    const XmlElement& element(std::size_t ordinal) const
-    {
-        return chunks_[ordinal >> CHUNK_BITS][ordinal & (CHUNK - 1)];
-    }
+    // The element at a position in document order.
+    XmlElement element(std::size_t ordinal) const { return XmlElement(this, static_cast<std::uint32_t>(ordinal)); }
+    // Position just after an element's subtree: its next sibling, if it has one.
+    std::uint32_t subtree_end(std::uint32_t ordinal) const { return node(ordinal).end; }
+    // Every distinct element and attribute name, in the order of first use.
+    const std::vector<XmlName>& names() const { return names_; }
+    // Size of the text the document was read from.
+    std::size_t source_size() const { return source_size_; }
 
 private:
     friend class XmlBuilder;
-    static constexpr std::size_t CHUNK_BITS = 12;
-    static constexpr std::size_t CHUNK = std::size_t{1} << CHUNK_BITS;
+    friend class XmlElement;
+    friend class XmlAttributes;
 
-    XmlElement& element_mut(std::size_t ordinal) { return chunks_[ordinal >> CHUNK_BITS][ordinal & (CHUNK - 1)]; }
+    // A text is its position in chars_, where its length (7 bits a byte,
+    // low bits first, the high bit set on every byte but the last) stands
+    // before its characters. Position 0 holds the empty text.
+    using Text = std::uint32_t;
+    struct Node {
+        std::uint32_t name;   // in names_
+        std::uint32_t end;    // first position after the subtree
+        std::uint32_t attrs;  // first attribute in attrs_; they run to the next element's first
+        Text text, tail;
+    };
+    struct Attr {
+        std::uint32_t name;
+        Text value;
+    };
 
-    std::vector<std::unique_ptr<XmlElement[]>> chunks_;  // element storage; addresses never move
-    std::size_t count_ = 0;
-    std::string chars_;                      // element texts, tails and attribute values
-    std::vector<std::unique_ptr<std::string>> names_;  // distinct raw names
-    std::vector<XmlAttribute> attr_store_;
-    std::vector<XmlElement*> child_store_;
+    // Records in blocks that never move and are never cleared before use.
+    template <typename T>
+    class Store {
+    public:
+        static constexpr std::size_t BITS = 14;
+        static constexpr std::size_t BLOCK = std::size_t{1} << BITS;
+        T& operator[](std::size_t i) { return blocks_[i >> BITS][i & (BLOCK - 1)]; }
+        const T& operator[](std::size_t i) const { return blocks_[i >> BITS][i & (BLOCK - 1)]; }
+        std::size_t size() const { return size_; }
+        T& push()
+        {
+            if ((size_ & (BLOCK - 1)) == 0) blocks_.push_back(std::make_unique_for_overwrite<T[]>(BLOCK));
+            return (*this)[size_++];
+        }
+
+    private:
+        std::vector<std::unique_ptr<T[]>> blocks_;
+        std::size_t size_ = 0;
+    };
+
+    const Node& node(std::uint32_t i) const { return nodes_[i]; }
+    std::string_view view(Text t) const
+    {
+        const auto* p = reinterpret_cast<const unsigned char*>(chars_.data()) + t;
+        std::size_t len = *p & 0x7F;
+        for (unsigned shift = 7; *p++ & 0x80; shift += 7) len |= std::size_t{*p & 0x7Fu} << shift;
+        return std::string_view(reinterpret_cast<const char*>(p), len);
+    }
+    std::uint32_t attrs_end(std::uint32_t i) const
+    {
+        return i + 1 < count_ ? nodes_[i + 1].attrs : static_cast<std::uint32_t>(attrs_.size());
+    }
+
+    Store<Node> nodes_;
+    std::uint32_t count_ = 0;
+    Store<Attr> attrs_;
+    std::string chars_;  // element texts, tails and attribute values, each after its length
+    std::vector<XmlName> names_;
+    std::vector<std::unique_ptr<std::string>> name_chars_;  // distinct raw names
+    std::size_t source_size_ = 0;
 };
+
+// The direct children of an element, in document order.
+class XmlChildren {
+public:
+    class iterator {
+    public:
+        using iterator_category = std::forward_iterator_tag;
+        using value_type = XmlElement;
+        using difference_type = std::ptrdiff_t;
+        using pointer = void;
+        using reference = XmlElement;
+        iterator() = default;
+        iterator operator++(int)
+        {
+            iterator old = *this;
+            ++*this;
+            return old;
+        }
+        XmlElement operator*() const { return XmlElement(doc_, i_); }
+        iterator& operator++()
+        {
+            i_ = doc_->subtree_end(i_);
+            return *this;
+        }
+        bool operator==(const iterator& o) const { return i_ == o.i_; }
+
+    private:
+        friend class XmlChildren;
+        iterator(const XmlDocument* doc, std::uint32_t i) : doc_(doc), i_(i) {}
+        const XmlDocument* doc_ = nullptr;
+        std::uint32_t i_ = 0;
+    };
+    iterator begin() const { return iterator(doc_, first_); }
+    iterator end() const { return iterator(doc_, end_); }
+    bool empty() const { return first_ == end_; }
+
+private:
+    friend class XmlElement;
+    XmlChildren(const XmlDocument* doc, std::uint32_t first, std::uint32_t end) : doc_(doc), first_(first), end_(end) {}
+    const XmlDocument* doc_;
+    std::uint32_t first_, end_;
+};
+
+// The attributes of an element, in source order.
+class XmlAttributes {
+public:
+    class iterator {
+    public:
+        using iterator_category = std::forward_iterator_tag;
+        using value_type = XmlAttribute;
+        using difference_type = std::ptrdiff_t;
+        using pointer = void;
+        using reference = XmlAttribute;
+        iterator() = default;
+        iterator operator++(int)
+        {
+            iterator old = *this;
+            ++*this;
+            return old;
+        }
+        XmlAttribute operator*() const { return (*owner_)[i_]; }
+        iterator& operator++()
+        {
+            ++i_;
+            return *this;
+        }
+        bool operator==(const iterator& o) const { return i_ == o.i_; }
+
+    private:
+        friend class XmlAttributes;
+        iterator(const XmlAttributes* owner, std::size_t i) : owner_(owner), i_(i) {}
+        const XmlAttributes* owner_ = nullptr;
+        std::size_t i_ = 0;
+    };
+    std::size_t size() const { return end_ - first_; }
+    bool empty() const { return first_ == end_; }
+    XmlAttribute operator[](std::size_t i) const
+    {
+        const XmlDocument::Attr& a = doc_->attrs_[first_ + i];
+        return {doc_->names_[a.name], doc_->view(a.value)};
+    }
+    iterator begin() const { return iterator(this, 0); }
+    iterator end() const { return iterator(this, size()); }
+
+private:
+    friend class XmlElement;
+    XmlAttributes(const XmlDocument* doc, std::uint32_t first, std::uint32_t end) : doc_(doc), first_(first), end_(end) {}
+    const XmlDocument* doc_;
+    std::uint32_t first_, end_;
+};
+
+inline const XmlName& XmlElement::name() const { return doc_->names_[doc_->node(index_).name]; }
+inline std::string_view XmlElement::text() const { return doc_->view(doc_->node(index_).text); }
+inline std::string_view XmlElement::tail() const { return doc_->view(doc_->node(index_).tail); }
+inline XmlAttributes XmlElement::attrs() const
+{
+    return XmlAttributes(doc_, doc_->node(index_).attrs, doc_->attrs_end(index_));
+}
+inline XmlChildren XmlElement::children() const
+{
+    return XmlChildren(doc_, index_ + 1, doc_->node(index_).end);
+}
+inline bool XmlElement::is(std::string_view plain_name) const
+{
+    const XmlName& n = name();
+    return n.ns.empty() && n.local == plain_name;
+}
 
 // Parses UTF-8 text (already decoded) into a document. The encoding named in
 // the text's declaration is never consulted; no external entity or DTD is
-// loaded. Returns nullptr when the text is not well-formed; `error` then holds
-// the parser's message.
+// loaded. Returns nullptr when the text is not well-formed or too large for
+// the document's 32-bit positions; `error` then holds the parser's message.
 std::shared_ptr<const XmlDocument> parse_xml(std::string_view utf8, std::string* error = nullptr);
 
 } // namespace tolvex

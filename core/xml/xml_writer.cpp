@@ -19,11 +19,7 @@ class Prefixes {
 public:
     explicit Prefixes(const XmlDocument& doc)
     {
-        for (std::size_t i = 0; i < doc.element_count(); ++i) {
-            const XmlElement& e = doc.element(i);
-            add(e.name.ns);
-            for (const XmlAttribute& a : e.attrs) add(a.name.ns);
-        }
+        for (const XmlName& name : doc.names()) add(name.ns);
     }
 
     std::string_view prefix(std::string_view uri) const { return map_.at(uri); }
@@ -75,7 +71,7 @@ public:
     {
         // Sorted into document order, so the walk below meets them in turn.
         overrides_.reserve(overrides.size());
-        for (const auto& [elem, text] : overrides) overrides_.push_back({elem->ordinal, text});
+        for (const auto& [elem, text] : overrides) overrides_.push_back({elem.ordinal(), text});
         std::sort(overrides_.begin(), overrides_.end(),
                   [](const Override& a, const Override& b) { return a.ordinal < b.ordinal; });
     }
@@ -85,7 +81,7 @@ public:
         out_.reserve(estimate(doc));
         out_ += "<?xml version='1.0' encoding='utf-8'?>";
         out_ += line_end_;
-        if (doc.root()) write_tree(doc.root());
+        if (doc.root()) write_tree(doc);
         return std::move(out_);
     }
 
@@ -95,27 +91,20 @@ private:
         std::string_view text;
     };
 
-    static std::size_t estimate(const XmlDocument& doc)
-    {
-        // The text of the document plus the tags, roughly.
-        std::size_t n = 64;
-        for (std::size_t i = 0; i < doc.element_count(); ++i) {
-            const XmlElement& e = doc.element(i);
-            n += 2 * e.name.local.size() + e.text.size() + e.tail.size() + 8;
-            for (const XmlAttribute& a : e.attrs) n += a.name.local.size() + a.value.size() + 4;
-        }
-        return n + n / 8;
-    }
+    // Output is about as long as the text read, a little longer with the
+    // short form of empty elements and the escapes.
+    static std::size_t estimate(const XmlDocument& doc) { return 64 + doc.source_size() + doc.source_size() / 16; }
 
-    std::string_view text_of(const XmlElement* e)
+    std::string_view text_of(XmlElement e)
     {
-        while (next_override_ < overrides_.size() && overrides_[next_override_].ordinal < e->ordinal) {
+        const std::uint32_t ordinal = e.ordinal();
+        while (next_override_ < overrides_.size() && overrides_[next_override_].ordinal < ordinal) {
             ++next_override_;
         }
-        if (next_override_ < overrides_.size() && overrides_[next_override_].ordinal == e->ordinal) {
+        if (next_override_ < overrides_.size() && overrides_[next_override_].ordinal == ordinal) {
             return overrides_[next_override_].text;
         }
-        return e->text;
+        return e.text();
     }
 
     void write_name(const XmlName& name)
@@ -160,24 +149,24 @@ private:
     }
 
     // Writes the start tag; true when the element is written as "<name />".
-    bool write_start(const XmlElement* e)
+    bool write_start(XmlElement e, const XmlDocument& doc)
     {
         out_ += '<';
-        write_name(e->name);
-        if (!e->parent) {
+        write_name(e.name());
+        if (e.ordinal() == 0) {
             for (const auto& [prefix, uri] : prefixes_.declarations()) {
                 out_ += " xmlns:";
                 out_ += prefix;
                 write_attr(uri);
             }
         }
-        for (const XmlAttribute& a : e->attrs) {
+        for (const XmlAttribute a : e.attrs()) {
             out_ += ' ';
             write_name(a.name);
             write_attr(a.value);
         }
         const std::string_view text = text_of(e);
-        if (text.empty() && e->children.empty()) {
+        if (text.empty() && doc.subtree_end(e.ordinal()) == e.ordinal() + 1) {
             out_ += " />";
             return true;
         }
@@ -186,38 +175,36 @@ private:
         return false;
     }
 
-    void write_end(const XmlElement* e)
+    void write_end(XmlElement e)
     {
         out_ += "</";
-        write_name(e->name);
+        write_name(e.name());
         out_ += '>';
+        if (e.ordinal() != 0) write_escaped(e.tail(), 1);
     }
 
-    // Depth-first with an explicit stack, so any nesting depth is fine.
-    void write_tree(const XmlElement* root)
+    // In document order; an element is closed once the walk reaches the end
+    // of its subtree. The open elements are kept in a list, so any nesting
+    // depth is fine.
+    void write_tree(const XmlDocument& doc)
     {
-        struct Frame {
-            const XmlElement* e;
-            std::size_t next_child;
-        };
-        std::vector<Frame> stack;
-        if (write_start(root)) return;
-        stack.push_back({root, 0});
-        while (!stack.empty()) {
-            Frame& f = stack.back();
-            if (f.next_child == f.e->children.size()) {
-                const XmlElement* done = f.e;
-                stack.pop_back();
-                write_end(done);
-                if (!stack.empty()) write_escaped(done->tail, 1);
-                continue;
+        std::vector<std::uint32_t> open;
+        const auto count = static_cast<std::uint32_t>(doc.element_count());
+        for (std::uint32_t i = 0; i < count; ++i) {
+            while (!open.empty() && doc.subtree_end(open.back()) <= i) {
+                write_end(doc.element(open.back()));
+                open.pop_back();
             }
-            const XmlElement* child = f.e->children[f.next_child++];
-            if (write_start(child)) {
-                write_escaped(child->tail, 1);
+            const XmlElement e = doc.element(i);
+            if (write_start(e, doc)) {
+                if (i != 0) write_escaped(e.tail(), 1);
             } else {
-                stack.push_back({child, 0});
+                open.push_back(i);
             }
+        }
+        while (!open.empty()) {
+            write_end(doc.element(open.back()));
+            open.pop_back();
         }
     }
 

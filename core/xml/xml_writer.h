@@ -20,7 +20,7 @@ inline constexpr std::string_view PLATFORM_LINE_END = "\n";
 
 // Element texts to write in place of the texts held by the document, one
 // pair per element of that document, in any order.
-using TextOverrides = std::vector<std::pair<const XmlElement*, std::string>>;
+using TextOverrides = std::vector<std::pair<XmlElement, std::string>>;
 
 std::string serialize_xml(const XmlDocument& doc, const TextOverrides& overrides = {},
                           std::string_view line_end = PLATFORM_LINE_END);

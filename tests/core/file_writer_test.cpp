@@ -155,7 +155,7 @@ TEST_F(FileWriter, SavedValuesDoNotStickToTheDocument)
     ASSERT_EQ(save_files(hulls, {}, spath("second"), "\n").saved, 1);
     EXPECT_NE(read_all(path("second/ShipHulls_A.xml")).find("<DisplaySize>18</DisplaySize>"),
               std::string::npos);
-    EXPECT_EQ(hulls[0].elem->text, "18");
+    EXPECT_EQ(hulls[0].elem.text(), "18");
     EXPECT_EQ(hulls[0].original, 18);
 }
 

@@ -59,14 +59,14 @@ TEST(ReaderWorkedExample, ShipHulls)
         EXPECT_EQ(e.original, expected[i].second);
         EXPECT_EQ(e.filename, "ShipHulls_Test.xml");
         EXPECT_EQ(e.filepath, WORKED + "ShipHulls_Test.xml");
-        ASSERT_NE(e.elem, nullptr);
-        EXPECT_TRUE(e.elem->is("DisplaySize"));
+        ASSERT_TRUE(e.elem);
+        EXPECT_TRUE(e.elem.is("DisplaySize"));
         EXPECT_EQ(e.tree, hulls[0].tree);
         EXPECT_FALSE(e.new_value);
         EXPECT_FALSE(e.manual);
         EXPECT_EQ(e.status, EntryStatus::New);
     }
-    EXPECT_EQ(hulls[1].elem->text, " 21 ");  // the element as read, untrimmed
+    EXPECT_EQ(hulls[1].elem.text(), " 21 ");  // the element as read, untrimmed
 }
 
 TEST(ReaderWorkedExample, ComponentDefinitions)
@@ -79,16 +79,16 @@ TEST(ReaderWorkedExample, ComponentDefinitions)
     EXPECT_EQ(comps[0].label, "Comp.Def._Test.xml / Test Beam A");
     EXPECT_EQ(comps[0].x_orig, 0.75);
     EXPECT_EQ(comps[0].y_orig, 1.0);
-    ASSERT_NE(comps[0].x_elem, nullptr);
-    EXPECT_EQ(comps[0].x_elem->text, "0.75");
-    ASSERT_NE(comps[0].y_elem, nullptr);
-    EXPECT_EQ(comps[0].y_elem->text, "1.0");
+    ASSERT_TRUE(comps[0].x_elem);
+    EXPECT_EQ(comps[0].x_elem.text(), "0.75");
+    ASSERT_TRUE(comps[0].y_elem);
+    EXPECT_EQ(comps[0].y_elem.text(), "1.0");
 
     EXPECT_EQ(comps[1].component_id, 13);
     EXPECT_EQ(comps[1].component_name, "Test Gun B");
     EXPECT_EQ(comps[1].x_orig, 2.25);
     EXPECT_FALSE(comps[1].y_orig);
-    EXPECT_EQ(comps[1].y_elem, nullptr);
+    EXPECT_FALSE(comps[1].y_elem);
 
     EXPECT_EQ(comps[2].component_id, -1);
     EXPECT_EQ(comps[2].component_name, "ID -1");
@@ -283,8 +283,8 @@ TEST(ReaderComponents, BodyScalingSearchAndCoordinates)
     EXPECT_EQ(comps[0].label, "Comp.Def._A.xml / A");
     EXPECT_FALSE(comps[1].x_orig);
     EXPECT_FALSE(comps[1].y_orig);
-    EXPECT_EQ(comps[1].x_elem, nullptr);
-    EXPECT_EQ(comps[1].y_elem, nullptr);
+    EXPECT_FALSE(comps[1].x_elem);
+    EXPECT_FALSE(comps[1].y_elem);
     EXPECT_EQ(comps[1].tree, comps[0].tree);
     EXPECT_FALSE(comps[2].x_orig);
     EXPECT_EQ(comps[2].y_orig, 6.0);
@@ -378,11 +378,11 @@ TEST(ReaderHelpers, ShortenFilenameTxteBaseName)
     EXPECT_EQ(shorten_filename("ShipHulls_Test.xml"), "ShipHulls_Test.xml");
     EXPECT_EQ(shorten_filename("ComponentDefinitions_ComponentDefinitions_X.xml"), "Comp.Def._Comp.Def._X.xml");
 
-    EXPECT_EQ(txte(nullptr), "");
-    XmlElement e;
-    EXPECT_EQ(txte(&e), "");
-    e.text = " \t a b \n";
-    EXPECT_EQ(txte(&e), "a b");
+    EXPECT_EQ(txte(XmlElement()), "");
+    const auto doc = parse_xml("<r><e/><t> \t a b \n</t></r>");
+    ASSERT_TRUE(doc);
+    EXPECT_EQ(txte(doc->root().first_child("e")), "");
+    EXPECT_EQ(txte(doc->root().first_child("t")), "a b");
 
     EXPECT_EQ(base_name("a/b/ShipHulls.xml"), "ShipHulls.xml");
 #ifdef Q_OS_WIN

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 using namespace tolvex;
 
@@ -18,6 +19,11 @@ std::string roundtrip(std::string_view text, std::string_view line_end = "\n")
     auto doc = parse_xml(decode_utf8_lossy(text), &error);
     EXPECT_TRUE(doc) << error;
     return doc ? serialize_xml(*doc, {}, line_end) : std::string();
+}
+
+std::vector<XmlElement> children_of(XmlElement e)
+{
+    return std::vector<XmlElement>(e.children().begin(), e.children().end());
 }
 
 } // namespace
@@ -61,23 +67,26 @@ TEST(XmlParse, KeepsTextTailsAttributeOrderAndDropsComments)
 {
     auto doc = parse_xml("<?xml version=\"1.0\"?>\n<!DOCTYPE r>\n<r b=\"2\" a=\"1\">\n  <!-- note -->\n  <x>1</x>\n  <?pi data?><y/>tail</r>\n");
     ASSERT_TRUE(doc);
-    const XmlElement* r = doc->root();
-    EXPECT_EQ(r->attrs[0].name.local, "b");
-    EXPECT_EQ(r->attrs[1].name.local, "a");
-    EXPECT_EQ(r->text, "\n  \n  ");  // the white space on both sides of the comment stays
-    ASSERT_EQ(r->children.size(), 2u);
-    EXPECT_EQ(r->children[0]->text, "1");
-    EXPECT_EQ(r->children[0]->tail, "\n  ");
-    EXPECT_EQ(r->children[1]->tail, "tail");
-    EXPECT_EQ(r->first_child("y"), r->children[1]);
+    const XmlElement r = doc->root();
+    ASSERT_EQ(r.attrs().size(), 2u);
+    EXPECT_EQ(r.attrs()[0].name.local, "b");
+    EXPECT_EQ(r.attrs()[1].name.local, "a");
+    EXPECT_EQ(r.attrs()[1].value, "1");
+    EXPECT_EQ(r.text(), "\n  \n  ");  // the white space on both sides of the comment stays
+    const std::vector<XmlElement> children = children_of(r);
+    ASSERT_EQ(children.size(), 2u);
+    EXPECT_EQ(children[0].text(), "1");
+    EXPECT_EQ(children[0].tail(), "\n  ");
+    EXPECT_EQ(children[1].tail(), "tail");
+    EXPECT_EQ(r.first_child("y"), children[1]);
 }
 
 TEST(XmlParse, NamespacedNamesNeverMatchPlainNames)
 {
     auto doc = parse_xml("<r xmlns=\"urn:a\"><ShipHull/></r>");
     ASSERT_TRUE(doc);
-    EXPECT_FALSE(doc->root()->children[0]->is("ShipHull"));
-    EXPECT_EQ(doc->root()->children[0]->name.ns, "urn:a");
+    EXPECT_FALSE(doc->root().first_child("ShipHull"));
+    EXPECT_EQ(children_of(doc->root())[0].name().ns, "urn:a");
 }
 
 TEST(XmlParse, RefusesBrokenAndHostileDocuments)
@@ -110,7 +119,7 @@ TEST(XmlParse, DeclaredEncodingIsIgnored)
     // The bytes are UTF-8 whatever the declaration says.
     auto doc = parse_xml("<?xml version='1.0' encoding='ISO-8859-1'?><r>caf\xC3\xA9</r>");
     ASSERT_TRUE(doc);
-    EXPECT_EQ(doc->root()->text, "caf\xC3\xA9");
+    EXPECT_EQ(doc->root().text(), "caf\xC3\xA9");
 }
 
 TEST(XmlWrite, OutputForm)
@@ -186,7 +195,8 @@ TEST(XmlWrite, LineEndIsAParameterAndOverridesReplaceText)
 {
     auto doc = parse_xml("<r>\n  <a>1</a>\n  <b/>\n</r>");
     ASSERT_TRUE(doc);
-    TextOverrides overrides{{doc->root()->children[1], "2"}, {doc->root()->children[0], "7"}};
+    const std::vector<XmlElement> children = children_of(doc->root());
+    TextOverrides overrides{{children[1], "2"}, {children[0], "7"}};
     EXPECT_EQ(serialize_xml(*doc, overrides, "\r\n"),
               "<?xml version='1.0' encoding='utf-8'?>\r\n<r>\r\n  <a>7</a>\r\n  <b>2</b>\r\n</r>");
     // The document itself is unchanged.
