@@ -10,23 +10,35 @@
 #include <QString>
 
 #include <cmath>
+#include <cstring>
 #include <optional>
 
 namespace tolvex {
 
 namespace {
 
-// The parsed document of a file's text, or nullptr (with the parser's
-// message in `problem` when it is given) when the text is not well-formed.
-std::shared_ptr<const XmlDocument> parse_document(std::string_view decoded, std::string* problem)
+// Sets `problem`, when given, to why a text gave no document (`error`: the
+// parser's message), or clears it.
+void tell_problem(const std::shared_ptr<const XmlDocument>& doc, const std::string& error, std::string* problem)
 {
-    std::string error;
-    std::shared_ptr<const XmlDocument> doc = parse_xml(decoded, problem ? &error : nullptr);
-    if (doc && !doc->root())
-        doc.reset();
     if (problem)
         *problem = doc ? std::string() : "XML error: " + (error.empty() ? "no root element" : error);
-    return doc;
+}
+
+// A file's text as the readers see it: valid UTF-8 (see utf8_text), and its
+// parsed document, or nullptr when it is not well-formed.
+struct ParsedText {
+    std::string_view text;
+    std::shared_ptr<const XmlDocument> doc;
+};
+
+ParsedText parse_bytes(std::string_view bytes, std::string& storage, std::string* problem)
+{
+    std::string error;
+    ParsedText out{utf8_text(bytes, storage), nullptr};
+    out.doc = parse_xml(out.text, problem ? &error : nullptr);
+    tell_problem(out.doc, error, problem);
+    return out;
 }
 
 std::string_view after_last_slash(std::string_view s)
@@ -133,14 +145,12 @@ std::string base_name(std::string_view path)
     return std::string(sep == std::string_view::npos ? path : path.substr(sep + 1));
 }
 
-HullList parse_shiphull_bytes(const std::string& filepath, std::string_view bytes,
-                              std::string* problem)
+namespace {
+
+HullList hull_entries(const std::string& filepath, const ParsedText& parsed)
 {
     HullList out;
-    std::string storage;
-    const std::string_view decoded = utf8_text(bytes, storage);
-    // nullptr when the text is not well-formed
-    std::shared_ptr<const XmlDocument> doc = parse_document(decoded, problem);
+    const std::shared_ptr<const XmlDocument>& doc = parsed.doc;
     if (!doc)
         return out;
 
@@ -170,14 +180,10 @@ HullList parse_shiphull_bytes(const std::string& filepath, std::string_view byte
     return out;
 }
 
-ComponentList parse_componentdef_bytes(const std::string& filepath, std::string_view bytes,
-                                       std::string* problem)
+ComponentList comp_entries(const std::string& filepath, const ParsedText& parsed)
 {
     ComponentList out;
-    std::string storage;
-    const std::string_view decoded = utf8_text(bytes, storage);
-    // nullptr when the text is not well-formed
-    std::shared_ptr<const XmlDocument> doc = parse_document(decoded, problem);
+    const std::shared_ptr<const XmlDocument>& doc = parsed.doc;
     if (!doc)
         return out;
 
@@ -222,7 +228,7 @@ ComponentList parse_componentdef_bytes(const std::string& filepath, std::string_
         std::string name = txte(candidate.first_child("Name"));
         if (name.empty()) {
             if (!comment_names)
-                comment_names.emplace(decoded);
+                comment_names.emplace(parsed.text);
             name = comment_names->lookup(id);
         }
         if (name.empty())
@@ -244,31 +250,79 @@ ComponentList parse_componentdef_bytes(const std::string& filepath, std::string_
     return out;
 }
 
-namespace {
-
-// A reader over the file's bytes, its entries told which file they came from.
-template <typename List, typename Parse>
-List parse_file(const std::string& filepath, std::string* problem, Parse parse)
+// A file's text read straight into the parser's buffer and parsed there.
+// A file too large for the buffer is read into `raw`; text that is not
+// valid UTF-8 is parsed from its decoded form in `decoded`.
+ParsedText parse_file_text(const std::string& filepath, XmlBufferParser& parser, std::string& raw,
+                           std::string& decoded, std::shared_ptr<SourceFile>& source, std::string* problem)
 {
-    std::optional<SourceBytes> read = read_source_file(filepath, problem);
+    char* data = nullptr;
+    bool in_parser = true;
+    const auto room = [&](std::size_t size) {
+        data = parser.buffer(size);
+        if (!data) {
+            in_parser = false;
+            raw.resize(size);
+            data = raw.data();
+        }
+        return data;
+    };
+    std::optional<SourceRead> read = read_source_file(filepath, room, problem);
     if (!read)
         return {};
-    List out = parse(filepath, std::string_view(read->bytes.constData(), read->bytes.size()), problem);
+    source = std::move(read->source);
+
+    ParsedText out{utf8_text(std::string_view(data, read->size), decoded), nullptr};
+    std::string error;
+    if (in_parser && decoded.empty()) {
+        // Valid as read; without a byte-order mark it starts the buffer.
+        if (out.text.data() != data)
+            std::memmove(data, out.text.data(), out.text.size());
+        out.text = std::string_view(data, out.text.size());
+        out.doc = parser.parse(out.text.size(), problem ? &error : nullptr);
+    } else {
+        out.doc = parse_xml(out.text, problem ? &error : nullptr);
+    }
+    tell_problem(out.doc, error, problem);
+    return out;
+}
+
+// A reader over a file, its entries told which file they came from.
+template <typename List, typename Entries>
+List parse_file(const std::string& filepath, std::string* problem, Entries entries)
+{
+    XmlBufferParser parser;  // holds the text until the entries are read
+    std::string raw, decoded;
+    std::shared_ptr<SourceFile> source;
+    List out = entries(filepath, parse_file_text(filepath, parser, raw, decoded, source, problem));
     for (auto& e : out)
-        e.source = read->source;
+        e.source = source;
     return out;
 }
 
 } // namespace
 
+HullList parse_shiphull_bytes(const std::string& filepath, std::string_view bytes, std::string* problem)
+{
+    std::string storage;
+    return hull_entries(filepath, parse_bytes(bytes, storage, problem));
+}
+
+ComponentList parse_componentdef_bytes(const std::string& filepath, std::string_view bytes,
+                                       std::string* problem)
+{
+    std::string storage;
+    return comp_entries(filepath, parse_bytes(bytes, storage, problem));
+}
+
 HullList parse_shiphull_file(const std::string& filepath, std::string* problem)
 {
-    return parse_file<HullList>(filepath, problem, parse_shiphull_bytes);
+    return parse_file<HullList>(filepath, problem, hull_entries);
 }
 
 ComponentList parse_componentdef_file(const std::string& filepath, std::string* problem)
 {
-    return parse_file<ComponentList>(filepath, problem, parse_componentdef_bytes);
+    return parse_file<ComponentList>(filepath, problem, comp_entries);
 }
 
 } // namespace tolvex

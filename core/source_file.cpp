@@ -44,9 +44,10 @@ FileStamp file_stamp(const std::string& path)
     return stamp;
 }
 
-std::optional<SourceBytes> read_source_file(const std::string& path, std::string* problem)
+std::optional<SourceRead> read_source_file(const std::string& path, const std::function<char*(std::size_t)>& room,
+                                           std::string* problem)
 {
-    const auto fail = [problem](std::string reason) -> std::optional<SourceBytes> {
+    const auto fail = [problem](std::string reason) -> std::optional<SourceRead> {
         if (problem)
             *problem = "cannot be read: " + reason;
         return std::nullopt;
@@ -67,15 +68,16 @@ std::optional<SourceBytes> read_source_file(const std::string& path, std::string
     QFile file(QString::fromStdString(path));
     if (!file.open(QIODevice::ReadOnly))
         return fail(file.errorString().toStdString());
-    QByteArray bytes = file.read(static_cast<qint64>(source->stamp.size));
-    if (file.error() != QFileDevice::NoError)
+    const auto size = static_cast<std::size_t>(source->stamp.size);
+    const qint64 got = file.read(room(size), static_cast<qint64>(size));
+    if (got < 0 || file.error() != QFileDevice::NoError)
         return fail(file.errorString().toStdString());
 
     source->real_path = resolved_path(path);
     const fs::path p = to_fs(path);
     const fs::path folder = p.has_parent_path() ? p.parent_path() : fs::path(".");
     source->listed_path = from_fs(to_fs(resolved_path(from_fs(folder))) / p.filename());
-    return SourceBytes{std::move(bytes), std::move(source)};
+    return SourceRead{static_cast<std::size_t>(got), std::move(source)};
 }
 
 std::string resolved_path(const std::string& path)

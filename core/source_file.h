@@ -3,9 +3,9 @@
 // it, so that a save can tell whether the file changed since it was read,
 // and which target files are source files.
 
-#include <QByteArray>
-
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -28,17 +28,20 @@ struct SourceFile {
     FileStamp stamp;          // as read, or as a save of this program last left it
 };
 
-struct SourceBytes {
-    QByteArray bytes;
+struct SourceRead {
+    std::size_t size = 0;  // bytes read
     std::shared_ptr<SourceFile> source;
 };
 
 // The bytes of a regular file, or of a link to one, read up to the size the
-// file had when it was looked at, with what was seen of it. Nothing for a
-// missing path, a folder, a pipe, a device or a socket (none of them is
-// opened), and for a file that cannot be opened or read; then `problem`,
-// when given, says why ("cannot be read: it is a folder").
-std::optional<SourceBytes> read_source_file(const std::string& path, std::string* problem = nullptr);
+// file had when it was looked at, with what was seen of it. They are read
+// into the memory that `room` gives for that size, which must hold that
+// many bytes. Nothing for a missing path, a folder, a pipe, a device or a
+// socket (none of them is opened), and for a file that cannot be opened or
+// read; then `problem`, when given, says why ("cannot be read: it is a
+// folder").
+std::optional<SourceRead> read_source_file(const std::string& path, const std::function<char*(std::size_t)>& room,
+                                           std::string* problem = nullptr);
 
 // The absolute form of `path` with links resolved as far as it exists: for
 // a missing file, its folder's resolved path joined with its name. Used as a

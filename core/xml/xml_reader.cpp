@@ -5,6 +5,7 @@
 #include <expat.h>
 
 #include <array>
+#include <climits>
 #include <cstring>
 #include <string>
 #include <unordered_map>
@@ -227,20 +228,51 @@ int XMLCALL on_external_entity(XML_Parser, const XML_Char*, const XML_Char*, con
 
 } // namespace
 
-std::shared_ptr<const XmlDocument> parse_xml(std::string_view utf8, std::string* error)
+namespace {
+
+// The encoding is forced to UTF-8, so the document's own declaration is ignored.
+XML_Parser create_parser()
 {
-    // The encoding is forced to UTF-8, so the document's own declaration is ignored.
     XML_Parser parser = XML_ParserCreateNS("UTF-8", NS_SEP);
-    if (!parser) {
-        if (error) *error = "out of memory";
-        return nullptr;
-    }
-    XmlBuilder builder(parser, utf8.size());
-    XML_SetUserData(parser, &builder);
+    if (!parser) return nullptr;
     XML_SetElementHandler(parser, on_start, on_end);
     XML_SetCharacterDataHandler(parser, on_text);
     XML_SetParamEntityParsing(parser, XML_PARAM_ENTITY_PARSING_NEVER);
     XML_SetExternalEntityRefHandler(parser, on_external_entity);
+    return parser;
+}
+
+// The document once the whole text is parsed (`ok`: without an error), or
+// nullptr with the parser's message.
+std::shared_ptr<const XmlDocument> result(XML_Parser parser, XmlBuilder& builder, bool ok, std::string* error)
+{
+    if (ok && !builder.has_root()) ok = false;
+    if (!ok && error && builder.too_large()) {
+        *error = "document too large";
+    } else if (!ok && error) {
+        *error = std::string(XML_ErrorString(XML_GetErrorCode(parser))) + " at line " +
+                 std::to_string(XML_GetCurrentLineNumber(parser)) + ", column " +
+                 std::to_string(XML_GetCurrentColumnNumber(parser) + 1);
+    }
+    return ok ? builder.finish() : nullptr;
+}
+
+void set_out_of_memory(std::string* error)
+{
+    if (error) *error = "out of memory";
+}
+
+} // namespace
+
+std::shared_ptr<const XmlDocument> parse_xml(std::string_view utf8, std::string* error)
+{
+    XML_Parser parser = create_parser();
+    if (!parser) {
+        set_out_of_memory(error);
+        return nullptr;
+    }
+    XmlBuilder builder(parser, utf8.size());
+    XML_SetUserData(parser, &builder);
 
     bool ok = true;
     const char* data = utf8.data();
@@ -256,16 +288,36 @@ std::shared_ptr<const XmlDocument> parse_xml(std::string_view utf8, std::string*
         data += n;
     } while (left > 0);
 
-    if (ok && !builder.has_root()) ok = false;
-    if (!ok && error && builder.too_large()) {
-        *error = "document too large";
-    } else if (!ok && error) {
-        *error = std::string(XML_ErrorString(XML_GetErrorCode(parser))) + " at line " +
-                 std::to_string(XML_GetCurrentLineNumber(parser)) + ", column " +
-                 std::to_string(XML_GetCurrentColumnNumber(parser) + 1);
-    }
+    std::shared_ptr<const XmlDocument> doc = result(parser, builder, ok, error);
     XML_ParserFree(parser);
-    return ok ? builder.finish() : nullptr;
+    return doc;
+}
+
+XmlBufferParser::XmlBufferParser() : parser_(create_parser()) {}
+
+XmlBufferParser::~XmlBufferParser()
+{
+    if (parser_) XML_ParserFree(static_cast<XML_Parser>(parser_));
+}
+
+char* XmlBufferParser::buffer(std::size_t size)
+{
+    if (!parser_ || size >= static_cast<std::size_t>(INT_MAX)) return nullptr;
+    // Never asked for nothing: expat may have no buffer yet to point to.
+    return static_cast<char*>(XML_GetBuffer(static_cast<XML_Parser>(parser_), static_cast<int>(size) + 1));
+}
+
+std::shared_ptr<const XmlDocument> XmlBufferParser::parse(std::size_t size, std::string* error)
+{
+    const auto parser = static_cast<XML_Parser>(parser_);
+    if (!parser) {
+        set_out_of_memory(error);
+        return nullptr;
+    }
+    XmlBuilder builder(parser, size);
+    XML_SetUserData(parser, &builder);
+    const bool ok = XML_ParseBuffer(parser, static_cast<int>(size), XML_TRUE) != XML_STATUS_ERROR;
+    return result(parser, builder, ok, error);
 }
 
 } // namespace tolvex

@@ -261,4 +261,24 @@ inline bool XmlElement::is(std::string_view plain_name) const
 // the document's 32-bit positions; `error` then holds the parser's message.
 std::shared_ptr<const XmlDocument> parse_xml(std::string_view utf8, std::string* error = nullptr);
 
+// The same for text that is read straight into the parser's own buffer, so
+// that it is never copied. The text stays readable in the buffer until the
+// parser is destroyed.
+class XmlBufferParser {
+public:
+    XmlBufferParser();
+    ~XmlBufferParser();
+    XmlBufferParser(const XmlBufferParser&) = delete;
+    XmlBufferParser& operator=(const XmlBufferParser&) = delete;
+
+    // Room for `size` bytes of UTF-8 text, called once; nullptr when the
+    // parser cannot take that many at once (then parse_xml can).
+    char* buffer(std::size_t size);
+    // Parses the first `size` bytes of the buffer as the whole text.
+    std::shared_ptr<const XmlDocument> parse(std::size_t size, std::string* error = nullptr);
+
+private:
+    void* parser_;
+};
+
 } // namespace tolvex

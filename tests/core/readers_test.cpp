@@ -147,6 +147,43 @@ TEST(ReaderFiles, DecodingReplacesInvalidBytesAndAcceptsByteOrderMark)
     EXPECT_EQ(hulls[0].filename, "ShipHulls_A.xml");
 }
 
+TEST(ReaderFiles, FilesReadLikeTheirBytes)
+{
+    // Files are parsed where they are read; what comes out must not differ
+    // from reading the same bytes from memory.
+    const std::string unnamed = comps_xml("<ComponentDefinition><ComponentId>7</ComponentId><!-- Gun Mk 2 -->"
+                                          "<BodyScaling><X>1.5</X></BodyScaling></ComponentDefinition>");
+    const std::string bom = "\xEF\xBB\xBF";
+    const std::string cases[] = {
+        "",
+        bom,
+        unnamed,
+        bom + unnamed,
+        bom + bom + unnamed,
+        bom + "<ComponentList>\n<x>\xFF</x>" + unnamed.substr(unnamed.find("<Comp", 30)),
+        bom + "<ComponentList>\n  <a></b>",
+        "<ComponentList>\n\xFF<a></b>",
+        std::string(300, ' ') + unnamed,
+    };
+    QTemporaryDir tmp;
+    ASSERT_TRUE(tmp.isValid());
+    const std::string path = tmp.filePath("ComponentDefinitions_T.xml").toStdString();
+    for (const std::string& bytes : cases) {
+        QFile f(QString::fromStdString(path));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(bytes.data(), static_cast<qint64>(bytes.size()));
+        f.close();
+        std::string file_problem, bytes_problem;
+        const ComponentList from_file = parse_componentdef_file(path, &file_problem);
+        const ComponentList from_bytes = parse_componentdef_bytes(path, bytes, &bytes_problem);
+        EXPECT_EQ(file_problem, bytes_problem) << bytes;
+        EXPECT_EQ(labels_of(from_file), labels_of(from_bytes)) << bytes;
+        ASSERT_EQ(from_file.size(), from_bytes.size());
+        for (std::size_t i = 0; i < from_file.size(); ++i)
+            EXPECT_EQ(from_file[i].x_orig, from_bytes[i].x_orig);
+    }
+}
+
 TEST(ReaderShipHulls, Cases)
 {
     struct Case {
