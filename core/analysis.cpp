@@ -102,14 +102,15 @@ AnalysisResult read_data_files(const DataFiles& files, const ReadProgress& progr
         if (!problem.empty())
             result.problems.push_back(base_name(path) + ": " + problem);
     };
+    XmlBufferParser parser;  // one buffer for every file
     for (const std::string& path : files.hull_files) {
         before(path);
-        append_moved(result.hulls, parse_shiphull_file(path, &problem));
+        append_moved(result.hulls, parse_shiphull_file(path, &problem, &parser));
         after(path);
     }
     for (const std::string& path : files.comp_files) {
         before(path);
-        append_moved(result.comps, parse_componentdef_file(path, &problem));
+        append_moved(result.comps, parse_componentdef_file(path, &problem, &parser));
         after(path);
     }
     return result;

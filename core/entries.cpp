@@ -47,9 +47,29 @@ std::string_view after_last_slash(std::string_view s)
     return slash == std::string_view::npos ? s : s.substr(slash + 1);
 }
 
+bool is_ascii(std::string_view s)
+{
+    for (const unsigned char c : s)
+        if (c >= 0x80)
+            return false;
+    return true;
+}
+
+char ascii_lower(char c)
+{
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
 bool differ_ignoring_case(const std::string& a, const std::string& b)
 {
-    return QString::fromStdString(a).toLower() != QString::fromStdString(b).toLower();
+    if (!is_ascii(a) || !is_ascii(b))
+        return QString::fromStdString(a).toLower() != QString::fromStdString(b).toLower();
+    if (a.size() != b.size())
+        return true;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (ascii_lower(a[i]) != ascii_lower(b[i]))
+            return true;
+    return false;
 }
 
 // The ship's description: "{role} · {name}" when both are given and differ
@@ -289,12 +309,15 @@ ParsedText parse_file_text(const std::string& filepath, XmlBufferParser& parser,
 
 // A reader over a file, its entries told which file they came from.
 template <typename List, typename Entries>
-List parse_file(const std::string& filepath, std::string* problem, Entries entries)
+List parse_file(const std::string& filepath, std::string* problem, XmlBufferParser* parser, Entries entries)
 {
-    XmlBufferParser parser;  // holds the text until the entries are read
+    std::optional<XmlBufferParser> own;
+    if (!parser)
+        parser = &own.emplace();
+    // The parser holds the text until the entries are read.
     std::string raw, decoded;
     std::shared_ptr<SourceFile> source;
-    List out = entries(filepath, parse_file_text(filepath, parser, raw, decoded, source, problem));
+    List out = entries(filepath, parse_file_text(filepath, *parser, raw, decoded, source, problem));
     for (auto& e : out)
         e.source = source;
     return out;
@@ -315,14 +338,14 @@ ComponentList parse_componentdef_bytes(const std::string& filepath, std::string_
     return comp_entries(filepath, parse_bytes(bytes, storage, problem));
 }
 
-HullList parse_shiphull_file(const std::string& filepath, std::string* problem)
+HullList parse_shiphull_file(const std::string& filepath, std::string* problem, XmlBufferParser* parser)
 {
-    return parse_file<HullList>(filepath, problem, hull_entries);
+    return parse_file<HullList>(filepath, problem, parser, hull_entries);
 }
 
-ComponentList parse_componentdef_file(const std::string& filepath, std::string* problem)
+ComponentList parse_componentdef_file(const std::string& filepath, std::string* problem, XmlBufferParser* parser)
 {
-    return parse_file<ComponentList>(filepath, problem, comp_entries);
+    return parse_file<ComponentList>(filepath, problem, parser, comp_entries);
 }
 
 } // namespace tolvex

@@ -58,8 +58,12 @@ using ComponentList = std::vector<ComponentEntry>;
 // because it could not be read or is not well-formed ("not well-formed
 // (invalid token) at line 3, column 5"), and left empty otherwise. The
 // entries returned are the same either way.
-HullList parse_shiphull_file(const std::string& filepath, std::string* problem = nullptr);
-ComponentList parse_componentdef_file(const std::string& filepath, std::string* problem = nullptr);
+// `parser`, when given, reads the file; one parser reused from file to file
+// allocates its buffer once.
+HullList parse_shiphull_file(const std::string& filepath, std::string* problem = nullptr,
+                             XmlBufferParser* parser = nullptr);
+ComponentList parse_componentdef_file(const std::string& filepath, std::string* problem = nullptr,
+                                      XmlBufferParser* parser = nullptr);
 
 // The same over text already in memory (bytes as read from the file).
 HullList parse_shiphull_bytes(const std::string& filepath, std::string_view bytes,

@@ -70,20 +70,24 @@ public:
         if (!open_.empty()) target_ = &n.tail;  // nothing is kept after the root
     }
 
-    // Texts cut by comments, entities or line breaks arrive in pieces; each
-    // piece lands behind the previous one, since nothing else is written
-    // before the text ends.
+    // Texts cut by comments, entities or line breaks arrive in pieces. While
+    // a text is white space only, it is gathered aside (most such texts are
+    // stored already); else each piece lands in the store behind the
+    // previous one, since nothing else is written there before the text ends.
     void text(const XML_Char* s, int n)
     {
         if (!target_ || stopped_ || n <= 0) return;
-        std::string& chars = doc_->chars_;
         const auto len = static_cast<std::size_t>(n);
-        if (len + MAX_LENGTH_BYTES > UINT32_MAX - chars.size()) return stop();
-        if (len_ == 0) {
-            off_ = chars.size();
-            chars.push_back('\0');  // room for a length below 128
+        if (!in_store_) {
+            if (blank_len_ + len <= blank_.size() && is_blank(std::string_view(s, len))) {
+                std::memcpy(blank_.data() + blank_len_, s, len);
+                blank_len_ += len;
+                return;
+            }
+            if (!begin_in_store()) return;
         }
-        chars.append(s, len);
+        if (!room_for(len)) return;
+        doc_->chars_.append(s, len);
         len_ += len;
     }
 
@@ -94,7 +98,36 @@ public:
 
 private:
     static constexpr std::size_t MAX_LENGTH_BYTES = 5;  // enough for 32 bits
-    static constexpr std::size_t MAX_SHARED = 256;
+
+    static bool is_blank(std::string_view s)
+    {
+        for (const char c : s)
+            if (c != ' ' && c != '\n' && c != '\t' && c != '\r') return false;
+        return true;
+    }
+
+    // False (and the parser stopped) when the store would outgrow 32-bit positions.
+    bool room_for(std::size_t len)
+    {
+        if (len + MAX_LENGTH_BYTES <= UINT32_MAX - doc_->chars_.size()) return true;
+        stop();
+        return false;
+    }
+
+    // The text goes on in the store, after room for a length below 128 and
+    // what was gathered aside.
+    bool begin_in_store()
+    {
+        if (!room_for(blank_len_)) return false;
+        std::string& chars = doc_->chars_;
+        off_ = chars.size();
+        chars.push_back('\0');
+        chars.append(blank_.data(), blank_len_);
+        len_ = blank_len_;
+        blank_len_ = 0;
+        in_store_ = true;
+        return true;
+    }
 
     // Writes the length of the text that has ended before its characters.
     // A white-space text is stored once per document: the same indentation
@@ -104,19 +137,21 @@ private:
         if (!target_) return;
         std::uint32_t& ref = *target_;
         target_ = nullptr;
-        if (len_ == 0) return;
+        std::uint32_t* shared = nullptr;
+        if (!in_store_) {
+            if (blank_len_ == 0) return;
+            shared = shared_slot(std::string_view(blank_.data(), blank_len_));
+            if (*shared) {
+                ref = *shared;
+                blank_len_ = 0;
+                return;
+            }
+            if (!begin_in_store()) return;
+        }
+        in_store_ = false;
         const std::size_t len = len_;
         len_ = 0;
         std::string& chars = doc_->chars_;
-        std::uint32_t* shared = nullptr;
-        if (len <= MAX_SHARED) {
-            shared = shared_slot(std::string_view(chars.data() + off_ + 1, len));
-            if (shared && *shared) {
-                chars.resize(off_);
-                ref = *shared;
-                return;
-            }
-        }
         unsigned char prefix[MAX_LENGTH_BYTES];
         std::size_t k = 0;
         for (std::size_t v = len;; v >>= 7) {
@@ -130,17 +165,13 @@ private:
     }
 
     // Where the position of this white-space text is kept once it is
-    // stored (0 until then); null when the text is not white space.
+    // stored (0 until then).
     std::uint32_t* shared_slot(std::string_view s)
     {
         bool indentation = s[0] == '\n';
-        for (std::size_t i = 1; i < s.size(); ++i) {
-            if (s[i] == ' ') continue;
-            if (s[i] != '\n' && s[i] != '\t' && s[i] != '\r') return nullptr;
-            indentation = false;
-        }
+        for (std::size_t i = 1; indentation && i < s.size(); ++i)
+            indentation = s[i] == ' ';
         if (indentation && s.size() <= indentation_.size()) return &indentation_[s.size() - 1];
-        if (s[0] != ' ' && s[0] != '\n' && s[0] != '\t' && s[0] != '\r') return nullptr;
         const auto it = shared_.find(s);
         return it != shared_.end() ? &it->second : &shared_.emplace(std::string(s), 0).first->second;
     }
@@ -193,7 +224,10 @@ private:
     std::shared_ptr<XmlDocument> doc_;
     std::vector<std::uint32_t> open_;  // elements whose end tag is still to come
     std::uint32_t* target_ = nullptr;  // the text that character data goes to; null outside the root
-    std::size_t off_ = 0;              // where that text starts in the store, once it has characters
+    std::array<char, 256> blank_;      // the text so far while it is white space only
+    std::size_t blank_len_ = 0;
+    bool in_store_ = false;            // the text is being written to the store
+    std::size_t off_ = 0;              // where it starts there
     std::size_t len_ = 0;              // its length so far
     bool stopped_ = false;
     std::unordered_map<std::string_view, std::uint32_t> name_ids_;
@@ -230,15 +264,19 @@ int XMLCALL on_external_entity(XML_Parser, const XML_Char*, const XML_Char*, con
 
 namespace {
 
-// The encoding is forced to UTF-8, so the document's own declaration is ignored.
-XML_Parser create_parser()
+void set_handlers(XML_Parser parser)
 {
-    XML_Parser parser = XML_ParserCreateNS("UTF-8", NS_SEP);
-    if (!parser) return nullptr;
     XML_SetElementHandler(parser, on_start, on_end);
     XML_SetCharacterDataHandler(parser, on_text);
     XML_SetParamEntityParsing(parser, XML_PARAM_ENTITY_PARSING_NEVER);
     XML_SetExternalEntityRefHandler(parser, on_external_entity);
+}
+
+// The encoding is forced to UTF-8, so the document's own declaration is ignored.
+XML_Parser create_parser()
+{
+    XML_Parser parser = XML_ParserCreateNS("UTF-8", NS_SEP);
+    if (parser) set_handlers(parser);
     return parser;
 }
 
@@ -302,9 +340,16 @@ XmlBufferParser::~XmlBufferParser()
 
 char* XmlBufferParser::buffer(std::size_t size)
 {
-    if (!parser_ || size >= static_cast<std::size_t>(INT_MAX)) return nullptr;
+    const auto parser = static_cast<XML_Parser>(parser_);
+    if (!parser || size >= static_cast<std::size_t>(INT_MAX)) return nullptr;
+    // A reset parser keeps its buffer, but nothing else.
+    if (used_ && XML_ParserReset(parser, "UTF-8")) {
+        set_handlers(parser);
+        used_ = false;
+    }
+    if (used_) return nullptr;
     // Never asked for nothing: expat may have no buffer yet to point to.
-    return static_cast<char*>(XML_GetBuffer(static_cast<XML_Parser>(parser_), static_cast<int>(size) + 1));
+    return static_cast<char*>(XML_GetBuffer(parser, static_cast<int>(size) + 1));
 }
 
 std::shared_ptr<const XmlDocument> XmlBufferParser::parse(std::size_t size, std::string* error)
@@ -314,6 +359,7 @@ std::shared_ptr<const XmlDocument> XmlBufferParser::parse(std::size_t size, std:
         set_out_of_memory(error);
         return nullptr;
     }
+    used_ = true;
     XmlBuilder builder(parser, size);
     XML_SetUserData(parser, &builder);
     const bool ok = XML_ParseBuffer(parser, static_cast<int>(size), XML_TRUE) != XML_STATUS_ERROR;

@@ -263,7 +263,8 @@ std::shared_ptr<const XmlDocument> parse_xml(std::string_view utf8, std::string*
 
 // The same for text that is read straight into the parser's own buffer, so
 // that it is never copied. The text stays readable in the buffer until the
-// parser is destroyed.
+// parser is destroyed or given the next text. One parser can read text after
+// text: its buffer is allocated once.
 class XmlBufferParser {
 public:
     XmlBufferParser();
@@ -271,14 +272,15 @@ public:
     XmlBufferParser(const XmlBufferParser&) = delete;
     XmlBufferParser& operator=(const XmlBufferParser&) = delete;
 
-    // Room for `size` bytes of UTF-8 text, called once; nullptr when the
-    // parser cannot take that many at once (then parse_xml can).
+    // Room for `size` bytes of UTF-8 text, asked for once per text; nullptr
+    // when the parser cannot take that many at once (then parse_xml can).
     char* buffer(std::size_t size);
     // Parses the first `size` bytes of the buffer as the whole text.
     std::shared_ptr<const XmlDocument> parse(std::size_t size, std::string* error = nullptr);
 
 private:
     void* parser_;
+    bool used_ = false;
 };
 
 } // namespace tolvex

@@ -217,6 +217,11 @@ TEST(ReaderShipHulls, Cases)
          hulls_xml("<ShipHull><Role>Escort</Role><ModelName>M</ModelName><DisplaySize>1</DisplaySize>"
                    "</ShipHull><ShipHull><Name>Alpha</Name><DisplaySize>2</DisplaySize></ShipHull>"),
          {{"Escort", 1}, {"Alpha", 2}}},
+        {"role and name that differ only in letter case give the name",
+         hulls_xml("<ShipHull><Role>ESCORT</Role><Name>escort</Name><DisplaySize>1</DisplaySize>"
+                   "</ShipHull><ShipHull><Role>Escort</Role><Name>Escort 1</Name><DisplaySize>2"
+                   "</DisplaySize></ShipHull>"),
+         {{"escort", 1}, {"Escort \u00B7 Escort 1", 2}}},
         {"letter case compared beyond ASCII",
          hulls_xml("<ShipHull><Role>\u00C4RGER</Role><Name>\u00E4rger</Name><DisplaySize>1</DisplaySize>"
                    "</ShipHull><ShipHull><Role>\u00C4rger</Role><Name>Arger</Name><DisplaySize>2"

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -79,6 +80,58 @@ TEST(XmlParse, KeepsTextTailsAttributeOrderAndDropsComments)
     EXPECT_EQ(children[0].tail(), "\n  ");
     EXPECT_EQ(children[1].tail(), "tail");
     EXPECT_EQ(r.first_child("y"), children[1]);
+}
+
+TEST(XmlParse, TextsOfAnyLengthAndKindReadBack)
+{
+    // Around the sizes at which texts are stored differently: lengths of one
+    // byte or more, white space kept aside, indentation shared.
+    std::vector<std::string> texts;
+    for (std::size_t n : {1, 2, 127, 128, 255, 256, 257, 16383, 16384, 70000}) {
+        texts.push_back(std::string(n, 'x'));
+        texts.push_back(std::string(n, ' '));
+        texts.push_back("\n" + std::string(n - 1, ' '));
+        texts.push_back(std::string(n - 1, '\t') + "y");
+    }
+    std::string xml = "<r>";
+    for (const std::string& t : texts) xml += "<e a=\"" + t + "\">" + t + "<!-- c -->" + t + "</e>" + t + "&#10;" + t;
+    xml += "</r>";
+    auto doc = parse_xml(xml);
+    ASSERT_TRUE(doc);
+    const std::vector<XmlElement> elements = children_of(doc->root());
+    ASSERT_EQ(elements.size(), texts.size());
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        const std::string& t = texts[i];
+        std::string value = t;  // attribute values have their white space normalised
+        for (char& c : value) c = c == '\n' || c == '\t' ? ' ' : c;
+        EXPECT_EQ(elements[i].attrs()[0].value, value) << i;
+        EXPECT_EQ(elements[i].text(), t + t) << i;
+        EXPECT_EQ(elements[i].tail(), t + "\n" + t) << i;
+    }
+}
+
+TEST(XmlParse, OneBufferParserReadsTextAfterText)
+{
+    // Each text parses as parse_xml parses it, whatever came before.
+    const std::string texts[] = {
+        "<r xmlns=\"urn:a\"><x>1</x></r>",
+        "<r>\n  <a></b>",
+        "<q:r xmlns:q=\"urn:q\"><y a=\"v\">2</y></q:r>",
+        "",
+        "<r><z/></r>",
+    };
+    XmlBufferParser parser;
+    for (const std::string& text : texts) {
+        char* buffer = parser.buffer(text.size());
+        ASSERT_NE(buffer, nullptr);
+        std::copy(text.begin(), text.end(), buffer);
+        std::string error, expected_error;
+        const auto doc = parser.parse(text.size(), &error);
+        const auto expected = parse_xml(text, &expected_error);
+        EXPECT_EQ(error, expected_error) << text;
+        ASSERT_EQ(doc != nullptr, expected != nullptr) << text;
+        if (doc) EXPECT_EQ(serialize_xml(*doc), serialize_xml(*expected));
+    }
 }
 
 TEST(XmlParse, NamespacedNamesNeverMatchPlainNames)
