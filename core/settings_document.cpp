@@ -4,14 +4,18 @@
 #include "core/settings_document.h"
 
 #include "core/atomic_write.h"
+#include "core/numbers.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QString>
 
 #include <rapidjson/document.h>
+#include <rapidjson/encodedstream.h>
+#include <rapidjson/memorystream.h>
 #include <rapidjson/error/en.h>
 
+#include <charconv>
 #include <cmath>
 #include <limits>
 
@@ -307,6 +311,60 @@ OverrideMap<Record> override_map(const Json& top, const char* name, Convert conv
     return map;
 }
 
+// Builds the document from the reader's events, numbers converted from their
+// text by the program's own decimal reader (nearest double, exact for every
+// text the writer produces). The library's own full-precision conversion
+// gives wrong values for zeros with a large negative exponent ("0e-50",
+// "0.000e-23").
+class NumberTextHandler {
+public:
+    explicit NumberTextHandler(rapidjson::Document& doc) : doc_(doc) {}
+
+    bool Null() { return doc_.Null(); }
+    bool Bool(bool b) { return doc_.Bool(b); }
+    bool Int(int i) { return doc_.Int(i); }
+    bool Uint(unsigned u) { return doc_.Uint(u); }
+    bool Int64(std::int64_t i) { return doc_.Int64(i); }
+    bool Uint64(std::uint64_t u) { return doc_.Uint64(u); }
+    bool Double(double d) { return doc_.Double(d); }
+    bool String(const char* s, rapidjson::SizeType n, bool copy) { return doc_.String(s, n, copy); }
+    bool StartObject() { return doc_.StartObject(); }
+    bool Key(const char* s, rapidjson::SizeType n, bool copy) { return doc_.Key(s, n, copy); }
+    bool EndObject(rapidjson::SizeType members) { return doc_.EndObject(members); }
+    bool StartArray() { return doc_.StartArray(); }
+    bool EndArray(rapidjson::SizeType elements) { return doc_.EndArray(elements); }
+
+    // A number as it stands in the text, checked against the JSON grammar
+    // (with NaN, Inf and Infinity) by the reader.
+    bool RawNumber(const char* s, rapidjson::SizeType n, bool)
+    {
+        const std::string_view text(s, n);
+        const bool minus = !text.empty() && text.front() == '-';
+        const std::string_view unsigned_text = text.substr(minus ? 1 : 0);
+        if (!unsigned_text.empty() && unsigned_text.front() == 'N')
+            return doc_.Double(std::numeric_limits<double>::quiet_NaN());
+        if (!unsigned_text.empty() && unsigned_text.front() == 'I') {
+            const double inf = std::numeric_limits<double>::infinity();
+            return doc_.Double(minus ? -inf : inf);
+        }
+        if (text.find_first_of(".eE") == std::string_view::npos) {
+            // Whole numbers keep their exact value within 64 bits, as the
+            // library gives them.
+            std::int64_t i = 0;
+            if (std::from_chars(text.data(), text.data() + text.size(), i).ec == std::errc{})
+                return doc_.Int64(i);
+            std::uint64_t u = 0;
+            if (!minus && std::from_chars(text.data(), text.data() + text.size(), u).ec == std::errc{})
+                return doc_.Uint64(u);
+        }
+        const std::optional<double> d = parse_decimal_number(text);
+        return d && doc_.Double(*d);
+    }
+
+private:
+    rapidjson::Document& doc_;
+};
+
 } // namespace
 
 ParseResult parse_settings(std::string_view text)
@@ -316,12 +374,21 @@ ParseResult parse_settings(std::string_view text)
         text.remove_prefix(3);
 
     constexpr unsigned FLAGS =
-        rapidjson::kParseFullPrecisionFlag | rapidjson::kParseNanAndInfFlag | rapidjson::kParseIterativeFlag;
+        rapidjson::kParseNumbersAsStringsFlag | rapidjson::kParseNanAndInfFlag | rapidjson::kParseIterativeFlag;
     rapidjson::Document doc;
-    doc.Parse<FLAGS>(text.data(), text.size());
-    if (doc.HasParseError()) {
-        result.error = std::string("Not a JSON document: ") + rapidjson::GetParseError_En(doc.GetParseError()) +
-                       " (at byte " + std::to_string(doc.GetErrorOffset()) + ")";
+    rapidjson::ParseResult parsed_json;
+    auto generate = [&](rapidjson::Document& target) {
+        rapidjson::MemoryStream bytes(text.data(), text.size());
+        rapidjson::EncodedInputStream<rapidjson::UTF8<>, rapidjson::MemoryStream> in(bytes);
+        NumberTextHandler handler(target);
+        rapidjson::Reader reader;
+        parsed_json = reader.Parse<FLAGS>(in, handler);
+        return !parsed_json.IsError();
+    };
+    doc.Populate(generate);
+    if (parsed_json.IsError()) {
+        result.error = std::string("Not a JSON document: ") + rapidjson::GetParseError_En(parsed_json.Code()) +
+                       " (at byte " + std::to_string(parsed_json.Offset()) + ")";
         return result;
     }
     if (!doc.IsObject()) {

@@ -182,6 +182,49 @@ TEST(SettingsDocument, NumbersAreWrittenInTheirForms)
     EXPECT_EQ(*rec.y_new, 1e-7);
 }
 
+TEST(SettingsDocument, NumberTextsOfHandEditedFilesReadAsTheirValues)
+{
+    const double inf = std::numeric_limits<double>::infinity();
+    const struct {
+        const char* text;
+        double value;
+    } decimals[] = {
+        {"0e-50", 0.0},        {"-0e-50", -0.0},        {"0.000e-23", 0.0},
+        {"1.7976931348623157e308", 1.7976931348623157e308}, {"-Inf", -inf},          {"1e-400", 0.0},
+        {"4.9406564584124654e-324", 4.9406564584124654e-324},
+        {"0.1", 0.1},          {"18446744073709551616", 18446744073709551616.0},
+    };
+    for (const auto& c : decimals) {
+        const ParsedSettings doc =
+            parse_ok(std::string(R"({"comp_overrides": {"c::1::0": {"x_orig": )") + c.text +
+                     R"(, "y_orig": null, "x_new": null, "y_new": null}}})");
+        const auto& rec = std::get<CompOverride>(doc.comp_overrides.records.at("c::1::0"));
+        ASSERT_TRUE(rec.x_orig) << c.text;
+        EXPECT_EQ(*rec.x_orig, c.value) << c.text;
+        EXPECT_EQ(std::signbit(*rec.x_orig), std::signbit(c.value)) << c.text;
+    }
+
+    const struct {
+        const char* text;
+        std::optional<Whole> value;  // nothing: not a whole number
+    } wholes[] = {
+        {"15", 15}, {"-0", 0}, {"15.0", 15}, {"9223372036854775807", 9223372036854775807},
+        {"-9223372036854775808", std::numeric_limits<Whole>::min()}, {"9223372036854775808", std::nullopt},
+        {"0e-50", 0}, {"15.5", std::nullopt},
+    };
+    for (const auto& c : wholes) {
+        const ParsedSettings doc = parse_ok(std::string(R"({"hull_overrides": {"h::0": {"original": )") + c.text +
+                                            R"(, "new_value": null}}})");
+        const auto& slot = doc.hull_overrides.records.at("h::0");
+        if (c.value) {
+            ASSERT_TRUE(std::holds_alternative<HullOverride>(slot)) << c.text;
+            EXPECT_EQ(std::get<HullOverride>(slot).original, c.value) << c.text;
+        } else {
+            EXPECT_TRUE(std::holds_alternative<std::string>(slot)) << c.text;
+        }
+    }
+}
+
 TEST(SettingsDocument, OnlyEntriesWithNewValuesAreWrittenUnderTheirListIndex)
 {
     const HullList hulls = {hull("ShipHulls_A.xml", 10), hull("ShipHulls_B.xml", 20, 3)};
