@@ -37,11 +37,14 @@ bool ends_with_separator(std::string_view folder)
 #endif
 }
 
+// `files`: how many files the list gathers; room for as many entries in
+// each as the first gave is made once, so that entries are moved only once.
 template <typename List>
-void append_moved(List& to, List&& from)
+void append_moved(List& to, List&& from, std::size_t files)
 {
     if (to.empty()) {
         to = std::move(from);
+        to.reserve(to.size() * files);
         return;
     }
     to.insert(to.end(), std::make_move_iterator(from.begin()), std::make_move_iterator(from.end()));
@@ -105,12 +108,12 @@ AnalysisResult read_data_files(const DataFiles& files, const ReadProgress& progr
     XmlBufferParser parser;  // one buffer for every file
     for (const std::string& path : files.hull_files) {
         before(path);
-        append_moved(result.hulls, parse_shiphull_file(path, &problem, &parser));
+        append_moved(result.hulls, parse_shiphull_file(path, &problem, &parser), files.hull_files.size());
         after(path);
     }
     for (const std::string& path : files.comp_files) {
         before(path);
-        append_moved(result.comps, parse_componentdef_file(path, &problem, &parser));
+        append_moved(result.comps, parse_componentdef_file(path, &problem, &parser), files.comp_files.size());
         after(path);
     }
     return result;

@@ -188,8 +188,9 @@ private:
     {
         const std::string_view key(raw);
         const auto* k = reinterpret_cast<const unsigned char*>(key.data());
-        CacheSlot& slot = cache_[(key.size() * 131 + (key.empty() ? 0 : k[0] * 31u + k[key.size() - 1])) %
-                                 cache_.size()];
+        const std::size_t mix = key.empty() ? 0 : key.size() * 0x9E37u ^ k[0] * 0x3Bu ^ k[key.size() - 1] * 0x1F1u ^
+                                                  k[key.size() / 2] * 0x2Du;
+        CacheSlot& slot = cache_[(mix ^ mix >> 8) % cache_.size()];
         if (slot.name == key && slot.name.data()) return slot.id;
         auto it = name_ids_.find(key);
         if (it == name_ids_.end()) {
@@ -233,7 +234,7 @@ private:
     std::unordered_map<std::string_view, std::uint32_t> name_ids_;
     std::unordered_map<std::string, std::uint32_t, Hash, std::equal_to<>> shared_;
     std::array<std::uint32_t, 128> indentation_{};  // line break and blanks, by length
-    std::array<CacheSlot, 64> cache_{};
+    std::array<CacheSlot, 256> cache_{};
 };
 
 namespace {

@@ -61,7 +61,6 @@ public:
 
 private:
     friend class XmlDocument;
-    friend class XmlChildren;
     XmlElement(const XmlDocument* doc, std::uint32_t index) : doc_(doc), index_(index) {}
 
     const XmlDocument* doc_ = nullptr;
@@ -83,13 +82,18 @@ public:
     std::uint32_t subtree_end(std::uint32_t ordinal) const { return node(ordinal).end; }
     // Every distinct element and attribute name, in the order of first use.
     const std::vector<XmlName>& names() const { return names_; }
+    // The attribute at a position among all attributes of the document.
+    XmlAttribute attribute(std::uint32_t i) const
+    {
+        const Attr& a = attrs_[i];
+        return {names_[a.name], view(a.value)};
+    }
     // Size of the text the document was read from.
     std::size_t source_size() const { return source_size_; }
 
 private:
     friend class XmlBuilder;
     friend class XmlElement;
-    friend class XmlAttributes;
 
     // A text is its position in chars_, where its length (7 bits a byte,
     // low bits first, the high bit set on every byte but the last) stands
@@ -110,7 +114,7 @@ private:
     template <typename T>
     class Store {
     public:
-        static constexpr std::size_t BITS = 14;
+        static constexpr std::size_t BITS = 16;
         static constexpr std::size_t BLOCK = std::size_t{1} << BITS;
         T& operator[](std::size_t i) { return blocks_[i >> BITS][i & (BLOCK - 1)]; }
         const T& operator[](std::size_t i) const { return blocks_[i >> BITS][i & (BLOCK - 1)]; }
@@ -148,94 +152,76 @@ private:
     std::size_t source_size_ = 0;
 };
 
-// The direct children of an element, in document order.
-class XmlChildren {
+// Positions of a document walked in order: `Step` tells what stands at a
+// position and which position follows.
+template <typename Step>
+class XmlIterator {
 public:
-    class iterator {
-    public:
-        using iterator_category = std::forward_iterator_tag;
-        using value_type = XmlElement;
-        using difference_type = std::ptrdiff_t;
-        using pointer = void;
-        using reference = XmlElement;
-        iterator() = default;
-        iterator operator++(int)
-        {
-            iterator old = *this;
-            ++*this;
-            return old;
-        }
-        XmlElement operator*() const { return XmlElement(doc_, i_); }
-        iterator& operator++()
-        {
-            i_ = doc_->subtree_end(i_);
-            return *this;
-        }
-        bool operator==(const iterator& o) const { return i_ == o.i_; }
+    using iterator_category = std::forward_iterator_tag;
+    using value_type = typename Step::value_type;
+    using difference_type = std::ptrdiff_t;
+    using pointer = void;
+    using reference = value_type;
 
-    private:
-        friend class XmlChildren;
-        iterator(const XmlDocument* doc, std::uint32_t i) : doc_(doc), i_(i) {}
-        const XmlDocument* doc_ = nullptr;
-        std::uint32_t i_ = 0;
-    };
+    XmlIterator() = default;
+    XmlIterator(const XmlDocument* doc, std::uint32_t i) : doc_(doc), i_(i) {}
+    value_type operator*() const { return Step::at(*doc_, i_); }
+    XmlIterator& operator++()
+    {
+        i_ = Step::next(*doc_, i_);
+        return *this;
+    }
+    XmlIterator operator++(int)
+    {
+        XmlIterator old = *this;
+        ++*this;
+        return old;
+    }
+    bool operator==(const XmlIterator& o) const { return i_ == o.i_; }
+
+private:
+    const XmlDocument* doc_ = nullptr;
+    std::uint32_t i_ = 0;
+};
+
+template <typename Step>
+class XmlRange {
+public:
+    using iterator = XmlIterator<Step>;
+    XmlRange(const XmlDocument* doc, std::uint32_t first, std::uint32_t end) : doc_(doc), first_(first), end_(end) {}
     iterator begin() const { return iterator(doc_, first_); }
     iterator end() const { return iterator(doc_, end_); }
     bool empty() const { return first_ == end_; }
 
-private:
-    friend class XmlElement;
-    XmlChildren(const XmlDocument* doc, std::uint32_t first, std::uint32_t end) : doc_(doc), first_(first), end_(end) {}
+protected:
     const XmlDocument* doc_;
     std::uint32_t first_, end_;
 };
 
+// Children: each one's next sibling stands after its subtree.
+struct XmlChildStep {
+    using value_type = XmlElement;
+    static XmlElement at(const XmlDocument& doc, std::uint32_t i) { return doc.element(i); }
+    static std::uint32_t next(const XmlDocument& doc, std::uint32_t i) { return doc.subtree_end(i); }
+};
+
+struct XmlAttributeStep {
+    using value_type = XmlAttribute;
+    static XmlAttribute at(const XmlDocument& doc, std::uint32_t i) { return doc.attribute(i); }
+    static std::uint32_t next(const XmlDocument&, std::uint32_t i) { return i + 1; }
+};
+
+// The direct children of an element, in document order.
+class XmlChildren : public XmlRange<XmlChildStep> {
+    using XmlRange::XmlRange;
+};
+
 // The attributes of an element, in source order.
-class XmlAttributes {
+class XmlAttributes : public XmlRange<XmlAttributeStep> {
 public:
-    class iterator {
-    public:
-        using iterator_category = std::forward_iterator_tag;
-        using value_type = XmlAttribute;
-        using difference_type = std::ptrdiff_t;
-        using pointer = void;
-        using reference = XmlAttribute;
-        iterator() = default;
-        iterator operator++(int)
-        {
-            iterator old = *this;
-            ++*this;
-            return old;
-        }
-        XmlAttribute operator*() const { return (*owner_)[i_]; }
-        iterator& operator++()
-        {
-            ++i_;
-            return *this;
-        }
-        bool operator==(const iterator& o) const { return i_ == o.i_; }
-
-    private:
-        friend class XmlAttributes;
-        iterator(const XmlAttributes* owner, std::size_t i) : owner_(owner), i_(i) {}
-        const XmlAttributes* owner_ = nullptr;
-        std::size_t i_ = 0;
-    };
+    using XmlRange::XmlRange;
     std::size_t size() const { return end_ - first_; }
-    bool empty() const { return first_ == end_; }
-    XmlAttribute operator[](std::size_t i) const
-    {
-        const XmlDocument::Attr& a = doc_->attrs_[first_ + i];
-        return {doc_->names_[a.name], doc_->view(a.value)};
-    }
-    iterator begin() const { return iterator(this, 0); }
-    iterator end() const { return iterator(this, size()); }
-
-private:
-    friend class XmlElement;
-    XmlAttributes(const XmlDocument* doc, std::uint32_t first, std::uint32_t end) : doc_(doc), first_(first), end_(end) {}
-    const XmlDocument* doc_;
-    std::uint32_t first_, end_;
+    XmlAttribute operator[](std::size_t i) const { return doc_->attribute(first_ + static_cast<std::uint32_t>(i)); }
 };
 
 inline const XmlName& XmlElement::name() const { return doc_->names_[doc_->node(index_).name]; }
