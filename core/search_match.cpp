@@ -9,7 +9,9 @@ namespace {
 constexpr std::string_view REPLACEMENT = "\xEF\xBF\xBD";  // U+FFFD
 
 // Appends the lower-cased text when it needs no Unicode tables: ASCII
-// without NUL, plus the caseless general punctuation U+2000..U+203F (the en
+// without NUL, U+0080..U+00BF (signs and punctuation such as the middle dot
+// of ship hull labels; the three letters among them, ª, µ and º, are lower
+// case already) and the caseless general punctuation U+2000..U+203F (the en
 // dash of absent values). False, with `out` as it was, for any other text.
 bool append_simple(std::string& out, std::string_view utf8)
 {
@@ -19,7 +21,11 @@ bool append_simple(std::string& out, std::string_view utf8)
     for (std::size_t i = 0; i < utf8.size(); ++i) {
         const char c = utf8[i];
         const auto b = static_cast<unsigned char>(c);
-        if (b >= 0x80) {
+        if (b == 0xC2 && i + 1 < utf8.size() && (static_cast<unsigned char>(utf8[i + 1]) & 0xC0) == 0x80) {
+            dst[i] = c;
+            dst[i + 1] = utf8[i + 1];
+            i += 1;
+        } else if (b >= 0x80) {
             const bool punctuation = b == 0xE2 && i + 2 < utf8.size() && static_cast<unsigned char>(utf8[i + 1]) == 0x80
                                      && (static_cast<unsigned char>(utf8[i + 2]) & 0xC0) == 0x80;
             if (!punctuation) {

@@ -57,6 +57,9 @@ TEST(SearchMatch, TermMatchesPieceOfOneShownCell)
         {{"Σπαθί"}, "σπα", true},
         {{"ÄRGER"}, "ärg", true},
         {{"MK\u2013II"}, "mk\u2013ii", true},  // punctuation keeps its letters' neighbours lowered
+        {{"ShipHulls_A.xml / Frigate \u00B7 WARDEN 7"}, "frigate \u00B7 warden", true},  // middle dot
+        {{"\u00B5M \u00AA \u00BA \u00A7"}, "\u00B5m \u00AA \u00BA \u00A7", true},  // signs and lower-case letters stay
+        {{"\u00B7\u00C4"}, "\u00B7\u00E4", true},  // a letter after the dot is still lowered
         {{"Deck \u216B"}, "\u217B", true},     // Roman numeral twelve has a small form
     };
     for (const Case& c : cases)
