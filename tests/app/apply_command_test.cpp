@@ -40,7 +40,7 @@ const char* const COMPS =
     "  </ComponentDefinition>\n"
     "</ComponentDefinitionList>\n";
 
-// A mismatched end tag in line 3, column 3.
+// A mismatched end tag in line 3; the parser places it at column 5, where its name starts.
 const char* const BROKEN = "<ShipHullList>\n  <ShipHull><DisplaySize>5</DisplaySize>\n  </Ship>\n</ShipHullList>\n";
 
 class ApplyCommandTest : public ::testing::Test {
