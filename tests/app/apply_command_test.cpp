@@ -133,8 +133,14 @@ TEST_F(ApplyCommandTest, FilesThatCannotBeWrittenKeepTheirOldContentAndTheOthers
     };
     // A user without root rights reaches the folders and writes the target.
     ASSERT_EQ(chmod(QFile::encodeName(tmp.path()).constData(), 0755), 0);
+    const QString no_other_user = other_user_blocker(tmp.path());
+    QStringList skipped;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
+        if (c.setup.drop_root && !no_other_user.isEmpty()) {
+            skipped << c.what;
+            continue;
+        }
         ASSERT_TRUE(QDir(dst()).removeRecursively());
         ASSERT_TRUE(QDir(tmp.path()).mkpath("out"));
         ASSERT_EQ(chmod(QFile::encodeName(dst()).constData(), 0777), 0);
@@ -164,6 +170,8 @@ TEST_F(ApplyCommandTest, FilesThatCannotBeWrittenKeepTheirOldContentAndTheOthers
                     << name.toStdString();
         }
     }
+    if (!skipped.isEmpty())
+        GTEST_SKIP() << "not run (" << skipped.join(", ").toStdString() << "): " << no_other_user.toStdString();
 }
 
 // Each bad input: status 2, one line that says what is wrong, nothing written.
@@ -209,7 +217,13 @@ TEST_F(ApplyCommandTest, BadInputGivesStatusTwoAndWritesNothing)
         {{"--src", src(), "--dst", dst(), "extra"}, "Unexpected argument: extra"},
         {{"--src"}, "Missing value after '--src'."},
     };
+    const QString no_other_user = other_user_blocker(tmp.path());
+    QStringList skipped;
     for (const Case& c : cases) {
+        if (c.setup.drop_root && !no_other_user.isEmpty()) {
+            skipped << c.args.join(' ');
+            continue;
+        }
         const ApplyRun run = run_apply(c.args, c.setup);
         EXPECT_EQ(run.status, 2) << c.args.join(' ').toStdString();
         EXPECT_EQ(run.err.section('\n', 0, 0), c.first_line);
@@ -219,6 +233,8 @@ TEST_F(ApplyCommandTest, BadInputGivesStatusTwoAndWritesNothing)
         EXPECT_FALSE(QFileInfo::exists(tmp.filePath("locked/out")));
     }
     chmod(QFile::encodeName(locked).constData(), 0700);
+    if (!skipped.isEmpty())
+        GTEST_SKIP() << "not run (" << skipped.join(" | ").toStdString() << "): " << no_other_user.toStdString();
 }
 
 TEST_F(ApplyCommandTest, FilesWithoutEntriesAreBadInput)

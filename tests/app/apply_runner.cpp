@@ -2,10 +2,56 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QTemporaryDir>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace tolvex::test {
+namespace {
+
+struct ProgramCopy {
+    QString path;  // the copy, or empty
+    QString why;   // why there is none
+};
+
+// The program, copied once per test process into a temporary folder that
+// everybody can enter and run it from; removed when the process ends.
+const ProgramCopy& program_for_other_users()
+{
+    static QTemporaryDir dir(QDir::tempPath() + "/tolvex-program-XXXXXX");
+    static const ProgramCopy copy = []() -> ProgramCopy {
+        if (!dir.isValid())
+            return {{}, "no temporary folder for a copy of the program: " + dir.errorString()};
+        if (const std::string why = unreachable_for_others(QFile::encodeName(dir.path()).toStdString()); !why.empty())
+            return {{}, QString::fromStdString(why)};
+        const QString path = dir.filePath("tolvex-mod-tool");
+        if (!QFile::copy(QStringLiteral(TOLVEX_APP), path))
+            return {{}, "the program could not be copied to " + path};
+        if (chmod(QFile::encodeName(dir.path()).constData(), 0755) != 0
+            || chmod(QFile::encodeName(path).constData(), 0755) != 0)
+            return {{}, "the copy of the program cannot be opened to other users"};
+        return {path, {}};
+    }();
+    return copy;
+}
+
+bool runs_as_other_user(const ChildSetup& setup) { return setup.drop_root && geteuid() == 0; }
+
+} // namespace
+
+QString other_user_blocker(const QString& folder)
+{
+    if (geteuid() != 0)
+        return {};
+    if (const ProgramCopy& copy = program_for_other_users(); copy.path.isEmpty())
+        return copy.why;
+    return QString::fromStdString(unreachable_for_others(QFile::encodeName(folder).toStdString()));
+}
 
 ApplyRun run_apply(const QStringList& args, const ChildSetup& setup)
 {
@@ -18,8 +64,16 @@ ApplyRun run_apply(const QStringList& args, const ChildSetup& setup)
         if (!limit_child(setup))
             _exit(3);
     });
-    process.start(QStringLiteral(TOLVEX_APP), QStringList{"apply"} + args);
     ApplyRun run;
+    QString program = QStringLiteral(TOLVEX_APP);
+    if (runs_as_other_user(setup)) {
+        program = program_for_other_users().path;
+        if (program.isEmpty()) {
+            ADD_FAILURE() << "no program for another user: " << program_for_other_users().why.toStdString();
+            return run;
+        }
+    }
+    process.start(program, QStringList{"apply"} + args);
     if (!process.waitForFinished(120000)) {
         ADD_FAILURE() << "the program did not finish: " << process.errorString().toStdString();
         process.kill();

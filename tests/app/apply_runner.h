@@ -18,6 +18,13 @@ struct ApplyRun {
 
 // "tolvex-mod-tool apply {args}" with no display in its environment, and
 // with the file size limit and the user of `setup` (its timeout is not used).
+// A run as another user starts a copy of the program in a folder that
+// everybody can enter, since the build folder may lie below a private one.
 ApplyRun run_apply(const QStringList& args, const ChildSetup& setup = {});
+
+// Why a run as user "nobody" cannot work with the files below `folder`:
+// the program copy could not be made, or a folder above `folder` is closed
+// to other users. Empty when it can, or when the tests never change user.
+QString other_user_blocker(const QString& folder);
 
 } // namespace tolvex::test

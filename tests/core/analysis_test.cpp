@@ -189,6 +189,8 @@ TEST(AnalysisFiles, UnreadableFolderGivesTheSystemsReason)
     ASSERT_EQ(chmod(dir.filePath("locked").toLocal8Bit().constData(), 0), 0);
     const std::string locked = dir.filePath("locked").toStdString();
     const std::string missing = dir.filePath("missing").toStdString();
+    if (const std::string why = tolvex::test::unreachable_for_others(locked); !why.empty())
+        GTEST_SKIP() << why;
 
     tolvex::test::ChildSetup setup;
     setup.drop_root = true;

@@ -8,8 +8,12 @@
 #include <optional>
 #include <string>
 
+#include <climits>
+#include <cstdlib>
+
 #include <grp.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/types.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -38,6 +42,29 @@ inline bool limit_child(const ChildSetup& setup)
             return false;
     }
     return true;
+}
+
+// Why a child that runs as user "nobody" (see `ChildSetup::drop_root`)
+// could not reach `path`: the first folder above it that not everybody may
+// pass through. Empty when the path is reachable, or when the tests do not
+// run as root and so never change user.
+inline std::string unreachable_for_others(const std::string& path)
+{
+    if (geteuid() != 0)
+        return {};
+    char resolved[PATH_MAX];
+    if (!realpath(path.c_str(), resolved))
+        return path + " cannot be resolved";
+    std::string folder(resolved);
+    for (std::size_t slash; (slash = folder.rfind('/')) != std::string::npos;) {
+        folder.resize(slash == 0 ? 1 : slash);
+        struct stat st {};
+        if (stat(folder.c_str(), &st) != 0 || (st.st_mode & S_IXOTH) == 0)
+            return "user nobody cannot enter " + folder;
+        if (slash == 0)
+            break;
+    }
+    return {};
 }
 
 // The text `work` returns in the child, or nothing when the child did not

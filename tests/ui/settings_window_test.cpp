@@ -217,10 +217,16 @@ TEST_F(SettingsWindowTest, AFailedSaveShowsTheReasonAndKeepsStatusAndFile)
          },
          no_root, std::generic_category().message(EACCES)},
     };
+    std::string skipped;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         QTemporaryDir dir;
         ASSERT_TRUE(dir.isValid());
+        if (const std::string why = unreachable_for_others(QFile::encodeName(dir.path()).toStdString());
+            c.setup.drop_root && !why.empty()) {
+            skipped += std::string(c.what) + ": " + why + "; ";
+            continue;
+        }
         QDir folder(dir.path());
         c.prepare(folder);
         const QMap<QString, QByteArray> before = contents(folder);
@@ -240,6 +246,8 @@ TEST_F(SettingsWindowTest, AFailedSaveShowsTheReasonAndKeepsStatusAndFile)
         EXPECT_EQ(*shown, "error \"Error\": Config could not be saved:\n" + c.reason + "\nstatus: " + ANALYSIS_STATUS);
         EXPECT_EQ(contents(folder), before);
     }
+    if (!skipped.empty())
+        GTEST_SKIP() << "not run: " << skipped;
 }
 
 TEST_F(SettingsWindowTest, DamagedSettingsFilesAreIgnoredSilentlyAndReportedByTheMenuLoad)
