@@ -96,6 +96,10 @@ public:
     FactorCombo* comp_frac_box = nullptr;
     QLineEdit* comp_custom_entry = nullptr;
     QLabel* status_lbl = nullptr;
+    // Under the status line, after an analysis in which data files gave no
+    // entries because they could not be read: "⚠ {n} data files could not be
+    // read – show"; a click lists them. Hidden otherwise.
+    QPushButton* unread_line = nullptr;
     QTabWidget* nb = nullptr;  // tab 0 overview, 1 ship hulls, 2 components
     std::array<ReportPane*, 2> ov_panels{};  // overview panes: ship hulls, components
 
@@ -186,6 +190,9 @@ public:
     // The matching files of the source folder; nothing after an error box.
     std::optional<DataFiles> _find_files();
     void _analyse();
+    // The box that names the data files of the last analysis that could not
+    // be read, each with its reason.
+    void _show_unread_files();
 
     // The factor of one factor row; nothing after an "Invalid factor" box.
     std::optional<double> _get_factor(const QString& frac, const QString& custom, const char* label);
@@ -271,6 +278,9 @@ private:
 
     std::unique_ptr<Dialogs> _dialogs;
     QString _status_color;
+    // "{file name}: {reason}" for each data file of the last analysis that
+    // could not be read or is not well-formed.
+    std::vector<std::string> _unread_files;
 };
 
 } // namespace tolvex

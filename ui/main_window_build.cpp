@@ -88,6 +88,22 @@ QFrame* make_box(const QString& name, QWidget* parent)
     return box;
 }
 
+// The note under the status line: a flat button that reads like the status
+// line, in WARN, and opens the list of unread files.
+QPushButton* make_unread_line(QWidget* parent)
+{
+    auto* line = new QPushButton(parent);
+    line->setObjectName(QStringLiteral("unreadLine"));
+    line->setFont(theme::font(FONT_SMALL));
+    line->setFlat(true);
+    line->setCursor(Qt::PointingHandCursor);
+    line->setStyleSheet(QStringLiteral("QPushButton#unreadLine { color: %1; background: %2; border: none; "
+                                       "padding: 0px; text-align: left; }")
+                            .arg(css_color(WARN), css_color(BG_DARK)));
+    line->hide();
+    return line;
+}
+
 } // namespace
 
 void TolvexModTool::_build_menu()
@@ -164,6 +180,9 @@ void TolvexModTool::_build_ui()
     status_lbl->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     _status(QStringLiteral("Enter paths → Analyze"));
     column->addWidget(with_margins(status_lbl, QMargins(20, 0, 20, 0), central));
+    unread_line = make_unread_line(central);
+    connect(unread_line, &QPushButton::clicked, this, [this] { _show_unread_files(); });
+    column->addWidget(with_margins(unread_line, QMargins(20, 0, 20, 0), central));
 
     // Notebook with its three tabs.
     nb = new QTabWidget(central);

@@ -7,9 +7,12 @@
 #include "core/overview_report.h"
 #include "core/save_report.h"
 #include "core/scaling.h"
+#include "core/unread_files.h"
 #include "core/file_writer.h"
 #include "core/numbers.h"
 #include "ui/entry_table_model.h"
+
+#include <QPushButton>
 
 namespace tolvex {
 
@@ -64,6 +67,10 @@ void TolvexModTool::_analyse()
     const std::string message = analysis_status(result);  // counts before the lists move out
     hull_data = std::move(result.hulls);
     comp_data = std::move(result.comps);
+    // The note of the previous analysis goes; this one's names its own files.
+    _unread_files = std::move(result.problems);
+    unread_line->setText(u8(unread_files_line(_unread_files.size())));
+    unread_line->setVisible(!_unread_files.empty());
 
     // Saved values come back from the settings file; this redraws the
     // tables and may open the conflict dialog, which does not hold up the
@@ -75,6 +82,12 @@ void TolvexModTool::_analyse()
     _hull_draw_empty();
     _comp_draw_empty();
     _status(message, ACCENT2);
+}
+
+void TolvexModTool::_show_unread_files()
+{
+    if (!_unread_files.empty())
+        _dialogs->warning(u8(UNREAD_FILES_TITLE), u8(unread_files_text(_unread_files)));
 }
 
 std::optional<double> TolvexModTool::_get_factor(const QString& frac, const QString& custom,
