@@ -113,7 +113,7 @@ const std::vector<HelpSection>& help_sections()
          {{"↑ / ↓", "Navigate in the table (table must have focus)"},
           {"Click", "Select entry → X field becomes active"},
           {"Tab", "X field → Y field (without saving)"},
-          {"Tab", "Y field → apply value + focus back to the table"},
+          {"Tab", "Y field → focus back to the table (Enter applies)"},
           {"Enter", "Apply value"}}},
         {"General", {{"Ctrl+S", "Save config"}, {"Alt+F4", "Exit"}}},
         {"Colors",

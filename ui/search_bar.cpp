@@ -237,6 +237,10 @@ void SearchBar::hide()
     _hit_idx = -1;
     set_info(QString());
     _clear_hl();
+    // The keys go on to the table, so that the next arrow key or digit acts
+    // at once; the hidden search field would otherwise keep nothing.
+    if (tree)
+        tree->setFocus(Qt::OtherFocusReason);
 }
 
 void SearchBar::_on_term_change()

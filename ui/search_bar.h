@@ -59,7 +59,8 @@ public:
     // its text selected. The term stays and no search runs.
     void show(QWidget* before_widget = nullptr);
     // Closes the bar: all rows back, filter off, no matches, no marks, empty
-    // info text. The term stays; the table keeps its selection.
+    // info text. The term stays; the table keeps its selection and takes the
+    // keyboard focus.
     void hide();
 
     // Runs _apply_filter with the filter on, else _search.

@@ -132,6 +132,10 @@ TEST_F(HelpTest, ShowsEverySectionAndRowInOrderWithKeyBoxesOnlyForKeys)
         }
     }
     EXPECT_EQ(keys[7]->text(), QStringLiteral("↑ / ↓"));
+    // Tab in the Y field applies nothing (the detail panel tests hold the
+    // keys to it): the help must not promise that it does.
+    EXPECT_EQ(keys[10]->text(), QStringLiteral("Tab"));
+    EXPECT_EQ(texts[10]->text(), QStringLiteral("Y field → focus back to the table (Enter applies)"));
     EXPECT_EQ(texts[22]->text(), QStringLiteral("File → Reset config → all entries turn green"));
 
     // Continuation rows of the beam-weapon section: no key box, and their

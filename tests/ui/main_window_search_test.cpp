@@ -151,6 +151,35 @@ TEST_F(WindowSearch, CtrlFAndF3ActOnTheBarOfTheTabInFront)
     w.close();
 }
 
+TEST_F(WindowSearch, ClosingTheBarGivesTheKeyboardToItsTable)
+{
+    show_active();
+    TolvexModTool& w = *window;
+    w.nb->setCurrentIndex(1);
+    w.hull_tree->select_row(0);
+    // Escape in the search field: the next arrow key moves in the table.
+    QTest::keyClick(w.hull_tree, Qt::Key_F, Qt::ControlModifier);
+    ASSERT_TRUE(w.hull_search->entry->hasFocus());
+    QTest::keyClick(w.hull_search->entry, Qt::Key_Escape);
+    EXPECT_FALSE(w.hull_search->isVisible());
+    EXPECT_TRUE(w.hull_tree->hasFocus());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+    EXPECT_EQ(w.hull_tree->selected_row(), 1);
+
+    // The "✕" button on the component tab.
+    w.nb->setCurrentIndex(2);
+    QTest::keyClick(w.comp_tree, Qt::Key_F, Qt::ControlModifier);
+    ASSERT_TRUE(w.comp_search->entry->hasFocus());
+    QPushButton* close = nullptr;
+    for (QPushButton* b : w.comp_search->findChildren<QPushButton*>())
+        if (b->text() == QStringLiteral("✕"))
+            close = b;
+    ASSERT_NE(close, nullptr);
+    close->click();
+    EXPECT_TRUE(w.comp_tree->hasFocus());
+    w.close();
+}
+
 TEST_F(WindowSearch, BulkApplyInFilterModeChangesTheShownRowsAndKeepsThem)
 {
     TolvexModTool& w = *window;
