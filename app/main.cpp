@@ -13,6 +13,9 @@ int main(int argc, char** argv)
         return tolvex::run_apply_command(argc, argv);
 
     QApplication app(argc, argv);
+    // Names the per-user settings folder ("~/.config/tolvex-mod-tool"),
+    // whatever the program file is called.
+    QCoreApplication::setApplicationName(QStringLiteral("tolvex-mod-tool"));
     tolvex::theme::apply_theme(app);
     tolvex::TolvexModTool window;
     window.show();

@@ -52,8 +52,10 @@ public:
 
     Dialogs& dialogs() { return *_dialogs; }
 
-    // The settings file beside the program: its folder joined with
-    // "tolvex_mod_config.json", fixed at the first call.
+    // The program's settings file: "tolvex_mod_config.json" beside the
+    // program, or in the per-user configuration folder when the program's
+    // folder cannot be written (core/settings_location.h); fixed at the
+    // first call.
     static QString default_config_file();
     // The settings file of this window.
     const QString CONFIG_FILE;

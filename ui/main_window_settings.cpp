@@ -5,9 +5,9 @@
 #include "ui/main_window.h"
 
 #include "core/conflict_choices.h"
+#include "core/settings_location.h"
 #include "ui/conflict_dialog.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -24,12 +24,7 @@ QString shown_path(const QString& path) { return QDir::toNativeSeparators(path);
 
 } // namespace
 
-QString TolvexModTool::default_config_file()
-{
-    static const QString path =
-        QDir(QCoreApplication::applicationDirPath()).filePath(QString::fromLatin1(CONFIG_FILE_NAME));
-    return path;
-}
+QString TolvexModTool::default_config_file() { return program_settings_file(); }
 
 ConfigData TolvexModTool::_config_data() const
 {
@@ -47,7 +42,7 @@ void TolvexModTool::_save_config()
 {
     // Entries, statuses and `manual` flags stay as they are.
     const std::string text = settings_json(_config_data());
-    if (const auto error = write_settings_file(CONFIG_FILE.toStdString(), text)) {
+    if (const auto error = save_settings_file(CONFIG_FILE, text)) {
         _dialogs->error(QStringLiteral("Error"), QStringLiteral("Config could not be saved:\n") + u8(*error));
         return;
     }
@@ -87,7 +82,7 @@ void TolvexModTool::_load_config()
         return;
     }
     // The chosen file's overrides are used only on loaded entries; it does
-    // not take the place of the settings file beside the program.
+    // not take the place of the program's own settings file.
     if (!hull_data.empty() || !comp_data.empty()) {
         if (const auto error = _apply_cfg_overrides(*read.doc)) {
             // Entries matched before the stop keep their new status: show it.
@@ -127,7 +122,7 @@ std::optional<std::string> TolvexModTool::_apply_cfg_overrides(const ParsedSetti
 
 void TolvexModTool::_apply_saved_overrides()
 {
-    // Always the file beside the program, read anew; any failure is dropped
+    // Always the program's own settings file, read anew; any failure is dropped
     // and the tables show the entries as they stand.
     if (QFileInfo::exists(CONFIG_FILE)) {
         const ParseResult read = read_settings_file(CONFIG_FILE.toStdString());

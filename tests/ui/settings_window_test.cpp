@@ -183,6 +183,19 @@ TEST_F(SettingsWindowTest, CtrlSSavesWhileATextFieldHasTheFocus)
     EXPECT_EQ(w.status_text(), QStringLiteral("Config saved: ") + QDir::toNativeSeparators(cfg));
 }
 
+// An installed program keeps its settings file in the per-user folder,
+// which the first save creates.
+TEST_F(SettingsWindowTest, TheFirstSaveCreatesTheFolderOfTheSettingsFile)
+{
+    cfg = cfg_dir.filePath(QStringLiteral("home/.config/tolvex-mod-tool/tolvex_mod_config.json"));
+    TolvexModTool& w = make_window();
+    w.set_src_path(src.path());
+    w._save_config();
+    EXPECT_TRUE(dialogs->calls.isEmpty());
+    EXPECT_EQ(w.status_text(), QStringLiteral("Config saved: ") + QDir::toNativeSeparators(cfg));
+    EXPECT_EQ(make_window().src_path(), src.path());
+}
+
 // A settings file that cannot be written: the error box with the system's
 // reason; the status line as it was; an old file kept byte for byte, with no
 // temporary file beside it. The save runs in a child process, which can

@@ -1,0 +1,100 @@
+// Where the settings file lives: beside the program when that works, in the
+// per-user folder when the program's folder is closed to its user.
+
+#include "core/settings_document.h"
+#include "core/settings_location.h"
+#include "tests/core/child_process.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <system_error>
+
+#include <sys/stat.h>
+
+namespace tolvex {
+namespace {
+
+const QString NAME = QString::fromLatin1(CONFIG_FILE_NAME);
+
+bool set_mode(const QString& path, mode_t mode) { return chmod(QFile::encodeName(path).constData(), mode) == 0; }
+
+void write_file(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    ASSERT_EQ(f.write(bytes), bytes.size());
+}
+
+} // namespace
+
+// Each case runs as user nobody when the tests run as root, for whom every
+// folder could be written.
+TEST(SettingsLocation, BesideTheProgramWhenThereElseInTheUserFolder)
+{
+    struct Case {
+        const char* what;
+        bool folder_exists;
+        bool writable;
+        bool file_beside;
+        bool beside_expected;
+    };
+    const Case cases[] = {
+        {"a folder the user can write (portable use)", true, true, false, true},
+        {"an installed program's folder", true, false, false, false},
+        {"a file beside the program in a folder the user cannot write", true, false, true, true},
+        {"no such folder", false, false, false, false},
+    };
+    std::string skipped;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir tmp;
+        ASSERT_TRUE(tmp.isValid());
+        ASSERT_TRUE(set_mode(tmp.path(), 0755));  // user nobody passes through
+        const QString program = tmp.filePath(QStringLiteral("bin"));
+        const QString user = tmp.filePath(QStringLiteral("home/.config/tolvex-mod-tool"));
+        if (const std::string why = test::unreachable_for_others(QFile::encodeName(tmp.path()).toStdString());
+            !why.empty()) {
+            skipped += std::string(c.what) + ": " + why + "; ";
+            continue;
+        }
+        if (c.folder_exists) {
+            ASSERT_TRUE(QDir(tmp.path()).mkdir(QStringLiteral("bin")));
+            if (c.file_beside)
+                write_file(QDir(program).filePath(NAME), "{}");
+            ASSERT_TRUE(set_mode(program, c.writable ? 0777 : 0555));
+        }
+        test::ChildSetup as_nobody;
+        as_nobody.drop_root = true;
+        const auto chosen = test::run_in_child(
+            [&] { return settings_file_location(program, user).toStdString(); }, as_nobody);
+        if (c.folder_exists) {
+            ASSERT_TRUE(set_mode(program, 0755));
+        }
+        ASSERT_TRUE(chosen.has_value());
+        EXPECT_EQ(*chosen, QDir(c.beside_expected ? program : user).filePath(NAME).toStdString());
+    }
+    if (!skipped.empty())
+        GTEST_SKIP() << skipped;
+}
+
+TEST(SettingsLocation, TheFirstSaveCreatesTheUserFolder)
+{
+    QTemporaryDir tmp;
+    const QString path = tmp.filePath(QStringLiteral("home/.config/tolvex-mod-tool/") + NAME);
+    EXPECT_FALSE(save_settings_file(path, "{}"));
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), QByteArray("{}"));
+
+    // A file where a folder should be fails with the system's reason.
+    write_file(tmp.filePath(QStringLiteral("file")), "a file");
+    EXPECT_EQ(save_settings_file(tmp.filePath(QStringLiteral("file/sub/")) + NAME, "{}"),
+              std::generic_category().message(ENOTDIR));
+}
+
+} // namespace tolvex
