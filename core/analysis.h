@@ -2,6 +2,7 @@
 // Listing and reading the data files of a source folder.
 
 #include "core/entries.h"
+#include "core/file_progress.h"
 
 #include <functional>
 #include <optional>
@@ -35,7 +36,7 @@ struct AnalysisResult {
 
 // Told before each file is read: its number counted from 1 over both lists,
 // the number of files in all, and its path.
-using ReadProgress = std::function<void(std::size_t number, std::size_t total, const std::string& path)>;
+using ReadProgress = FileProgress;
 
 // Ship hull files first, each list in its order; entries in document order.
 AnalysisResult read_data_files(const DataFiles& files, const ReadProgress& progress = {});

@@ -92,6 +92,9 @@ std::string folder_failure(const QString& dst)
 struct SaveRun {
     QDir dir;
     std::string_view line_end;
+    const FileProgress* progress = nullptr;
+    std::size_t number = 0;  // files begun
+    std::size_t total = 0;   // files to write
     // Resolved target paths (as keys) already taken by an earlier group.
     std::unordered_set<std::string> taken;
     // The source files of the entries, by the keys of their listed and real paths.
@@ -136,6 +139,8 @@ template <typename Entry> std::string save_group(const Group<Entry>& group, cons
 template <typename Entry> void save_groups(const std::vector<Group<Entry>>& groups, SaveRun& run)
 {
     for (const Group<Entry>& group : groups) {
+        if (*run.progress)
+            (*run.progress)(++run.number, run.total, group.first->filepath);
         const std::string name = base_name(group.first->filepath);
         const std::string error = save_group(group, name, run);
         if (error.empty())
@@ -148,7 +153,7 @@ template <typename Entry> void save_groups(const std::vector<Group<Entry>>& grou
 } // namespace
 
 SaveResult save_files(const HullList& hulls, const ComponentList& comps, const std::string& dst,
-                      std::string_view line_end)
+                      std::string_view line_end, const FileProgress& progress)
 {
     SaveRun run;
     const QString folder = QString::fromStdString(dst);
@@ -160,8 +165,10 @@ SaveResult save_files(const HullList& hulls, const ComponentList& comps, const s
     }
     run.dir = QDir(folder);
     run.line_end = line_end;
+    run.progress = &progress;
     const auto hull_groups = group_by_file(hulls);
     const auto comp_groups = group_by_file(comps);
+    run.total = hull_groups.size() + comp_groups.size();
     add_sources(hull_groups, run);
     add_sources(comp_groups, run);
     save_groups(hull_groups, run);

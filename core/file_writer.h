@@ -3,6 +3,7 @@
 // source file, ship hull files first, each written atomically.
 
 #include "core/entries.h"
+#include "core/file_progress.h"
 #include "core/xml/xml_writer.h"
 
 #include <string>
@@ -22,8 +23,11 @@ struct SaveResult {
     std::string folder_error;            // description of that failure
 };
 
+// `progress` is told before each file is written: its number counted from 1
+// over ship hull and component files, the number of files to write, and the
+// path of the source file whose name it takes.
 SaveResult save_files(const HullList& hulls, const ComponentList& comps, const std::string& dst,
-                      std::string_view line_end = PLATFORM_LINE_END);
+                      std::string_view line_end = PLATFORM_LINE_END, const FileProgress& progress = {});
 
 // True when `dst` names an existing folder that is, once links are resolved,
 // the source folder `src` or the folder the entries' files were read from:

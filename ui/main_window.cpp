@@ -16,6 +16,7 @@ TolvexModTool::TolvexModTool(std::unique_ptr<Dialogs> dialogs, const QString& co
 {
     if (!_dialogs)
         _dialogs = std::make_unique<QtDialogs>(this);
+    _progress = std::make_unique<QtProgressDisplay>(this);
 
     setWindowTitle(QStringLiteral("Tolvex Mod Tool  v7"));
     resize(1280, 860);

@@ -6,6 +6,7 @@
 #include "core/override_matching.h"
 #include "core/settings_document.h"
 #include "ui/dialogs.h"
+#include "ui/progress_display.h"
 #include "ui/theme.h"
 #include "core/entries.h"
 
@@ -51,6 +52,10 @@ public:
     ~TolvexModTool() override;
 
     Dialogs& dialogs() { return *_dialogs; }
+    // What Analyze, Save and Save as tell about their progress; by default
+    // a progress dialog for work that takes long. Tests put their own.
+    ProgressDisplay& progress_display() { return *_progress; }
+    void set_progress_display(std::unique_ptr<ProgressDisplay> display) { _progress = std::move(display); }
 
     // The program's settings file: "tolvex_mod_config.json" beside the
     // program, or in the per-user configuration folder when the program's
@@ -279,6 +284,7 @@ private:
     std::optional<Factors> _read_factors();
 
     std::unique_ptr<Dialogs> _dialogs;
+    std::unique_ptr<ProgressDisplay> _progress;
     QString _status_color;
     // "{file name}: {reason}" for each data file of the last analysis that
     // could not be read or is not well-formed.

@@ -28,6 +28,34 @@ QString trimmed(const QString& text)
     return QString::fromStdString(std::string(trim(text.toStdString())));
 }
 
+// One run of long work on the progress display: begun on construction,
+// ended when the run goes out of scope or at end(), whichever comes first.
+class ProgressRun {
+public:
+    ProgressRun(ProgressDisplay& display, const QString& title) : display_(display) { display_.begin(title); }
+    ~ProgressRun() { end(); }
+    ProgressRun(const ProgressRun&) = delete;
+    ProgressRun& operator=(const ProgressRun&) = delete;
+
+    // Tells the display of each file with the text made by `text_of`.
+    template <typename Text> FileProgress files(Text text_of)
+    {
+        return [this, text_of](std::size_t number, std::size_t total, const std::string& path) {
+            display_.step(number, total, u8(text_of(number, total, path)));
+        };
+    }
+    void end()
+    {
+        if (open_)
+            display_.end();
+        open_ = false;
+    }
+
+private:
+    ProgressDisplay& display_;
+    bool open_ = true;
+};
+
 } // namespace
 
 bool TolvexModTool::_no_entries()
@@ -63,7 +91,10 @@ void TolvexModTool::_analyse()
     if (!files)
         return;
 
-    AnalysisResult result = read_data_files(*files);
+    ProgressRun progress(*_progress, QStringLiteral("Analyze"));
+    AnalysisResult result = read_data_files(*files, progress.files(reading_progress_text));
+    // The dialog goes before the conflict dialog can open.
+    progress.end();
     const std::string message = analysis_status(result);  // counts before the lists move out
     hull_data = std::move(result.hulls);
     comp_data = std::move(result.comps);
@@ -188,7 +219,10 @@ void TolvexModTool::_save_as()
 
 void TolvexModTool::_do_save(const QString& dst)
 {
-    const SaveResult result = save_files(hull_data, comp_data, dst.toStdString());
+    ProgressRun progress(*_progress, QStringLiteral("Save"));
+    const SaveResult result =
+        save_files(hull_data, comp_data, dst.toStdString(), PLATFORM_LINE_END, progress.files(writing_progress_text));
+    progress.end();  // before the box that reports the result
     const SaveReport report = save_report(result, dst.toStdString());
     const QString title = u8(report.title);
     const QString text = u8(report.text);

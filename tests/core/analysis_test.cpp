@@ -112,12 +112,13 @@ TEST(AnalysisRead, ReadsFilesInOrderAndCountsEveryFile)
     ASSERT_TRUE(files.has_value());
     std::vector<std::string> progress;
     const AnalysisResult result = read_data_files(*files, [&](std::size_t n, std::size_t total, const std::string& path) {
-        progress.push_back(std::to_string(n) + "/" + std::to_string(total) + " " + base_name(path));
+        progress.push_back(reading_progress_text(n, total, path));
     });
 
-    EXPECT_EQ(progress, (std::vector<std::string>{"1/5 ShipHulls.xml", "2/5 ShipHulls_B.xml", "3/5 ShipHulls_broken.xml",
-                                                  "4/5 ComponentDefinitions.xml",
-                                                  "5/5 ComponentDefinitions_dir.xml"}));
+    EXPECT_EQ(progress, (std::vector<std::string>{"Reading 1 of 5: ShipHulls.xml", "Reading 2 of 5: ShipHulls_B.xml",
+                                                  "Reading 3 of 5: ShipHulls_broken.xml",
+                                                  "Reading 4 of 5: ComponentDefinitions.xml",
+                                                  "Reading 5 of 5: ComponentDefinitions_dir.xml"}));
     // Files that gave no entries because they could not be read or parsed.
     EXPECT_EQ(result.problems,
               (std::vector<std::string>{"ShipHulls_broken.xml: XML error: no element found at line 1, column 21",

@@ -170,7 +170,14 @@ TEST_F(FileWriter, CreatesMissingFoldersAndWritesEveryFileWithEntries)
     hulls.insert(hulls.end(), b.begin(), b.end());
     const ComponentList comps = parse_componentdef_file(spath("ComponentDefinitions_C.xml"));
 
-    const SaveResult r = save_files(hulls, comps, spath("one/two"), "\n");
+    std::vector<std::string> progress;
+    const SaveResult r = save_files(hulls, comps, spath("one/two"), "\n",
+                                    [&](std::size_t n, std::size_t total, const std::string& source) {
+                                        progress.push_back(writing_progress_text(n, total, source));
+                                    });
+    // Told once per written file, in writing order: ship hull files first.
+    EXPECT_EQ(progress, (std::vector<std::string>{"Writing 1 of 3: ShipHulls_A.xml", "Writing 2 of 3: ShipHulls_B.xml",
+                                                  "Writing 3 of 3: ComponentDefinitions_C.xml"}));
     EXPECT_FALSE(r.folder_failed);
     EXPECT_EQ(r.saved, 3);
     EXPECT_TRUE(r.failures.empty());

@@ -68,6 +68,7 @@ TEST_F(UnreadFilesWindowTest, BrokenFilesAreNamedUnderTheStatusLineUntilTheNextA
     EXPECT_EQ(line()->palette().color(QPalette::ButtonText), theme::color(theme::WARN));
     EXPECT_GT(line()->mapTo(window.get(), QPoint()).y(), window->status_lbl->mapTo(window.get(), QPoint()).y());
     EXPECT_TRUE(dialogs->calls.isEmpty()) << "the analysis is not interrupted";
+    EXPECT_TRUE(window->grab().save(QStringLiteral(TOLVEX_BUILD_DIR "/unread_line.png"), "PNG"));
 
     line()->click();
     ASSERT_EQ(dialogs->calls.size(), 1);
