@@ -56,6 +56,7 @@ public:
             end_text();
         }
         open_.push_back(ordinal);
+        if (open_.size() > deepest_) deepest_ = open_.size();
         target_ = &n.text;
     }
 
@@ -95,6 +96,8 @@ public:
 
     bool has_root() const { return doc_->count_ > 0; }
     bool too_large() const { return stopped_; }
+    // The most elements that were open at once.
+    std::size_t deepest() const { return deepest_; }
 
 private:
     static constexpr std::size_t MAX_LENGTH_BYTES = 5;  // enough for 32 bits
@@ -224,6 +227,7 @@ private:
     XML_Parser parser_;
     std::shared_ptr<XmlDocument> doc_;
     std::vector<std::uint32_t> open_;  // elements whose end tag is still to come
+    std::size_t deepest_ = 0;
     std::uint32_t* target_ = nullptr;  // the text that character data goes to; null outside the root
     std::array<char, 256> blank_;      // the text so far while it is white space only
     std::size_t blank_len_ = 0;
@@ -332,6 +336,17 @@ std::shared_ptr<const XmlDocument> parse_xml(std::string_view utf8, std::string*
     return doc;
 }
 
+namespace {
+
+// A parser is reset and reused for the next text only while what it kept of
+// the last one is small: expat keeps the record of every element level it
+// has seen, and after some hundred thousand levels a reset parser fails the
+// next text. Data files nest a few levels; their texts are a few megabytes.
+constexpr std::size_t MAX_REUSED_DEPTH = 1000;
+constexpr std::size_t MAX_REUSED_BUFFER = std::size_t{64} << 20;
+
+} // namespace
+
 XmlBufferParser::XmlBufferParser() : parser_(create_parser()) {}
 
 XmlBufferParser::~XmlBufferParser()
@@ -341,16 +356,30 @@ XmlBufferParser::~XmlBufferParser()
 
 char* XmlBufferParser::buffer(std::size_t size)
 {
-    const auto parser = static_cast<XML_Parser>(parser_);
-    if (!parser || size >= static_cast<std::size_t>(INT_MAX)) return nullptr;
-    // A reset parser keeps its buffer, but nothing else.
-    if (used_ && XML_ParserReset(parser, "UTF-8")) {
-        set_handlers(parser);
+    if (size >= static_cast<std::size_t>(INT_MAX)) return nullptr;
+    if (used_) {
+        // A reset parser keeps its buffer, but nothing else. One that failed,
+        // or that grew too much, is replaced, so that every text reads as if
+        // it were the first.
+        const auto old = static_cast<XML_Parser>(parser_);
+        if (reusable_ && XML_ParserReset(old, "UTF-8")) {
+            set_handlers(old);
+        } else {
+            XML_ParserFree(old);
+            parser_ = create_parser();
+        }
         used_ = false;
     }
-    if (used_) return nullptr;
+    const auto parser = static_cast<XML_Parser>(parser_);
+    if (!parser) return nullptr;
     // Never asked for nothing: expat may have no buffer yet to point to.
-    return static_cast<char*>(XML_GetBuffer(parser, static_cast<int>(size) + 1));
+    auto* room = static_cast<char*>(XML_GetBuffer(parser, static_cast<int>(size) + 1));
+    if (!room) {
+        // Not asked again: the next text gets a new parser.
+        used_ = true;
+        reusable_ = false;
+    }
+    return room;
 }
 
 std::shared_ptr<const XmlDocument> XmlBufferParser::parse(std::size_t size, std::string* error)
@@ -364,6 +393,7 @@ std::shared_ptr<const XmlDocument> XmlBufferParser::parse(std::size_t size, std:
     XmlBuilder builder(parser, size);
     XML_SetUserData(parser, &builder);
     const bool ok = XML_ParseBuffer(parser, static_cast<int>(size), XML_TRUE) != XML_STATUS_ERROR;
+    reusable_ = ok && builder.deepest() <= MAX_REUSED_DEPTH && size <= MAX_REUSED_BUFFER;
     return result(parser, builder, ok, error);
 }
 

@@ -250,7 +250,10 @@ std::shared_ptr<const XmlDocument> parse_xml(std::string_view utf8, std::string*
 // The same for text that is read straight into the parser's own buffer, so
 // that it is never copied. The text stays readable in the buffer until the
 // parser is destroyed or given the next text. One parser can read text after
-// text: its buffer is allocated once.
+// text: its buffer is allocated once. Each text reads as if it were the
+// first: after a text that failed, or that left the parser grown beyond what
+// is worth keeping (very deep nesting, a very large buffer), the next text
+// gets a new parser.
 class XmlBufferParser {
 public:
     XmlBufferParser();
@@ -266,7 +269,8 @@ public:
 
 private:
     void* parser_;
-    bool used_ = false;
+    bool used_ = false;      // given a text since the last reset
+    bool reusable_ = true;   // the last text left the parser fit to reset
 };
 
 } // namespace tolvex

@@ -138,6 +138,35 @@ TEST(AnalysisRead, ReadsFilesInOrderAndCountsEveryFile)
               "Analysis: 3 ShipHull files (3 entries)  ·  2 ComponentDef files (1 entries)");
 }
 
+// A file that leaves the parser in a bad state (one that failed, one nested
+// a million levels deep) spoils none of the files read after it.
+TEST(AnalysisRead, EveryFileReadsAsIfItWereTheOnlyOne)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    constexpr int levels = 1'000'000;
+    const QByteArray open_tags = QByteArray("<e>").repeated(levels);
+    const QByteArray close_tags = QByteArray("</e>").repeated(levels);
+    write_file(dir.filePath("ShipHulls_A.xml"), "<HullList>" + open_tags + close_tags
+                                                   + "<ShipHull><Name>Deep</Name><DisplaySize>6</DisplaySize></ShipHull>"
+                                                     "</HullList>");
+    write_file(dir.filePath("ShipHulls_B.xml"), HULLS_TWO);
+    write_file(dir.filePath("ShipHulls_C.xml"), "<HullList>" + open_tags);
+    write_file(dir.filePath("ShipHulls_D.xml"), HULLS_ONE);
+    write_file(dir.filePath("ComponentDefinitions_Z.xml"), COMPS_ONE);
+
+    const AnalysisResult result = read_data_files(*find_data_files(path_text(dir)));
+    EXPECT_EQ(result.problems, std::vector<std::string>{"ShipHulls_C.xml: XML error: no element found at line 1, "
+                                                        "column 3000011"});
+    ASSERT_EQ(result.hulls.size(), 4u);
+    EXPECT_EQ(result.hulls[0].label_extra, "Deep");
+    EXPECT_EQ(result.hulls[1].label_extra, "A");
+    EXPECT_EQ(result.hulls[2].label_extra, "B");
+    EXPECT_EQ(result.hulls[3].filename, "ShipHulls_D.xml");
+    ASSERT_EQ(result.comps.size(), 1u);
+    EXPECT_EQ(result.comps[0].x_orig, 1.0);
+}
+
 TEST(AnalysisStatus, NothingFound)
 {
     EXPECT_EQ(analysis_status(AnalysisResult{}),
