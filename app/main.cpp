@@ -7,8 +7,16 @@
 
 #include <QApplication>
 
+#include <csignal>
+
 int main(int argc, char** argv)
 {
+#ifdef SIGXFSZ
+    // A write beyond the file size limit then fails with "File too large"
+    // and is reported like any other failed write, instead of ending the
+    // program between two files.
+    std::signal(SIGXFSZ, SIG_IGN);
+#endif
     if (tolvex::is_apply_command(argc, argv))
         return tolvex::run_apply_command(argc, argv);
 

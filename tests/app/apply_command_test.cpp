@@ -126,7 +126,8 @@ TEST_F(ApplyCommandTest, FilesThatCannotBeWrittenKeepTheirOldContentAndTheOthers
          "ShipHulls_A.xml: A folder of that name is in the way.\n"},
         {"a read-only file, written by a user without root rights", {}, "ShipHulls_A.xml", read_only,
          "ShipHulls_A.xml: Existing file " + dst("ShipHulls_A.xml") + " is not writable\n"},
-        {"a full device", {}, "ComponentDefinitions_Z.xml", full, "ComponentDefinitions_Z.xml: File too large\n"},
+        // The limit's signal is not ignored for the program: it must go on.
+        {"a file size limit", {}, "ComponentDefinitions_Z.xml", full, "ComponentDefinitions_Z.xml: File too large\n"},
         {"a component file and a ship hull file", {"ComponentDefinitions_W.xml", "ShipHulls_A.xml"}, {}, {},
          "ShipHulls_A.xml: A folder of that name is in the way.\n"
          "ComponentDefinitions_W.xml: A folder of that name is in the way.\n"},

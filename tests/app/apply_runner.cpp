@@ -9,6 +9,8 @@
 #include <QTemporaryDir>
 
 #include <sys/stat.h>
+
+#include <csignal>
 #include <unistd.h>
 
 namespace tolvex::test {
@@ -63,6 +65,9 @@ ApplyRun run_apply(const QStringList& args, const ChildSetup& setup)
     process.setChildProcessModifier([setup] {
         if (!limit_child(setup))
             _exit(3);
+        // The program itself must keep a write beyond the file size limit
+        // from ending it.
+        std::signal(SIGXFSZ, SIG_DFL);
     });
     ApplyRun run;
     QString program = QStringLiteral(TOLVEX_APP);
