@@ -94,6 +94,12 @@ struct Options {
     }
 };
 
+// Arguments are taken byte for byte (Latin-1 gives every byte a character
+// of its own and back), so that a path that is not UTF-8 text keeps its
+// bytes. A text that is shown is read as UTF-8 again.
+std::string bytes_of(const QString& argument) { return argument.toLatin1().toStdString(); }
+QString shown(const QString& argument) { return QString::fromUtf8(argument.toLatin1()); }
+
 int bad_use(const QString& message)
 {
     print(stderr, message);
@@ -105,7 +111,7 @@ int bad_use(const QString& message)
 BatchRequest request_of(const QCommandLineParser& parser, const Options& o, QString& error)
 {
     BatchRequest request;
-    const auto text = [&parser](const QCommandLineOption& option) { return parser.value(option).toStdString(); };
+    const auto text = [&parser](const QCommandLineOption& option) { return bytes_of(parser.value(option)); };
     request.src_path = text(o.src);
     request.dst_path = text(o.dst);
     request.settings_path = text(o.settings);
@@ -123,7 +129,7 @@ BatchRequest request_of(const QCommandLineParser& parser, const Options& o, QStr
     else if (policy == "stop")
         request.conflicts = ConflictPolicy::Stop;
     else
-        error = QStringLiteral("Invalid value for --conflicts: %1 (use keep, recalculate or stop).").arg(policy);
+        error = QStringLiteral("Invalid value for --conflicts: %1 (use keep, recalculate or stop).").arg(shown(policy));
     return request;
 }
 
@@ -179,11 +185,12 @@ int run_apply_command(int argc, char** argv)
     options.add_to(parser);
 
     // The command's own word is not an argument of it.
-    QStringList args = QCoreApplication::arguments();
-    if (args.size() >= 2)
-        args.removeAt(1);
+    QStringList args;
+    for (int i = 0; i < argc; ++i)
+        if (i != 1)
+            args << QString::fromLatin1(argv[i]);
     if (!parser.parse(args))
-        return bad_use(parser.errorText());
+        return bad_use(shown(parser.errorText()));
     if (parser.isSet(help)) {
         QString text = parser.helpText();
         text.replace(QStringLiteral(" [options]"), QStringLiteral(" apply [options]"));
@@ -195,7 +202,7 @@ int run_apply_command(int argc, char** argv)
         return 0;
     }
     if (!parser.positionalArguments().isEmpty())
-        return bad_use(QStringLiteral("Unexpected argument: %1").arg(parser.positionalArguments().first()));
+        return bad_use(QStringLiteral("Unexpected argument: %1").arg(shown(parser.positionalArguments().first())));
 
     QString error;
     BatchRequest request = request_of(parser, options, error);

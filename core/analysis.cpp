@@ -3,11 +3,6 @@
 #include "core/numbers.h"
 #include "core/source_file.h"
 
-#include <QDir>
-#include <QFileInfo>
-#include <QString>
-#include <QStringList>
-
 #include <algorithm>
 #include <iterator>
 
@@ -59,25 +54,23 @@ std::optional<DataFiles> find_data_files(std::string_view src_path, std::string*
     const std::string folder(trim(src_path));
     if (folder.empty())
         return std::nullopt;
-    const QString qfolder = QString::fromStdString(folder);
-    if (!QFileInfo(qfolder).isDir())
+    if (!is_folder(folder))
         return std::nullopt;
-    // The listing below cannot tell an unreadable folder from an empty one.
-    if (const std::string why = folder_listing_failure(folder); !why.empty()) {
+    // Names are listed by their bytes: a name that is not UTF-8 text is read
+    // and written under its own name. Every kind of entry counts: a
+    // subfolder or a dangling link with a matching name is listed like a
+    // file (and later gives no entries).
+    std::string why;
+    const std::optional<std::vector<std::string>> names = folder_entry_names(folder, why);
+    if (!names) {
         if (reason)
             *reason = folder + ": " + why;
         return std::nullopt;
     }
 
-    // Every kind of entry counts: a subfolder or a dangling link with a
-    // matching name is listed like a file (and later gives no entries).
-    const QStringList names = QDir(qfolder).entryList(
-        QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::NoSort);
-
     const std::string base = ends_with_separator(folder) ? folder : folder + '/';
     DataFiles files;
-    for (const QString& qname : names) {
-        const std::string name = qname.toStdString();
+    for (const std::string& name : *names) {
         if (name_matches(name, HULL_PREFIX))
             files.hull_files.push_back(base + name);
         else if (name_matches(name, COMP_PREFIX))

@@ -6,6 +6,7 @@
 #include "core/overview_report.h"
 #include "core/scaling.h"
 #include "core/settings_document.h"
+#include "core/source_file.h"
 
 #include <QFileInfo>
 #include <QString>
@@ -135,7 +136,7 @@ BatchResult batch_apply(const BatchRequest& request)
     result.dst_path = std::string(trim(settings.dst_path));
     if (result.src_path.empty())
         return bad_input(std::move(result), "No source folder given: use --src DIR.");
-    if (!QFileInfo(QString::fromStdString(result.src_path)).isDir())
+    if (!is_folder(result.src_path))
         return bad_input(std::move(result), "No such source folder: " + result.src_path);
     if (result.dst_path.empty() && !request.dry_run)
         return bad_input(std::move(result), "No target folder given: use --dst DIR.");

@@ -6,14 +6,15 @@
 #include "core/atomic_write.h"
 #include "core/numbers.h"
 
-#include <QFile>
-#include <QFileInfo>
+#include "core/source_file.h"
+
 #include <QString>
 
 #include <rapidjson/document.h>
 #include <rapidjson/encodedstream.h>
 #include <rapidjson/memorystream.h>
 #include <rapidjson/error/en.h>
+#include <rapidjson/reader.h>
 
 #include <charconv>
 #include <cmath>
@@ -311,6 +312,78 @@ OverrideMap<Record> override_map(const Json& top, const char* name, Convert conv
     return map;
 }
 
+// The position of a setting's name among the six; -1 for any other key.
+int setting_index(std::string_view key)
+{
+    for (std::size_t i = 0; i < SETTING_FIELDS.size(); ++i)
+        if (key == setting_name(SETTING_FIELDS[i]))
+            return static_cast<int>(i);
+    return -1;
+}
+
+// A setting's value as met in the document: a later one replaces it.
+void set_field(ParsedSettings& parsed, int index, const char* text, std::size_t length, bool is_text)
+{
+    ParsedSettings::Field& field = parsed.fields[static_cast<std::size_t>(index)];
+    if (is_text) {
+        field.text.emplace(text, length);
+        field.error.reset();
+    } else {
+        field.text.reset();
+        field.error = in_quotes(setting_name(SETTING_FIELDS[static_cast<std::size_t>(index)])) + " is not a text.";
+    }
+}
+
+// Takes the six settings from the reader's events without building the
+// document: a key of the top-level object names the value that follows.
+class SettingsOnlyHandler : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, SettingsOnlyHandler> {
+public:
+    explicit SettingsOnlyHandler(ParsedSettings& out) : out_(out) {}
+
+    bool Default() { return value(nullptr, 0, false); }
+    bool String(const char* s, rapidjson::SizeType n, bool) { return value(s, n, true); }
+    bool RawNumber(const char*, rapidjson::SizeType, bool) { return Default(); }
+    bool Key(const char* s, rapidjson::SizeType n, bool)
+    {
+        if (depth_ == 1)
+            field_ = setting_index(std::string_view(s, n));
+        return true;
+    }
+    bool StartObject() { return open(true); }
+    bool StartArray() { return open(false); }
+    bool EndObject(rapidjson::SizeType) { return close(); }
+    bool EndArray(rapidjson::SizeType) { return close(); }
+
+    bool top_is_object() const { return top_is_object_; }
+
+private:
+    bool value(const char* s, rapidjson::SizeType n, bool is_text)
+    {
+        if (depth_ == 1 && field_ >= 0)
+            set_field(out_, field_, s, n, is_text);
+        field_ = -1;
+        return true;
+    }
+    bool open(bool object)
+    {
+        if (depth_ == 0)
+            top_is_object_ = object;
+        value(nullptr, 0, false);
+        ++depth_;
+        return true;
+    }
+    bool close()
+    {
+        --depth_;
+        return true;
+    }
+
+    ParsedSettings& out_;
+    std::size_t depth_ = 0;
+    int field_ = -1;
+    bool top_is_object_ = false;
+};
+
 // Builds the document from the reader's events, numbers converted from their
 // text by the program's own decimal reader (nearest double, exact for every
 // text the writer produces). The library's own full-precision conversion
@@ -367,7 +440,7 @@ private:
 
 } // namespace
 
-ParseResult parse_settings(std::string_view text)
+ParseResult parse_settings(std::string_view text, SettingsPart part)
 {
     ParseResult result;
     if (text.substr(0, 3) == "\xEF\xBB\xBF")
@@ -375,65 +448,81 @@ ParseResult parse_settings(std::string_view text)
 
     constexpr unsigned FLAGS =
         rapidjson::kParseNumbersAsStringsFlag | rapidjson::kParseNanAndInfFlag | rapidjson::kParseIterativeFlag;
+    ParsedSettings parsed;
     rapidjson::Document doc;
     rapidjson::ParseResult parsed_json;
-    auto generate = [&](rapidjson::Document& target) {
+    bool top_is_object = false;
+    const auto read = [&](auto& handler) {
         rapidjson::MemoryStream bytes(text.data(), text.size());
         rapidjson::EncodedInputStream<rapidjson::UTF8<>, rapidjson::MemoryStream> in(bytes);
-        NumberTextHandler handler(target);
         rapidjson::Reader reader;
         parsed_json = reader.Parse<FLAGS>(in, handler);
         return !parsed_json.IsError();
     };
-    doc.Populate(generate);
+    if (part == SettingsPart::SettingsOnly) {
+        SettingsOnlyHandler handler(parsed);
+        read(handler);
+        top_is_object = handler.top_is_object();
+    } else {
+        auto generate = [&](rapidjson::Document& target) {
+            NumberTextHandler handler(target);
+            return read(handler);
+        };
+        doc.Populate(generate);
+        top_is_object = !parsed_json.IsError() && doc.IsObject();
+    }
     if (parsed_json.IsError()) {
         result.error = std::string("Not a JSON document: ") + rapidjson::GetParseError_En(parsed_json.Code()) +
                        " (at byte " + std::to_string(parsed_json.Offset()) + ")";
         return result;
     }
-    if (!doc.IsObject()) {
+    if (!top_is_object) {
         result.error = "The document is not a JSON object.";
         return result;
     }
 
-    ParsedSettings parsed;
-    for (std::size_t i = 0; i < SETTING_FIELDS.size(); ++i) {
-        const char* name = setting_name(SETTING_FIELDS[i]);
-        const auto it = doc.FindMember(name);
-        if (it == doc.MemberEnd())
-            continue;
-        if (it->value.IsString())
-            parsed.fields[i].text = json_text(it->value);
-        else
-            parsed.fields[i].error = in_quotes(name) + " is not a text.";
+    if (part == SettingsPart::Everything) {
+        for (const auto& member : doc.GetObject()) {
+            const int index = setting_index(std::string_view(member.name.GetString(), member.name.GetStringLength()));
+            if (index < 0)
+                continue;
+            const bool is_text = member.value.IsString();
+            set_field(parsed, index, is_text ? member.value.GetString() : nullptr,
+                      is_text ? member.value.GetStringLength() : 0, is_text);
+        }
+        parsed.hull_overrides = override_map<HullOverride>(doc, "hull_overrides", hull_record);
+        parsed.comp_overrides = override_map<CompOverride>(doc, "comp_overrides", comp_record);
     }
-    parsed.hull_overrides = override_map<HullOverride>(doc, "hull_overrides", hull_record);
-    parsed.comp_overrides = override_map<CompOverride>(doc, "comp_overrides", comp_record);
     result.doc = std::move(parsed);
     return result;
 }
 
-ParseResult read_settings_file(const std::string& path)
+ParseResult read_settings_file(const std::string& path, SettingsPart part)
 {
-    const QString qpath = QString::fromStdString(path);
-    if (QFileInfo(qpath).isDir()) {
-        ParseResult result;
+    ParseResult result;
+    std::string bytes;
+    const RegularRead read = read_regular_file(path, MAX_SETTINGS_FILE_SIZE, [&bytes](std::size_t size) {
+        bytes.resize(size);
+        return bytes.data();
+    });
+    switch (read.refusal) {
+    case ReadRefusal::None:
+        bytes.resize(read.size);
+        return parse_settings(bytes, part);
+    case ReadRefusal::Folder:
         result.error = "A folder of that name is in the way.";
-        return result;
+        break;
+    case ReadRefusal::NotRegular:
+        result.error = "It is not a regular file.";
+        break;
+    case ReadRefusal::TooLarge:
+        result.error = "The settings file is larger than 256 MB.";
+        break;
+    case ReadRefusal::Failed:
+        result.error = read.reason;
+        break;
     }
-    QFile file(qpath);
-    if (!file.open(QIODevice::ReadOnly)) {
-        ParseResult result;
-        result.error = file.errorString().toStdString();
-        return result;
-    }
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        ParseResult result;
-        result.error = file.errorString().toStdString();
-        return result;
-    }
-    return parse_settings(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+    return result;
 }
 
 std::optional<std::string> take_settings(const ParsedSettings& doc,

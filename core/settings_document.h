@@ -13,6 +13,7 @@
 #include "core/xml/xml_writer.h"
 
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -119,18 +120,31 @@ struct ParsedSettings {
     OverrideMap<CompOverride> comp_overrides;
 };
 
+// What a read takes of the document: everything, or only the six settings
+// (the start of the window needs nothing else); the override maps are then
+// left empty and cost nothing but the check that the text is JSON.
+enum class SettingsPart { Everything, SettingsOnly };
+
 // Parses JSON text (a leading byte-order mark is skipped). Numbers are read
 // in full precision, NaN / Infinity / -Infinity are accepted, nesting depth
-// costs no stack. On failure `error` holds the reason.
+// costs no stack. A key that stands twice in an object counts with its last
+// value, for the six settings and the override keys alike. On failure
+// `error` holds the reason.
 struct ParseResult {
     std::optional<ParsedSettings> doc;
     std::string error;
 };
-ParseResult parse_settings(std::string_view text);
+ParseResult parse_settings(std::string_view text, SettingsPart part = SettingsPart::Everything);
 
-// Reads and parses the file at `path`; a file that cannot be read fails with
-// the system's reason.
-ParseResult read_settings_file(const std::string& path);
+// Larger settings files are not read.
+inline constexpr std::uintmax_t MAX_SETTINGS_FILE_SIZE = 256'000'000;
+
+// Reads and parses the file at `path`, a regular file (or a link to one),
+// up to the size it had when it was looked at. A file that cannot be read
+// fails with the system's reason; a folder, a pipe or a device, and a file
+// larger than MAX_SETTINGS_FILE_SIZE, with one of this program's ("The
+// settings file is larger than 256 MB.").
+ParseResult read_settings_file(const std::string& path, SettingsPart part = SettingsPart::Everything);
 
 // Hands the six settings to `set` in document order, each the document's text
 // or the default when the field is missing. Stops at the first field that is

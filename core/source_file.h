@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace tolvex {
 
@@ -28,6 +29,34 @@ struct SourceFile {
     FileStamp stamp;          // as read, or as a save of this program last left it
 };
 
+// Why read_regular_file did not read a file.
+enum class ReadRefusal {
+    None,        // read
+    Folder,      // a folder
+    NotRegular,  // a pipe, a device or a socket
+    TooLarge,    // larger than the bound asked for
+    Failed,      // it could not be opened or read (missing included)
+};
+
+struct RegularRead {
+    ReadRefusal refusal = ReadRefusal::None;
+    std::string reason;    // Failed: the system's description ("Permission denied")
+    std::size_t size = 0;  // bytes read
+    FileStamp stamp;       // as looked at before the read
+};
+
+// Reads a regular file, or a link to one, by the bytes of its name, up to
+// the size it had when it was looked at, into the memory that `room` gives
+// for that size (which must hold that many bytes). A folder, a pipe, a
+// device or a socket is never opened (nor one that takes a regular file's
+// place between the look and the open), and a file larger than `max_size`
+// is not read.
+RegularRead read_regular_file(const std::string& path, std::uintmax_t max_size,
+                              const std::function<char*(std::size_t)>& room);
+
+// Data files of this size and more are not read: the XML reader takes less.
+inline constexpr std::uintmax_t MAX_DATA_FILE_SIZE = (std::uintmax_t{1} << 31) - 1;
+
 struct SourceRead {
     std::size_t size = 0;  // bytes read
     std::shared_ptr<SourceFile> source;
@@ -37,9 +66,9 @@ struct SourceRead {
 // file had when it was looked at, with what was seen of it. They are read
 // into the memory that `room` gives for that size, which must hold that
 // many bytes. Nothing for a missing path, a folder, a pipe, a device or a
-// socket (none of them is opened), and for a file that cannot be opened or
-// read; then `problem`, when given, says why ("cannot be read: it is a
-// folder").
+// socket (none of them is opened), for a file of 2 GiB or more, and for a
+// file that cannot be opened or read; then `problem`, when given, says why
+// ("cannot be read: it is a folder", "2 GiB or larger; not read").
 std::optional<SourceRead> read_source_file(const std::string& path, const std::function<char*(std::size_t)>& room,
                                            std::string* problem = nullptr);
 
@@ -59,6 +88,14 @@ bool same_folder(std::string_view a, std::string_view b);
 // Empty when the folder can be listed; else the system's description of why
 // not ("Permission denied").
 std::string folder_listing_failure(const std::string& folder);
+
+// True when the path names a folder (or a link to one).
+bool is_folder(const std::string& path);
+
+// The names of every entry of a folder (but "." and ".."), as the bytes the
+// system gives, in no order; nothing when it cannot be listed, and then
+// `why` holds the system's description.
+std::optional<std::vector<std::string>> folder_entry_names(const std::string& folder, std::string& why);
 
 // The folder part of a resolved path.
 std::string folder_of(const std::string& resolved);

@@ -53,7 +53,8 @@ void TolvexModTool::_load_config_silent()
 {
     if (!QFileInfo::exists(CONFIG_FILE))
         return;
-    const ParseResult read = read_settings_file(CONFIG_FILE.toStdString());
+    // Only the six settings: the saved values are read when an analysis needs them.
+    const ParseResult read = read_settings_file(CONFIG_FILE.toStdString(), SettingsPart::SettingsOnly);
     // Failures are ignored; settings taken over before one stay.
     if (!read.doc || _apply_cfg_settings(*read.doc))
         return;

@@ -13,6 +13,7 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <system_error>
 
 namespace tolvex::test {
@@ -391,6 +392,34 @@ TEST_F(ApplyCommandTest, UnusableSettingsFileGivesStatusTwoAndWritesNothing)
         EXPECT_FALSE(QFileInfo::exists(dst()));
         EXPECT_FALSE(QFileInfo::exists(tmp.filePath("n.json")));
     }
+    // A pipe is never opened: the run would wait for a writer.
+    QFile::remove(path);
+    ASSERT_EQ(mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    const ApplyRun run = run_apply({"--settings", path, "--src", src(), "--dst", dst()});
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.err, "Settings file " + path + ": It is not a regular file.\n");
+    EXPECT_FALSE(QFileInfo::exists(dst()));
+}
+
+// Names are bytes: a source folder and a data file whose names are not UTF-8
+// text are read under their own names (the folder comes from a settings
+// file, since the test cannot pass such bytes as an argument).
+TEST_F(ApplyCommandTest, NamesThatAreNoUtf8TextAreRead)
+{
+    const QByteArray folder = QFile::encodeName(tmp.path()) + "/sr\xE9c";
+    ASSERT_EQ(mkdir(folder.constData(), 0700), 0);
+    for (const char* name : {"/ShipHulls_ok.xml", "/ShipHulls_lat\xE9.xml"}) {
+        std::FILE* f = std::fopen((folder + name).constData(), "wb");
+        ASSERT_NE(f, nullptr) << name;
+        std::fputs(HULLS, f);
+        std::fclose(f);
+    }
+    write_file(tmp.filePath("s.json"), "{\"src_path\": \"" + folder + "\"}");
+    const ApplyRun run = run_apply({"--settings", tmp.filePath("s.json"), "--dry-run"});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.err, "");
+    EXPECT_TRUE(run.out.endsWith("Dry run: 2 file(s) would be written, 2 hulls and 0 components changed, no conflicts\n"))
+        << run.out.toStdString();
 }
 
 } // namespace

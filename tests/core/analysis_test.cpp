@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 
 #include <cerrno>
+#include <cstdio>
 #include <string>
 #include <system_error>
 
@@ -165,6 +166,49 @@ TEST(AnalysisRead, EveryFileReadsAsIfItWereTheOnlyOne)
     EXPECT_EQ(result.hulls[3].filename, "ShipHulls_D.xml");
     ASSERT_EQ(result.comps.size(), 1u);
     EXPECT_EQ(result.comps[0].x_orig, 1.0);
+}
+
+// Names are bytes: a folder and a file whose names are not UTF-8 text are
+// listed and read under their own names.
+TEST(AnalysisRead, NamesThatAreNoUtf8TextAreListedAndRead)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const std::string folder = path_text(dir) + "/sr\xE9c";
+    ASSERT_EQ(mkdir(folder.c_str(), 0700), 0);
+    for (const char* name : {"/ShipHulls_ok.xml", "/ShipHulls_lat\xE9.xml", "/ComponentDefinitions_\xFF.xml"}) {
+        std::FILE* f = std::fopen((folder + name).c_str(), "wb");
+        ASSERT_NE(f, nullptr) << name;
+        const QByteArray& text = name[1] == 'S' ? HULLS_ONE : COMPS_ONE;
+        std::fwrite(text.constData(), 1, static_cast<std::size_t>(text.size()), f);
+        std::fclose(f);
+    }
+    const std::optional<DataFiles> files = find_data_files(folder);
+    ASSERT_TRUE(files.has_value());
+    EXPECT_EQ(files->hull_files,
+              (std::vector<std::string>{folder + "/ShipHulls_lat\xE9.xml", folder + "/ShipHulls_ok.xml"}));
+    const AnalysisResult result = read_data_files(*files);
+    EXPECT_TRUE(result.problems.empty());
+    ASSERT_EQ(result.hulls.size(), 2u);
+    EXPECT_EQ(result.hulls[0].filename, "ShipHulls_lat\xE9.xml");
+    ASSERT_EQ(result.comps.size(), 1u);
+    EXPECT_EQ(result.comps[0].filename, "ComponentDefinitions_\xFF.xml");
+}
+
+// A file of 2 GiB or more is refused before it is read (the file here is
+// sparse and takes no room on the disk).
+TEST(AnalysisRead, FilesOfTwoGibibytesAreRefusedUpFront)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    write_file(dir.filePath("ShipHulls_A.xml"), HULLS_ONE);
+    {
+        QFile big(dir.filePath("ShipHulls_Big.xml"));
+        ASSERT_TRUE(big.open(QIODevice::WriteOnly) && big.resize(qint64{1} << 31));
+    }
+    const AnalysisResult result = read_data_files(*find_data_files(path_text(dir)));
+    EXPECT_EQ(result.problems, std::vector<std::string>{"ShipHulls_Big.xml: 2 GiB or larger; not read"});
+    EXPECT_EQ(result.hulls.size(), 1u);
 }
 
 TEST(AnalysisStatus, NothingFound)

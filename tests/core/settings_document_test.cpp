@@ -10,7 +10,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <bit>
+#include <variant>
 #include <cerrno>
 #include <cmath>
 #include <limits>
@@ -377,6 +380,53 @@ TEST(SettingsDocument, OverrideMapsThatAreNoObjectsAreMarked)
     EXPECT_TRUE(missing.hull_overrides.records.empty());
 }
 
+// A key that stands twice counts with its last value, in the settings and in
+// the override maps, whether the whole document is read or only the settings.
+TEST(SettingsDocument, DuplicateKeysCountWithTheirLastValue)
+{
+    const std::string text = R"({"src_path": "first", "hull_frac": "1/2", "src_path": "last", "hull_frac": 3,
+        "hull_overrides": {"S.xml::0": {"original": 1, "new_value": 2}, "S.xml::0": {"original": 5, "new_value": 6}},
+        "hull_frac": "1/4"})";
+    for (const SettingsPart part : {SettingsPart::Everything, SettingsPart::SettingsOnly}) {
+        const ParseResult parsed = parse_settings(text, part);
+        ASSERT_TRUE(parsed.doc) << parsed.error;
+        const Settings settings = taken(*parsed.doc);
+        EXPECT_EQ(settings.src_path, "last");
+        EXPECT_EQ(settings.hull_frac, "1/4");
+    }
+    const ParsedSettings doc = parse_ok(text);
+    ASSERT_EQ(doc.hull_overrides.records.size(), 1u);
+    const auto& record = std::get<HullOverride>(doc.hull_overrides.records.at("S.xml::0"));
+    EXPECT_EQ(record.original, 5);
+    EXPECT_EQ(record.new_value, 6);
+    // The last value decides also when it is no text.
+    EXPECT_EQ(parse_ok(R"({"src_path": "a", "src_path": null})").fields[0].error, "\"src_path\" is not a text.");
+}
+
+// Only the six settings: the override maps are skipped, whatever they hold,
+// but the text must still be a JSON object.
+TEST(SettingsDocument, SettingsOnlyReadsTheSixSettingsAndSkipsTheOverrides)
+{
+    const std::string text = settings_json(example_data());
+    const ParseResult whole = parse_settings(text);
+    const ParseResult settings = parse_settings(text, SettingsPart::SettingsOnly);
+    ASSERT_TRUE(whole.doc && settings.doc);
+    for (std::size_t i = 0; i < SETTING_FIELDS.size(); ++i)
+        EXPECT_EQ(settings.doc->fields[i].text, whole.doc->fields[i].text) << i;
+    EXPECT_TRUE(settings.doc->hull_overrides.records.empty());
+    EXPECT_TRUE(settings.doc->comp_overrides.records.empty());
+
+    const ParseResult odd = parse_settings(R"({"hull_overrides": 5, "x": {"src_path": 1}, "src_path": "s",
+        "comp_overrides": {"a": [1, {"b": null}]}, "dst_path": {"nested": "d"}})", SettingsPart::SettingsOnly);
+    ASSERT_TRUE(odd.doc) << odd.error;
+    EXPECT_EQ(odd.doc->fields[0].text, "s");
+    EXPECT_EQ(odd.doc->fields[1].error, "\"dst_path\" is not a text.");
+    EXPECT_FALSE(odd.doc->hull_overrides.error);
+
+    for (const char* bad : {"[1, 2]", "\"text\"", "{\"src_path\": \"s\"", "{} {}", "not json"})
+        EXPECT_EQ(parse_settings(bad, SettingsPart::SettingsOnly).error, parse_settings(bad).error) << bad;
+}
+
 TEST(SettingsFile, IsWrittenWholeAndReadBack)
 {
     QTemporaryDir tmp;
@@ -402,6 +452,23 @@ TEST(SettingsFile, FailuresGiveTheReasonAndLeaveTheOldFile)
     EXPECT_EQ(write_settings_file(folder, "{}"), "A folder of that name is in the way.");
     EXPECT_EQ(read_settings_file(folder).error, "A folder of that name is in the way.");
     EXPECT_TRUE(QDir(QString::fromStdString(folder)).exists());
+
+    // Nothing but a regular file is opened: a pipe would hang the read, a
+    // device could read without end. A file above the bound is not read.
+    const std::string pipe = tmp.filePath(QStringLiteral("pipe.json")).toStdString();
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    const std::string zero = tmp.filePath(QStringLiteral("zero.json")).toStdString();
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), QString::fromStdString(zero)));
+    const QString large = tmp.filePath(QStringLiteral("large.json"));
+    {
+        QFile f(large);  // sparse: takes no room on the disk
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly) && f.resize(MAX_SETTINGS_FILE_SIZE + 1));
+    }
+    for (const SettingsPart part : {SettingsPart::Everything, SettingsPart::SettingsOnly}) {
+        EXPECT_EQ(read_settings_file(pipe, part).error, "It is not a regular file.");
+        EXPECT_EQ(read_settings_file(zero, part).error, "It is not a regular file.");
+        EXPECT_EQ(read_settings_file(large.toStdString(), part).error, "The settings file is larger than 256 MB.");
+    }
 
     const std::string missing_dir = tmp.filePath(QStringLiteral("no/such/dir/x.json")).toStdString();
     const auto error = write_settings_file(missing_dir, "{}");
