@@ -320,7 +320,10 @@ std::shared_ptr<const XmlDocument> parse_xml(std::string_view utf8, std::string*
     bool ok = true;
     const char* data = utf8.data();
     std::size_t left = utf8.size();
-    constexpr std::size_t CHUNK = std::size_t{1} << 30;  // expat takes int lengths
+    // Expat takes int lengths, and keeps what it has not parsed of one piece
+    // in front of the next in its own buffer: pieces far below 1 GiB keep
+    // that buffer below the int bound, whatever the size of the text.
+    constexpr std::size_t CHUNK = std::size_t{64} << 20;
     do {
         const std::size_t n = left < CHUNK ? left : CHUNK;
         left -= n;

@@ -134,6 +134,24 @@ TEST(XmlParse, OneBufferParserReadsTextAfterText)
     }
 }
 
+// A text larger than the pieces the parser is fed with reads whole; an
+// error after the first piece is placed where it stands.
+TEST(XmlParse, TextsLargerThanOnePieceReadWhole)
+{
+    const std::string item = "<item a=\"1\">text</item>";
+    const std::size_t count = (std::size_t{72} << 20) / item.size();
+    std::string text = "<r>";
+    text.reserve(count * item.size() + 16);
+    for (std::size_t i = 0; i < count; ++i)
+        text += item;
+    const auto doc = parse_xml(text + "</r>");
+    ASSERT_TRUE(doc);
+    EXPECT_EQ(doc->element_count(), count + 1);
+    std::string error;
+    EXPECT_FALSE(parse_xml(text + "</x>", &error));
+    EXPECT_EQ(error, "mismatched tag at line 1, column " + std::to_string(text.size() + 3));
+}
+
 TEST(XmlParse, NamespacedNamesNeverMatchPlainNames)
 {
     auto doc = parse_xml("<r xmlns=\"urn:a\"><ShipHull/></r>");
