@@ -174,10 +174,29 @@ TEST_F(ProgressWindowTest, SlowWorkShowsTheModalProgressDialogWithTheBusyCursor)
     EXPECT_EQ(window->hull_data.size(), 3u);
 }
 
+// Counts the paint events of one widget.
+class PaintCounter : public QObject {
+public:
+    int paints = 0;
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++paints;
+        return false;
+    }
+};
+
 TEST_F(ProgressWindowTest, TheDialogStaysUntilTheWorkEndsAndQuickWorkShowsNothing)
 {
+    QApplication::processEvents();
+    PaintCounter counter;
+    window->installEventFilter(&counter);
     QtProgressDisplay quick(window.get(), 1h);
     quick.begin(QStringLiteral("Analyze"));
+    // The window is painted before the work holds up the event loop, so that
+    // a question box that has just closed leaves no picture behind.
+    EXPECT_GT(counter.paints, 0);
+    window->removeEventFilter(&counter);
     for (std::size_t n = 1; n <= 1000; ++n)
         quick.step(n, 1000, QStringLiteral("Reading"));
     EXPECT_EQ(quick.dialog(), nullptr);
