@@ -11,6 +11,8 @@
 #include <QScrollBar>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace tolvex::detail_parts {
 
 namespace {
@@ -39,6 +41,20 @@ public:
     QSize minimumSizeHint() const override
     {
         return {sizeHint().width(), 0};
+    }
+};
+
+// A label that wraps at its own fixed width. The panel's rows hand their
+// labels more width than that (the label is kept at the row's left edge), and
+// a plain label would take its height for the row's width: a text just over
+// the wrap width would then get one line too few and lose its last word.
+class WrapLabel : public QLabel {
+public:
+    using QLabel::QLabel;
+
+    int heightForWidth(int width) const override
+    {
+        return QLabel::heightForWidth(std::min(width, maximumWidth()));
     }
 };
 
@@ -76,7 +92,7 @@ QVBoxLayout* make_frame(QWidget* outer, QFrame** frame)
 
 QLabel* label(const QString& text, theme::FontName font, const char* fg, QWidget* parent, bool wrap)
 {
-    auto* l = new QLabel(text, parent);
+    QLabel* l = wrap ? new WrapLabel(text, parent) : new QLabel(text, parent);
     l->setFont(theme::font(font));
     l->setStyleSheet(QStringLiteral("QLabel { color: %1; background: %2; border: none; }")
                          .arg(css(fg), css(theme::BG_PANEL)));

@@ -1,6 +1,7 @@
 // Renders the two entry tabs with a selected row, their detail panels and
 // size previews, and the help window, into PNG files in the build folder
-// (detail_hulls.png, detail_comps.png, help.png), for looking at them.
+// (detail_hulls.png, detail_comps.png, help.png), for looking at them; and
+// checks that the panels show every line of every label of the examples.
 
 #include "ui/main_window.h"
 #include "ui/entry_table_view.h"
@@ -12,12 +13,16 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFontMetrics>
 #include <QImage>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPixmap>
 #include <QTabWidget>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace tolvex::test {
 namespace {
@@ -64,6 +69,75 @@ TEST(DetailRender, EntryTabsAndHelpWindowToPng)
     EXPECT_TRUE(help->grab().save(QStringLiteral(TOLVEX_BUILD_DIR "/help.png"), "PNG"));
     help->close();
     EXPECT_TRUE(dialogs->calls.isEmpty());
+    window.close();
+}
+
+// Height of `text` wrapped at `width` pixels in the label's font.
+int wrapped_height(const QLabel* label, int width)
+{
+    const QRect room(0, 0, width, 10000);
+    return QFontMetrics(label->font()).boundingRect(room, Qt::AlignLeft | Qt::TextWordWrap, label->text()).height();
+}
+
+// The label wraps at 230 pixels and is high enough for all its lines.
+void expect_all_lines(const QLabel* label, const std::string& text)
+{
+    ASSERT_EQ(label->text().toStdString(), text);
+    EXPECT_EQ(label->width(), 230) << text;
+    EXPECT_GE(label->contentsRect().height(), wrapped_height(label, 230)) << text;
+}
+
+TEST(DetailRender, PanelsShowEveryLineOfTheExampleLabels)
+{
+    theme::apply_theme(*qApp);
+    QApplication::setQuitOnLastWindowClosed(false);
+    TolvexModTool window(std::make_unique<FakeDialogs>(), private_settings_path());
+    window.set_src_path(QDir::cleanPath(QStringLiteral(TOLVEX_EXAMPLES)));
+    window.show();
+    window._analyse();
+    ASSERT_FALSE(window.hull_data.empty());
+    ASSERT_FALSE(window.comp_data.empty());
+
+    // At the opening size and at the smallest one.
+    for (const QSize size : {window.size(), QSize(900, 600)}) {
+        window.resize(size);
+        window.nb->setCurrentIndex(1);
+        for (std::size_t i = 0; i < window.hull_data.size(); ++i) {
+            window._hull_load_entry(static_cast<int>(i));
+            QApplication::processEvents();
+            expect_all_lines(window.hull_sel_lbl, window.hull_data[i].label);
+        }
+        window.nb->setCurrentIndex(2);
+        for (std::size_t i = 0; i < window.comp_data.size(); ++i) {
+            window._comp_load_entry(static_cast<int>(i));
+            QApplication::processEvents();
+            expect_all_lines(window.comp_sel_lbl, window.comp_data[i].label);
+        }
+    }
+
+    // "Flak Battery" takes two lines: both are drawn (detail_comps_wrapped.png).
+    window.resize(1280, 860);
+    const auto flak = std::find_if(window.comp_data.begin(), window.comp_data.end(), [](const ComponentEntry& e) {
+        return e.label.find("Flak Battery") != std::string::npos;
+    });
+    ASSERT_NE(flak, window.comp_data.end());
+    window._comp_load_entry(static_cast<int>(flak - window.comp_data.begin()));
+    QApplication::processEvents();
+    QLabel* label = window.comp_sel_lbl;
+    const int line = QFontMetrics(label->font()).lineSpacing();
+    ASSERT_GE(wrapped_height(label, 230), 2 * line - 1);
+    const QImage drawn = label->grab().toImage();
+    int ink_rows_in_second_line = 0;
+    for (int y = line; y < std::min(drawn.height(), 2 * line); ++y) {
+        for (int x = 0; x < drawn.width(); ++x) {
+            if (drawn.pixelColor(x, y) != theme::color(theme::BG_PANEL)) {
+                ++ink_rows_in_second_line;
+                break;
+            }
+        }
+    }
+    EXPECT_GT(ink_rows_in_second_line, line / 3);
+    EXPECT_TRUE(window.grab().save(QStringLiteral(TOLVEX_BUILD_DIR "/detail_comps_wrapped.png"), "PNG"));
     window.close();
 }
 
