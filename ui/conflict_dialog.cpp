@@ -11,6 +11,9 @@
 #include <QFontMetrics>
 #include <QFrame>
 #include <QLabel>
+#include <QPalette>
+#include <QStyleOptionButton>
+#include <QStylePainter>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollArea>
@@ -42,11 +45,28 @@ QLabel* wrapped_label(const QString& text, const QFont& f, const char* fg, QWidg
     return label;
 }
 
+// A choice on the card: the button shows BG_CARD, its indicator BG_INPUT.
+// The style sheet's background would fill the indicator as well, so the
+// indicator's colour is given when the button is drawn.
+class ChoiceButton : public QRadioButton {
+public:
+    using QRadioButton::QRadioButton;
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QStylePainter painter(this);
+        QStyleOptionButton option;
+        initStyleOption(&option);
+        option.palette.setColor(QPalette::Base, color(BG_INPUT));
+        painter.drawControl(QStyle::CE_RadioButton, option);
+    }
+};
+
 QRadioButton* choice_button(const QString& text, QWidget* parent)
 {
-    auto* button = new QRadioButton(text, parent);
+    auto* button = new ChoiceButton(text, parent);
     button->setFont(theme::font(FONT_SMALL));
-    // The indicator takes the palette's base colour, BG_INPUT.
     button->setStyleSheet(QStringLiteral("QRadioButton { color: %1; background: %2; }").arg(css(TEXT_MAIN), css(BG_CARD)));
     return button;
 }

@@ -1,5 +1,6 @@
 #include "ui/detail_panel_parts.h"
 
+#include "ui/caret_field.h"
 #include "ui/size_preview_canvas.h"
 
 #include <QFontMetrics>
@@ -108,9 +109,9 @@ QLabel* label(const QString& text, theme::FontName font, const char* fg, QWidget
 
 QLineEdit* value_field(const char* fg, QWidget* parent)
 {
-    auto* field = new QLineEdit(parent);
-    field->setFont(theme::font(theme::FONT_HEAD));
     // The text cursor takes the text colour.
+    auto* field = new CaretField(theme::color(fg), parent);
+    field->setFont(theme::font(theme::FONT_HEAD));
     field->setStyleSheet(QStringLiteral("QLineEdit { color: %1; background: %2; border: 6px solid %2; "
                                         "padding: 0px; selection-background-color: %3; "
                                         "selection-color: %4; }")

@@ -1,6 +1,7 @@
 #include "ui/search_bar.h"
 
 #include "core/bulk_apply.h"
+#include "ui/caret_field.h"
 #include "ui/dialogs.h"
 #include "ui/entry_table_model.h"
 #include "ui/entry_table_view.h"
@@ -34,7 +35,7 @@ QLabel* small_label(const QString& text, QWidget* parent)
 // 4-pixel border, `chars` characters wide.
 QLineEdit* field(const char* fg, int chars, QWidget* parent)
 {
-    auto* f = new QLineEdit(parent);
+    auto* f = new CaretField(color(fg), parent);
     f->setFont(font(FONT_UI));
     f->setStyleSheet(QStringLiteral("QLineEdit { color: %1; background: %2; border: 4px solid %2; padding: 0px;"
                                     " selection-background-color: %3; selection-color: %4; }")

@@ -69,6 +69,18 @@ class FlatStyle : public QProxyStyle {
 public:
     FlatStyle() : QProxyStyle(QStyleFactory::create(QStringLiteral("Fusion"))) {}
 
+    // Text fields that draw their cursor in a colour of their own
+    // (ui/caret_field.h) get no cursor from the style.
+    int pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const override
+    {
+        if (metric == PM_TextCursorWidth) {
+            const QObject* field = widget ? widget : (option ? option->styleObject : nullptr);
+            if (field && field->property(OWN_CARET_PROPERTY).toBool())
+                return 0;
+        }
+        return QProxyStyle::pixelMetric(metric, option, widget);
+    }
+
     void drawComplexControl(ComplexControl control, const QStyleOptionComplex* option, QPainter* painter,
                             const QWidget* widget) const override
     {

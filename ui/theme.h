@@ -31,6 +31,10 @@ inline constexpr const char* FG_NEW = "#3fb950";
 inline constexpr const char* FG_CONFLICT = "#e3b341";
 inline constexpr const char* FG_NORMAL = "#e6edf3";
 
+// A widget with this property set to true draws its text cursor itself; the
+// style then gives it a cursor of no width (ui/caret_field.h).
+inline constexpr const char* OWN_CARET_PROPERTY = "tolvexOwnCaret";
+
 inline QColor color(const char* hex) { return QColor(QString::fromLatin1(hex)); }
 
 enum FontName {

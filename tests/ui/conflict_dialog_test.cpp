@@ -15,6 +15,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollArea>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -227,6 +229,22 @@ TEST(ConflictDialogLayout, CardsShareTheWidestWidthAndLongLabelsWrapAt600Pixels)
     EXPECT_GT(labels[0]->height(), 2 * QFontMetrics(labels[0]->font()).height() - 2);  // at least two lines
     EXPECT_EQ(labels[0]->width(), 600);
     EXPECT_TRUE(d.grab().save(QStringLiteral(TOLVEX_BUILD_DIR "/conflict_dialog.png"), "PNG"));
+
+    // The radio indicators are filled with BG_INPUT on the card's BG_CARD.
+    const QImage drawn = d.grab().toImage();
+    for (const auto& [keep, recalc] : d.choice_buttons) {
+        for (QRadioButton* button : {keep, recalc}) {
+            QStyleOptionButton option;
+            option.initFrom(button);
+            const QRect indicator = button->style()->subElementRect(QStyle::SE_RadioButtonIndicator, &option, button);
+            const QPoint at = button->mapTo(&d, indicator.center() + QPoint(1, 1));
+            // The checked one has its dot in the middle: look beside it.
+            const QPoint fill = button->isChecked() ? at + QPoint(indicator.width() / 3, 0) : at;
+            EXPECT_EQ(drawn.pixelColor(fill), color(BG_INPUT)) << button->text().toStdString();
+            const QPoint beside = button->mapTo(&d, QPoint(button->width() - 1, button->height() / 2));
+            EXPECT_EQ(drawn.pixelColor(beside), color(BG_CARD)) << button->text().toStdString();
+        }
+    }
 
     // The list keeps the cards' width rather than the window's.
     d.resize(1200, 480);

@@ -6,6 +6,7 @@
 #include "ui/main_window.h"
 #include "ui/entry_table_view.h"
 #include "ui/help_window.h"
+#include "ui/search_bar.h"
 #include "ui/size_preview_canvas.h"
 #include "ui/theme.h"
 #include "tests/ui/fake_dialogs.h"
@@ -19,6 +20,7 @@
 #include <QLineEdit>
 #include <QPixmap>
 #include <QTabWidget>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -138,6 +140,58 @@ TEST(DetailRender, PanelsShowEveryLineOfTheExampleLabels)
     }
     EXPECT_GT(ink_rows_in_second_line, line / 3);
     EXPECT_TRUE(window.grab().save(QStringLiteral(TOLVEX_BUILD_DIR "/detail_comps_wrapped.png"), "PNG"));
+    window.close();
+}
+
+// Pixels of `image` of exactly colour `c`.
+int pixels_of(const QImage& image, const QColor& c)
+{
+    int n = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            n += image.pixelColor(x, y) == c ? 1 : 0;
+    return n;
+}
+
+TEST(DetailRender, TextCursorsTakeTheirFieldsColour)
+{
+    theme::apply_theme(*qApp);
+    QApplication::setQuitOnLastWindowClosed(false);
+    TolvexModTool window(std::make_unique<FakeDialogs>(), private_settings_path());
+    window.set_src_path(QDir::cleanPath(QStringLiteral(TOLVEX_EXAMPLES)));
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    window._analyse();
+    window.nb->setCurrentIndex(1);
+    window._hull_load_entry(0);
+    window.nb->setCurrentIndex(2);
+    window._comp_load_entry(0);
+    window._open_search();
+
+    // An empty field with the focus shows nothing but its cursor: a line in
+    // the field's colour, not the inverted background (#ded9d2).
+    const QColor inverted = QColor(0xff - 0x21, 0xff - 0x26, 0xff - 0x2d);
+    const std::pair<QLineEdit*, const char*> fields[] = {
+        {window.hull_edit_entry, theme::ACCENT2},
+        {window.comp_entry_x, theme::ACCENT2},
+        {window.comp_entry_y, theme::GOLD},
+        {window.comp_search->entry, theme::TEXT_MAIN},
+    };
+    for (const auto& [field, colour] : fields) {
+        window.nb->setCurrentIndex(field == window.hull_edit_entry ? 1 : 2);
+        field->clear();
+        field->setFocus(Qt::OtherFocusReason);
+        QApplication::processEvents();
+        ASSERT_TRUE(field->hasFocus());
+        const QImage drawn = field->grab().toImage();
+        const int line = QFontMetrics(field->font()).height();
+        EXPECT_GE(pixels_of(drawn, theme::color(colour)), line - 2) << colour;
+        EXPECT_EQ(pixels_of(drawn, inverted), 0) << colour;
+    }
+    window.comp_entry_y->setFocus(Qt::OtherFocusReason);
+    QApplication::processEvents();
+    EXPECT_TRUE(window.grab().save(QStringLiteral(TOLVEX_BUILD_DIR "/detail_cursor.png"), "PNG"));
     window.close();
 }
 
