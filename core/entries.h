@@ -15,6 +15,9 @@ namespace tolvex {
 
 enum class EntryStatus { New, Normal, Conflict };
 
+struct HullOverride;
+struct CompOverride;
+
 // "new", "normal", "conflict"
 const char* status_name(EntryStatus s);
 
@@ -30,6 +33,10 @@ struct HullEntry {
     std::optional<Whole> new_value;
     bool manual = false;
     EntryStatus status = EntryStatus::New;
+    // The settings file's record for this entry, as read, when matching found
+    // it in conflict; a save writes it again while the entry is in conflict
+    // without a new value, so undecided saved work is not lost.
+    std::shared_ptr<const HullOverride> conflict_record;
 };
 
 struct ComponentEntry {
@@ -48,6 +55,8 @@ struct ComponentEntry {
     std::optional<double> y_new;
     bool manual = false;
     EntryStatus status = EntryStatus::New;
+    // As for ship hulls: kept while in conflict without an X or Y new value.
+    std::shared_ptr<const CompOverride> conflict_record;
 };
 
 using HullList = std::vector<HullEntry>;

@@ -3,6 +3,7 @@
 #include "core/override_matching.h"
 
 #include <cmath>
+#include <memory>
 
 namespace tolvex {
 
@@ -93,6 +94,7 @@ std::optional<std::string> match_list(std::vector<Entry>& list, const OverrideMa
         const OverrideSlot<Record>* slot = find_record(map, key(entry, i));
         if (!slot) {
             entry.status = EntryStatus::New;
+            entry.conflict_record.reset();
             continue;
         }
         if (const auto* error = std::get_if<std::string>(slot))
@@ -102,8 +104,10 @@ std::optional<std::string> match_list(std::vector<Entry>& list, const OverrideMa
             take_saved(entry, rec);
             entry.manual = false;
             entry.status = EntryStatus::Normal;
+            entry.conflict_record.reset();
         } else {
             entry.status = EntryStatus::Conflict;
+            entry.conflict_record = std::make_shared<const Record>(rec);
             ConflictRecord c;
             c.idx = i;
             c.label = entry.label;

@@ -49,8 +49,9 @@ struct MatchResult {
 //  - originals equal (by value; for components X and Y each, absent equal
 //    only to absent): the record's new values (null gives absent), `manual`
 //    false, status "normal";
-//  - originals differ: status "conflict", new values and `manual` stay, and a
-//    ConflictRecord is added.
+//  - originals differ: status "conflict", new values and `manual` stay, a
+//    ConflictRecord is added, and the entry keeps the record as read
+//    (`conflict_record`, dropped by the other two cases) for the next save.
 // A missing override map counts as empty. A record that is not an object or
 // lacks a field stops matching at its entry: the entries before it keep what
 // matching gave them, that entry and all after it (all components, when the

@@ -71,12 +71,16 @@ ConfigData config_data(const Settings& settings, const HullList& hulls, const Co
         const HullEntry& e = hulls[i];
         if (e.new_value)
             data.hull_overrides.emplace_back(hull_override_key(e, i), HullOverride{e.original, e.new_value});
+        else if (e.status == EntryStatus::Conflict && e.conflict_record)
+            data.hull_overrides.emplace_back(hull_override_key(e, i), *e.conflict_record);
     }
     for (std::size_t i = 0; i < comps.size(); ++i) {
         const ComponentEntry& e = comps[i];
         if (e.x_new || e.y_new)
             data.comp_overrides.emplace_back(comp_override_key(e, i),
                                              CompOverride{e.x_orig, e.y_orig, e.x_new, e.y_new});
+        else if (e.status == EntryStatus::Conflict && e.conflict_record)
+            data.comp_overrides.emplace_back(comp_override_key(e, i), *e.conflict_record);
     }
     return data;
 }

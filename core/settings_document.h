@@ -77,7 +77,10 @@ struct ConfigData {
 };
 
 // Every hull entry with a new value and every component with an X or a Y new
-// value, under its key; nothing else of an entry is kept.
+// value, under its key, with its current original; nothing else of an entry
+// is kept. An entry in conflict without a new value keeps the record that
+// matching found for it, as read (saved original included), until it is
+// decided.
 ConfigData config_data(const Settings& settings, const HullList& hulls, const ComponentList& comps);
 
 // The file's text: UTF-8, 2-blank indentation, ": " between key and value,

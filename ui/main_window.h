@@ -253,6 +253,15 @@ public:
 
 private:
     void _build_menu();
+    // Ctrl+S, Ctrl+F and F3 in `window`, in the given context. The window's
+    // own are application-wide; a modal window, which blocks them, binds its
+    // own as well.
+    void _bind_program_keys(QWidget* window, Qt::ShortcutContext context);
+    // After a command changed entry values: the panels show their entries
+    // anew (label, originals, fields, size preview); the focus stays.
+    void _reload_detail_panels();
+    void _hull_show_entry(const HullEntry& e);
+    void _comp_show_entry(const ComponentEntry& e);
     void _build_ui();
     void _build_tab_overview();
     void _build_tab_hulls();

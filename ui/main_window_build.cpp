@@ -106,6 +106,20 @@ QPushButton* make_unread_line(QWidget* parent)
 
 } // namespace
 
+void TolvexModTool::_bind_program_keys(QWidget* window, Qt::ShortcutContext context)
+{
+    const std::pair<const char*, void (TolvexModTool::*)()> keys[] = {
+        {"Ctrl+S", &TolvexModTool::_save_config},
+        {"Ctrl+F", &TolvexModTool::_open_search},
+        {"F3", &TolvexModTool::_search_next},
+    };
+    for (const auto& [key, op] : keys) {
+        auto* shortcut = new QShortcut(QKeySequence(QString::fromLatin1(key)), window);
+        shortcut->setContext(context);
+        connect(shortcut, &QShortcut::activated, this, [this, op = op] { (this->*op)(); });
+    }
+}
+
 void TolvexModTool::_build_menu()
 {
     QMenuBar* bar = menuBar();
@@ -125,16 +139,7 @@ void TolvexModTool::_build_menu()
     help->addAction(QStringLiteral("About Tolvex Mod Tool"), this, [this] { _show_about(); });
 
     // Keys that work in every window of the program, whatever has the focus.
-    const std::pair<const char*, void (TolvexModTool::*)()> keys[] = {
-        {"Ctrl+S", &TolvexModTool::_save_config},
-        {"Ctrl+F", &TolvexModTool::_open_search},
-        {"F3", &TolvexModTool::_search_next},
-    };
-    for (const auto& [key, op] : keys) {
-        auto* shortcut = new QShortcut(QKeySequence(QString::fromLatin1(key)), this);
-        shortcut->setContext(Qt::ApplicationShortcut);
-        connect(shortcut, &QShortcut::activated, this, [this, op = op] { (this->*op)(); });
-    }
+    _bind_program_keys(this, Qt::ApplicationShortcut);
 }
 
 void TolvexModTool::_build_ui()

@@ -108,6 +108,7 @@ void TolvexModTool::_analyse()
     // rest of the analysis.
     _apply_saved_overrides();
     _check_detail_entries();
+    _reload_detail_panels();
 
     _rewrite_overview();
     _hull_draw_empty();
@@ -154,6 +155,7 @@ void TolvexModTool::_preview()
     // Every row is updated in place: order, selection and filtered rows stay.
     hull_model->update_rows();
     comp_model->update_rows();
+    _reload_detail_panels();
     _rewrite_overview();
     _status(preview_status(f->hull, f->comp), ACCENT);
 }
@@ -170,6 +172,7 @@ void TolvexModTool::_recalc()
     // Rows of entries set by hand stay as they are.
     hull_model->update_rows([this](std::size_t i) { return !hull_data[i].manual; });
     comp_model->update_rows([this](std::size_t i) { return !comp_data[i].manual; });
+    _reload_detail_panels();
     _rewrite_overview();
     _status(recalc_status(counts, f->hull, f->comp), ACCENT);
 }
@@ -186,6 +189,7 @@ void TolvexModTool::_reset_values()
     _rewrite_overview();
     _hull_draw_empty();
     _comp_draw_empty();
+    _reload_detail_panels();
     _status(u8(RESET_DONE_STATUS), WARN);
 }
 

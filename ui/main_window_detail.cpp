@@ -157,11 +157,7 @@ void TolvexModTool::_hull_load_entry(int idx)
     if (!e)
         return;
     _hull_selected_idx = idx;
-    // Setting the field redraws the preview from it; the drawing below is
-    // the same value, drawn also when the field's text did not change.
-    const std::string shown = hull_field_text(*e);
-    hull_panel->show_entry(u8(e->label), u8(number_text(e->original)), u8(shown));
-    _hull_draw(e->original, e->new_value.value_or(e->original));
+    _hull_show_entry(*e);
     hull_panel->focus_field();
 }
 
@@ -171,13 +167,35 @@ void TolvexModTool::_comp_load_entry(int idx)
     if (!e)
         return;
     _comp_selected_idx = idx;
-    comp_panel->show_entry(u8(e->label), u8(number_text_or_dash(e->x_orig)),
-                           u8(number_text_or_dash(e->y_orig)), u8(comp_field_text(e->x_orig, e->x_new)),
-                           u8(comp_field_text(e->y_orig, e->y_new)));
+    _comp_show_entry(*e);
+    CompDetailPanel::focus_field(comp_entry_x);
+}
+
+void TolvexModTool::_hull_show_entry(const HullEntry& e)
+{
+    // Setting the field redraws the preview from it; the drawing below is
+    // the same value, drawn also when the field's text did not change.
+    hull_panel->show_entry(u8(e.label), u8(number_text(e.original)), u8(hull_field_text(e)));
+    _hull_draw(e.original, e.new_value.value_or(e.original));
+}
+
+void TolvexModTool::_comp_show_entry(const ComponentEntry& e)
+{
+    comp_panel->show_entry(u8(e.label), u8(number_text_or_dash(e.x_orig)), u8(number_text_or_dash(e.y_orig)),
+                           u8(comp_field_text(e.x_orig, e.x_new)), u8(comp_field_text(e.y_orig, e.y_new)));
     // The stored values: an absent new value is drawn as absent, although
     // its field shows the original.
-    _comp_draw(e->x_orig, e->y_orig, e->x_new, e->y_new);
-    CompDetailPanel::focus_field(comp_entry_x);
+    _comp_draw(e.x_orig, e.y_orig, e.x_new, e.y_new);
+}
+
+void TolvexModTool::_reload_detail_panels()
+{
+    // A field that still showed the old value would store it over the new
+    // one at the next Enter.
+    if (const HullEntry* e = entry_at(hull_data, _hull_selected_idx))
+        _hull_show_entry(*e);
+    if (const ComponentEntry* e = entry_at(comp_data, _comp_selected_idx))
+        _comp_show_entry(*e);
 }
 
 void TolvexModTool::_check_detail_entries()

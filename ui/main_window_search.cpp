@@ -85,6 +85,7 @@ void TolvexModTool::_mass_apply(SearchMode mode, const std::vector<int>& iids, s
         const std::vector<unsigned char> changed = flags_of(comp_data.size());
         comp_model->update_rows([&changed](std::size_t i) { return changed[i] != 0; });
     }
+    _reload_detail_panels();
     _rewrite_overview();
     _status(bulk_status(count), theme::ACCENT2);
 }

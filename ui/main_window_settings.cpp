@@ -88,9 +88,11 @@ void TolvexModTool::_load_config()
         if (const auto error = _apply_cfg_overrides(*read.doc)) {
             // Entries matched before the stop keep their new status: show it.
             _refresh_trees();
+            _reload_detail_panels();
             fail(*error);
             return;
         }
+        _reload_detail_panels();
     }
     _status(QStringLiteral("Config loaded: ") + shown_path(path), ACCENT);
 }
@@ -173,9 +175,13 @@ void TolvexModTool::_show_conflict_dialog(std::vector<ConflictRecord> conflicts)
         [this](const std::vector<ConflictRecord>& records, const std::vector<ConflictChoice>& choices) {
             apply_conflict_choices(hull_data, comp_data, records, choices);
             _refresh_trees();
+            _reload_detail_panels();
             _status(u8(conflicts_resolved_status(records.size())), GOLD);
         },
         this);
+    // The dialog is modal: the program's keys are bound in it as well, so
+    // that Ctrl+S saves (undecided conflicts keep their saved records).
+    _bind_program_keys(dialog, Qt::WindowShortcut);
     _conflict_dialog = dialog;
     dialog->show();
 }

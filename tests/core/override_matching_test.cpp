@@ -3,8 +3,14 @@
 
 #include "core/override_matching.h"
 
+#include "core/bulk_apply.h"
+#include "core/conflict_choices.h"
+#include "core/detail_edit.h"
+#include "core/scaling.h"
+
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 
 using namespace tolvex;
@@ -274,4 +280,109 @@ TEST(OverrideMatching, SavedDocumentMatchesTheSameEntriesWithoutConflict)
     EXPECT_EQ(fresh_comps[0].x_new, 0.02);
     EXPECT_EQ(fresh_comps[1].status, EntryStatus::Normal);
     EXPECT_EQ(fresh_comps[1].y_new, 0.1);
+}
+
+// A ship hull and a component in conflict after matching: the hull was 120
+// when its value 20 was saved and is 100 now; the component's X was 0.5 and
+// is 0.75 now.
+struct UndecidedConflicts {
+    HullList hulls = {hull("H.xml", 100)};
+    ComponentList comps = {comp("C.xml", 7, 0.75, 1.0)};
+
+    UndecidedConflicts()
+    {
+        const MatchResult r = match_overrides(
+            hulls, comps,
+            doc_of(R"({"hull_overrides": {"H.xml::0": {"original": 120, "new_value": 20}},)"
+                   R"( "comp_overrides": {"C.xml::7::0": {"x_orig": 0.5, "y_orig": 1.0, "x_new": 0.1, "y_new": null}}})"));
+        EXPECT_EQ(r.conflicts.size(), 2u);
+    }
+
+    void choose(ConflictChoice choice)
+    {
+        const MatchResult r = match_overrides(hulls, comps, doc_of(settings_json(config_data(Settings{}, hulls, comps))));
+        apply_conflict_choices(hulls, comps, r.conflicts, {choice, choice});
+    }
+};
+
+TEST(OverrideMatching, AnUndecidedConflictKeepsItsSavedRecordInEverySaveUntilDecided)
+{
+    using Hull = std::optional<HullOverride>;
+    using Comp = std::optional<CompOverride>;
+    const Hull hull_as_read = HullOverride{120, 20};
+    const Comp comp_as_read = CompOverride{0.5, 1.0, 0.1, std::nullopt};
+    struct Case {
+        const char* what;
+        std::function<void(UndecidedConflicts&)> step;
+        Hull hull_saved;  // nothing: not written
+        Comp comp_saved;
+    };
+    const Case cases[] = {
+        {"the dialog closed without a choice", [](UndecidedConflicts&) {}, hull_as_read, comp_as_read},
+        {"saved, matched again, Recalculate chosen", [](UndecidedConflicts& u) { u.choose(ConflictChoice::Recalculate); },
+         hull_as_read, comp_as_read},
+        {"Reset values", [](UndecidedConflicts& u) { reset_entries(u.hulls, u.comps); }, hull_as_read, comp_as_read},
+        {"Keep", [](UndecidedConflicts& u) { u.choose(ConflictChoice::Keep); },
+         HullOverride{100, 20}, CompOverride{0.75, 1.0, 0.1, std::nullopt}},
+        {"Preview", [](UndecidedConflicts& u) { preview_entries(u.hulls, u.comps, 0.5, 0.5); },
+         HullOverride{100, 50}, CompOverride{0.75, 1.0, 0.38, 0.5}},
+        {"Recalculate", [](UndecidedConflicts& u) { recalc_entries(u.hulls, u.comps, 0.5, 0.5); },
+         HullOverride{100, 50}, CompOverride{0.75, 1.0, 0.38, 0.5}},
+        {"a hand edit",
+         [](UndecidedConflicts& u) {
+             apply_hull_text(u.hulls[0], "7");
+             apply_comp_texts(u.comps[0], "", "");
+         },
+         HullOverride{100, 7}, std::nullopt},
+        {"a bulk apply",
+         [](UndecidedConflicts& u) {
+             const int first[] = {0};
+             bulk_apply_hulls(u.hulls, first, 9);
+             bulk_apply_comps(u.comps, first, 0.2, std::nullopt);
+         },
+         HullOverride{100, 9}, CompOverride{0.75, 1.0, 0.2, std::nullopt}},
+        {"a settings reset (every entry new)",
+         [](UndecidedConflicts& u) {
+             u.hulls[0].status = EntryStatus::New;
+             u.comps[0].status = EntryStatus::New;
+         },
+         std::nullopt, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        UndecidedConflicts u;
+        c.step(u);
+        const ConfigData saved = config_data(Settings{}, u.hulls, u.comps);
+        ASSERT_EQ(saved.hull_overrides.size(), c.hull_saved ? 1u : 0u) << c.what;
+        if (c.hull_saved) {
+            EXPECT_EQ(saved.hull_overrides[0].first, "H.xml::0") << c.what;
+            EXPECT_EQ(saved.hull_overrides[0].second.original, c.hull_saved->original) << c.what;
+            EXPECT_EQ(saved.hull_overrides[0].second.new_value, c.hull_saved->new_value) << c.what;
+        }
+        ASSERT_EQ(saved.comp_overrides.size(), c.comp_saved ? 1u : 0u) << c.what;
+        if (c.comp_saved) {
+            const CompOverride& r = saved.comp_overrides[0].second;
+            EXPECT_EQ(saved.comp_overrides[0].first, "C.xml::7::0") << c.what;
+            EXPECT_EQ(r.x_orig, c.comp_saved->x_orig) << c.what;
+            EXPECT_EQ(r.y_orig, c.comp_saved->y_orig) << c.what;
+            EXPECT_EQ(r.x_new, c.comp_saved->x_new) << c.what;
+            EXPECT_EQ(r.y_new, c.comp_saved->y_new) << c.what;
+        }
+    }
+}
+
+TEST(OverrideMatching, AKeptConflictRecordIsDroppedWhenTheNextMatchingDecidesAnew)
+{
+    UndecidedConflicts u;
+    // The data file changed back: the record matches, then the file has none.
+    u.hulls[0].original = 120;
+    match_overrides(u.hulls, u.comps, doc_of(settings_json(config_data(Settings{}, u.hulls, u.comps))));
+    EXPECT_EQ(u.hulls[0].status, EntryStatus::Normal);
+    EXPECT_EQ(u.hulls[0].new_value, 20);
+    EXPECT_FALSE(u.hulls[0].conflict_record);
+    u.hulls[0].new_value.reset();
+    u.hulls[0].status = EntryStatus::Conflict;
+    match_overrides(u.hulls, u.comps, doc_of("{}"));
+    EXPECT_EQ(u.hulls[0].status, EntryStatus::New);
+    EXPECT_FALSE(u.comps[0].conflict_record);
+    EXPECT_TRUE(config_data(Settings{}, u.hulls, u.comps).hull_overrides.empty());
 }

@@ -3,21 +3,27 @@
 // its layout, and a rendering to conflict_dialog.png in the build folder.
 
 #include "ui/conflict_dialog.h"
+
+#include "core/settings_document.h"
 #include "ui/entry_table_model.h"
 #include "ui/main_window.h"
+#include "ui/search_bar.h"
 #include "ui/theme.h"
 #include "tests/ui/fake_dialogs.h"
 #include "tests/ui/window_test_support.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollArea>
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -184,6 +190,62 @@ TEST_F(ConflictDialogTest, ClosingThroughTheTitleBarAppliesNothing)
     EXPECT_EQ(window->comp_data[1].status, EntryStatus::Conflict);
     EXPECT_EQ(hull_cell(1, "neu"), QStringLiteral("–"));
     EXPECT_EQ(window->status_text(), QString::fromUtf8(ANALYSIS_STATUS));
+}
+
+TEST_F(ConflictDialogTest, ProgramKeysWorkInTheDialogAndUndecidedConflictsKeepTheirSavedRecords)
+{
+    window->nb->setCurrentIndex(1);
+    window->_hull_load_entry(1);  // Carrier, in conflict
+    ConflictDialog& d = dialog();
+    d.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&d));
+
+    const QString cfg = cfg_dir.filePath(QStringLiteral("settings.json"));
+    const auto expect_saved_as_read = [&cfg](const char* when) {
+        const ParseResult read = read_settings_file(cfg.toStdString());
+        ASSERT_TRUE(read.doc) << when;
+        const auto& hulls = read.doc->hull_overrides.records;
+        ASSERT_EQ(hulls.size(), 2u) << when;
+        const auto& carrier = std::get<HullOverride>(hulls.at("ShipHulls_A.xml::1"));
+        EXPECT_EQ(carrier.original, 120) << when;
+        EXPECT_EQ(carrier.new_value, 20) << when;
+        const auto& comps = read.doc->comp_overrides.records;
+        ASSERT_EQ(comps.size(), 2u) << when;
+        const auto& rack = std::get<CompOverride>(comps.at("ComponentDefinitions_W.xml::13::1"));
+        EXPECT_EQ(rack.y_orig, 1.0) << when;
+        EXPECT_EQ(rack.x_new, 0.45) << when;
+        EXPECT_EQ(rack.y_new, std::nullopt) << when;
+    };
+
+    // Ctrl+S in the dialog saves; Ctrl+F and F3 act on the tab in front.
+    QFile::remove(cfg);
+    QTest::keyClick(&d, Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(window->status_text(), QStringLiteral("Config saved: ") + QDir::toNativeSeparators(cfg));
+    expect_saved_as_read("Ctrl+S in the dialog");
+    QTest::keyClick(&d, Qt::Key_F, Qt::ControlModifier);
+    EXPECT_TRUE(window->hull_search->isVisible());
+    window->hull_search->entry->setText(QStringLiteral("carrier"));
+    QTest::keyClick(&d, Qt::Key_F3);
+    EXPECT_EQ(window->hull_search->info_lbl->text(), QStringLiteral("1 / 1"));
+    EXPECT_TRUE(window->_conflict_dialog);
+
+    // Closed without a choice: the next saves still hold the saved records.
+    d.close();
+    settle();
+    window->_save_config();
+    expect_saved_as_read("after closing");
+    window->_save_config();
+    expect_saved_as_read("a second save");
+    EXPECT_TRUE(dialogs->calls.isEmpty());
+}
+
+TEST_F(ConflictDialogTest, KeepShowsTheRestoredValueInTheDetailPanel)
+{
+    window->nb->setCurrentIndex(1);
+    window->_hull_load_entry(1);
+    EXPECT_EQ(window->hull_edit_entry->text(), QStringLiteral("100"));
+    dialog().apply_button->click();
+    EXPECT_EQ(window->hull_edit_entry->text(), QStringLiteral("20"));
 }
 
 TEST(ConflictDialogLayout, CardsShareTheWidestWidthAndLongLabelsWrapAt600Pixels)

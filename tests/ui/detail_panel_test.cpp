@@ -2,10 +2,14 @@
 // the keys of the tables and value fields, and the live size previews.
 
 #include "ui/main_window.h"
+
+#include "core/detail_edit.h"
+#include "core/size_preview.h"
 #include "ui/comp_detail_panel.h"
 #include "ui/entry_table_model.h"
 #include "ui/entry_table_view.h"
 #include "ui/hull_detail_panel.h"
+#include "ui/search_bar.h"
 #include "ui/size_preview_canvas.h"
 #include "ui/theme.h"
 #include "tests/ui/fake_dialogs.h"
@@ -378,6 +382,60 @@ TEST_F(DetailPanelTest, AnAnalysisKeepsAPanelOnlyWhileItsIndexNamesTheSameEntry)
     EXPECT_FALSE(w().hull_data[0].new_value);
     EXPECT_EQ(hull_drawing(), preview_empty());
     EXPECT_EQ(comp_drawing(), preview_empty());
+}
+
+TEST_F(DetailPanelTest, CommandsThatChangeTheShownEntriesReloadThePanelsAndLeaveTheFocus)
+{
+    analyse();
+    w().nb->setCurrentIndex(1);
+    w()._hull_load_entry(0);
+    w()._comp_load_entry(2);
+    const HullEntry& hull = w().hull_data[0];
+    const ComponentEntry& comp = w().comp_data[2];
+    // Fields typed over but not applied, and the focus in the table.
+    const auto stale = [this] {
+        w().hull_edit_entry->setText(QStringLiteral("7.0"));
+        w().comp_entry_x->setText(QStringLiteral("7.0"));
+        w().comp_entry_y->setText(QStringLiteral("7.0"));
+        w().hull_tree->setFocus(Qt::OtherFocusReason);
+    };
+    const auto expect_reloaded = [&](const char* after) {
+        EXPECT_EQ(w().hull_edit_entry->text().toStdString(), hull_field_text(hull)) << after;
+        EXPECT_EQ(w().comp_entry_x->text().toStdString(), comp_field_text(comp.x_orig, comp.x_new)) << after;
+        EXPECT_EQ(w().comp_entry_y->text().toStdString(), comp_field_text(comp.y_orig, comp.y_new)) << after;
+        EXPECT_EQ(hull_drawing(), preview_hull(hull.original, hull.new_value.value_or(hull.original))) << after;
+        EXPECT_EQ(comp_drawing(), preview_comp(comp.x_orig, comp.y_orig, comp.x_new, comp.y_new)) << after;
+        EXPECT_EQ(focus(), w().hull_tree) << after;
+    };
+
+    stale();
+    w()._preview();
+    EXPECT_EQ(w().hull_edit_entry->text(), QStringLiteral("6"));
+    EXPECT_EQ(w().comp_entry_x->text(), QStringLiteral("0.25"));
+    expect_reloaded("Preview");
+    // Enter now keeps the computed value.
+    QTest::keyClick(w().hull_edit_entry, Qt::Key_Return);
+    EXPECT_EQ(hull.new_value, 6);
+
+    stale();
+    w().set_comp_custom(QStringLiteral("0.5"));
+    w().set_comp_frac(QStringLiteral("Custom value"));
+    w()._recalc();
+    EXPECT_EQ(w().comp_entry_x->text(), QStringLiteral("0.75"));
+    expect_reloaded("Recalculate");
+
+    stale();
+    dialogs->yes_no_answers = {true};
+    w()._reset_values();
+    EXPECT_EQ(w().hull_edit_entry->text(), QStringLiteral("36"));
+    expect_reloaded("Reset values");
+
+    stale();
+    w()._mass_apply(SearchMode::Hull, {0, 1}, 9, std::nullopt, std::nullopt);
+    w()._mass_apply(SearchMode::Comp, {2}, std::nullopt, 0.2, std::nullopt);
+    EXPECT_EQ(w().hull_edit_entry->text(), QStringLiteral("9"));
+    EXPECT_EQ(w().comp_entry_x->text(), QStringLiteral("0.2"));
+    expect_reloaded("bulk apply");
 }
 
 } // namespace
