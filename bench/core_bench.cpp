@@ -1,6 +1,7 @@
 // Core benchmarks: reading a whole source folder, writing every file, and
 // number text. The analysis is measured against expat parsing the same files
-// without handlers (what xmlwf does), and against the save, in one run.
+// without handlers (what xmlwf does), against xmlwf itself, and against the
+// save, in one run, over both shapes of generated folder.
 
 #include "data_generator.h"
 
@@ -15,11 +16,19 @@
 #include <benchmark/benchmark.h>
 #include <expat.h>
 
+#include <chrono>
 #include <cstdio>
 #include <ctime>
+#include <fstream>
 #include <iterator>
+#include <malloc.h>
 #include <random>
+#include <spawn.h>
 #include <stdexcept>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
 
 using namespace tolvex;
 
@@ -121,25 +130,136 @@ bool expat_check(const std::string& path)
     return ok;
 }
 
-// Each iteration runs, one after the other, expat alone over the files, the
-// analysis (listing and reading the folder), Preview and the save of every
-// file, each timed in processor time. The reported time is the analysis';
-// "analysis/expat" and "analysis/save" are the ratios of the sums.
+double wall_seconds()
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+const bench::SourceFolder& folder_of(const benchmark::State& state)
+{
+    return bench::cached_source_folder(static_cast<int>(state.range(0)),
+                                       state.range(1) ? bench::Shape::Dense : bench::Shape::Typical);
+}
+
+std::vector<std::string> all_files(const bench::SourceFolder& folder)
+{
+    std::vector<std::string> files = folder.hull_files;
+    files.insert(files.end(), folder.comp_files.begin(), folder.comp_files.end());
+    return files;
+}
+
+// The xmlwf program of expat, when it is installed.
+const char* xmlwf_path()
+{
+    for (const char* p : {"/usr/bin/xmlwf", "/usr/local/bin/xmlwf"})
+        if (access(p, X_OK) == 0)
+            return p;
+    return nullptr;
+}
+
+// Runs xmlwf over all files in one process, as a user would; its wall time
+// in seconds, or a negative number when it failed.
+double xmlwf_seconds(const std::vector<std::string>& files)
+{
+    const char* xmlwf = xmlwf_path();
+    std::vector<char*> argv{const_cast<char*>(xmlwf)};
+    for (const auto& f : files)
+        argv.push_back(const_cast<char*>(f.c_str()));
+    argv.push_back(nullptr);
+    const double start = wall_seconds();
+    pid_t pid = 0;
+    if (posix_spawn(&pid, xmlwf, nullptr, nullptr, argv.data(), environ) != 0)
+        return -1;
+    int status = 0;
+    waitpid(pid, &status, 0);
+    const double took = wall_seconds() - start;
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? took : -1;
+}
+
+// A field of /proc/self/status in kB ("VmRSS:", "VmHWM:"), or -1.
+long status_kb(const std::string& field)
+{
+    std::ifstream in("/proc/self/status");
+    std::string key;
+    long value = -1;
+    while (in >> key) {
+        if (key == field) {
+            in >> value;
+            return value;
+        }
+        in.ignore(1 << 16, '\n');
+    }
+    return -1;
+}
+
+// Peak memory of one analysis above what the process held before it, in
+// bytes: measured in a child process that hands back its memory, resets its
+// peak, analyses the folder once and keeps the result until the peak is
+// read. Negative when the system cannot tell.
+double analysis_peak_above_base(const bench::SourceFolder& folder)
+{
+    int fds[2];
+    if (pipe(fds) != 0)
+        return -1;
+    const pid_t pid = fork();
+    if (pid == 0) {
+        close(fds[0]);
+        malloc_trim(0);
+        double above = -1;
+        if (std::ofstream("/proc/self/clear_refs") << "5" << std::flush) {
+            const long base = status_kb("VmRSS:");
+            AnalysisResult result = read_data_files(*find_data_files(folder.path));
+            const long peak = status_kb("VmHWM:");
+            benchmark::DoNotOptimize(result);
+            if (base >= 0 && peak >= 0)
+                above = 1024.0 * static_cast<double>(peak - base);
+        }
+        [[maybe_unused]] const auto n = write(fds[1], &above, sizeof above);
+        _exit(0);
+    }
+    close(fds[1]);
+    double above = -1;
+    if (pid < 0 || read(fds[0], &above, sizeof above) != static_cast<ssize_t>(sizeof above))
+        above = -1;
+    close(fds[0]);
+    if (pid > 0)
+        waitpid(pid, nullptr, 0);
+    return above;
+}
+
+// Each iteration runs, one after the other, expat alone over the files,
+// xmlwf over them (when installed), the analysis (listing and reading the
+// folder), Preview and the save of every file. Expat, analysis and save are
+// timed in processor time (all threads), xmlwf and the analysis also in wall
+// time. The reported time is the analysis' processor time; "analysis/expat",
+// "analysis/save" and "wall/xmlwf" are the ratios of the sums. "memory/input"
+// is the peak memory of one analysis above the process' base, divided by the
+// size of the files.
 void BM_AnalysisVersusExpat(benchmark::State& state)
 {
-    const bench::SourceFolder& folder = bench::cached_source_folder(static_cast<int>(state.range(0)));
+    const bench::SourceFolder& folder = folder_of(state);
+    const std::vector<std::string> files = all_files(folder);
     const std::string dst = folder.path + "_target";  // beside the source, removed with it
-    double expat = 0, analysis = 0, save = 0;
+    const bool with_xmlwf = xmlwf_path() != nullptr;
+    double expat = 0, analysis = 0, save = 0, xmlwf_wall = 0, analysis_wall = 0;
     for (auto _ : state) {
         double start = cpu_seconds();
-        for (const auto* files : {&folder.hull_files, &folder.comp_files})
-            for (const auto& f : *files)
-                if (!expat_check(f))
-                    state.SkipWithError("expat refused a file");
+        for (const auto& f : files)
+            if (!expat_check(f))
+                state.SkipWithError("expat refused a file");
         expat += cpu_seconds() - start;
 
+        if (with_xmlwf) {
+            const double took = xmlwf_seconds(files);
+            if (took < 0)
+                state.SkipWithError("xmlwf failed");
+            xmlwf_wall += took;
+        }
+
         start = cpu_seconds();
+        const double wall_start = wall_seconds();
         AnalysisResult result = read_data_files(*find_data_files(folder.path));
+        analysis_wall += wall_seconds() - wall_start;
         const double read = cpu_seconds() - start;
         analysis += read;
         state.SetIterationTime(read);
@@ -154,12 +274,22 @@ void BM_AnalysisVersusExpat(benchmark::State& state)
     const double n = static_cast<double>(state.iterations());
     const double mb = static_cast<double>(folder.bytes) / 1e6;
     state.SetBytesProcessed(state.iterations() * folder.bytes);
+    state.SetLabel(bench::shape_name(state.range(1) ? bench::Shape::Dense : bench::Shape::Typical));
+    state.counters["MB"] = mb;
     state.counters["expat_ms"] = 1000 * expat / n;
     state.counters["save_ms"] = 1000 * save / n;
     state.counters["analysis/expat"] = expat > 0 ? analysis / expat : 0;
     state.counters["analysis/save"] = save > 0 ? analysis / save : 0;
     state.counters["analysis_MB/s"] = analysis > 0 ? mb * n / analysis : 0;
     state.counters["expat_MB/s"] = expat > 0 ? mb * n / expat : 0;
+    state.counters["wall_ms"] = 1000 * analysis_wall / n;
+    if (with_xmlwf) {
+        state.counters["xmlwf_ms"] = 1000 * xmlwf_wall / n;
+        state.counters["wall/xmlwf"] = xmlwf_wall > 0 ? analysis_wall / xmlwf_wall : 0;
+    }
+    const double peak = analysis_peak_above_base(folder);
+    if (peak >= 0)
+        state.counters["memory/input"] = peak / static_cast<double>(folder.bytes);
 }
 
 void BM_NumberTextDoubles(benchmark::State& state)
@@ -184,8 +314,10 @@ void BM_NumberTextDoubles(benchmark::State& state)
 BENCHMARK(BM_ReadFolder)->Arg(10'000)->Arg(100'000)->MinWarmUpTime(1.0)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SaveFiles)->Arg(10'000)->Arg(100'000)->MinWarmUpTime(1.0)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AnalysisVersusExpat)
-    ->Arg(10'000)
-    ->Arg(100'000)
+    ->ArgNames({"entries", "dense"})
+    ->Args({10'000, 0})
+    ->Args({100'000, 0})
+    ->Args({100'000, 1})
     ->UseManualTime()
     ->MinWarmUpTime(1.0)
     ->MinTime(2.0)

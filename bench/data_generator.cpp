@@ -8,6 +8,7 @@
 #include <array>
 #include <map>
 #include <stdexcept>
+#include <utility>
 
 namespace tolvex::bench {
 
@@ -103,6 +104,51 @@ void append_component(std::string& out, Dice& d, int id)
     out += "  </ComponentDefinition>\n";
 }
 
+// The dense shape: every value is short and many sit in small elements of
+// their own, some nested in one another; every component has a comment after
+// its id, a quarter of them a name too. `nl` is the line end of the file.
+void append_dense_hull(std::string& out, Dice& d, int id, const char* nl)
+{
+    const std::string ids = std::to_string(id);
+    out += std::string("\t<ShipHull>") + nl;
+    out += "\t\t<ShipHullId>" + ids + "</ShipHullId>" + nl;
+    if (d.below(10) != 0)
+        out += std::string("\t\t<Name>") + d.pick(SHIP_WORDS) + " " + ids + "</Name>" + nl;
+    out += std::string("\t\t<Role>") + d.pick(ROLES) + "</Role>" + nl;
+    out += "\t\t<DisplaySize>" + std::to_string(6 + d.below(300)) + "</DisplaySize>" + nl;
+    out += "\t\t<Hp><V>" + std::to_string(d.below(900)) + "</V><Max>" + std::to_string(d.below(900)) +
+           "</Max></Hp>" + nl;
+    out += "\t\t<Spd><V>" + two_places(d, 900) + "</V></Spd>" + nl;
+    out += "\t\t<Crew>" + std::to_string(1 + d.below(900)) + "</Crew><Lvl>" + std::to_string(d.below(9)) +
+           "</Lvl>" + nl;
+    out += "\t\t<Cost><V>" + std::to_string(d.below(9000)) + "</V></Cost>" + nl;
+    out += "\t\t<Bays>";
+    for (int b = 0, n = 2 + d.below(3); b < n; ++b)
+        out += "<B>" + std::to_string(1 + d.below(4)) + "</B>";
+    out += std::string("</Bays>") + nl;
+    out += std::string("\t</ShipHull>") + nl;
+}
+
+void append_dense_component(std::string& out, Dice& d, int id, const char* nl)
+{
+    out += std::string("\t<ComponentDefinition>") + nl;
+    out += "\t\t<ComponentId>" + std::to_string(id) + "</ComponentId>" + nl;
+    out += std::string("\t\t<!-- ") + d.pick(WEAPON_WORDS) + " " + std::to_string(id % 7 + 1) + " -->" + nl;
+    if (d.below(4) == 0)
+        out += std::string("\t\t<Name>") + d.pick(WEAPON_WORDS) + "</Name>" + nl;
+    out += std::string("\t\t<Cat>") + d.pick(CATEGORIES) + "</Cat>" + nl;
+    out += "\t\t<Size>" + std::to_string(1 + d.below(20)) + "</Size><Tier>" + std::to_string(d.below(5)) +
+           "</Tier>" + nl;
+    out += "\t\t<Mass><V>" + two_places(d, 9000) + "</V></Mass>" + nl;
+    out += "\t\t<Dmg><V>" + two_places(d, 9000) + "</V></Dmg><Rng><V>" + std::to_string(d.below(900)) +
+           "</V></Rng>" + nl;
+    out += "\t\t<Visual><BodyScaling><X>" + two_places(d, 600) + "</X>";
+    if (d.below(8) != 0)
+        out += "<Y>" + two_places(d, 600) + "</Y>";
+    out += std::string("</BodyScaling></Visual>") + nl;
+    out += std::string("\t</ComponentDefinition>") + nl;
+}
+
 void write_file(const QString& path, const std::string& text)
 {
     QFile f(path);
@@ -113,10 +159,16 @@ void write_file(const QString& path, const std::string& text)
 
 } // namespace
 
-SourceFolder write_source_folder(const std::string& parent, int entries)
+const char* shape_name(Shape shape)
+{
+    return shape == Shape::Dense ? "dense" : "typical";
+}
+
+SourceFolder write_source_folder(const std::string& parent, int entries, Shape shape)
 {
     SourceFolder folder;
-    const QString name = QStringLiteral("source_%1").arg(entries);
+    const bool dense = shape == Shape::Dense;
+    const QString name = QStringLiteral("%1_%2").arg(dense ? "dense" : "source").arg(entries);
     QDir dir(QString::fromStdString(parent));
     if (!dir.mkpath(name) || !dir.cd(name))
         throw std::runtime_error("cannot create the source folder in " + parent);
@@ -130,18 +182,21 @@ SourceFolder write_source_folder(const std::string& parent, int entries)
         const int total = kind == 0 ? hulls : comps;
         for (int f = 0; f < FILES_PER_KIND; ++f) {
             const int count = total / FILES_PER_KIND + (f < total % FILES_PER_KIND ? 1 : 0);
-            std::string text = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
-                               "<!-- Generated data file for benchmarks. -->\n";
-            text += kind == 0 ? "<ShipHullList>\n" : "<ComponentDefinitionList>\n";
+            // Dense files 2 and 4 of each kind end their lines with CR LF.
+            const char* nl = dense && f % 2 == 1 ? "\r\n" : "\n";
+            std::string text = std::string("<?xml version=\"1.0\" encoding=\"utf-8\"?>") + nl +
+                               "<!-- Generated data file for benchmarks. -->" + nl;
+            text += std::string(kind == 0 ? "<ShipHullList>" : "<ComponentDefinitionList>") + nl;
             for (int i = 0; i < count; ++i) {
-                if (i % 50 == 0)
+                if (i % 50 == 0 && !dense)
                     text += "  <!-- Section " + std::to_string(i / 50 + 1) + " -->\n";
                 if (kind == 0)
-                    append_hull(text, dice, next_id++);
+                    dense ? append_dense_hull(text, dice, next_id++, nl) : append_hull(text, dice, next_id++);
                 else
-                    append_component(text, dice, next_id++);
+                    dense ? append_dense_component(text, dice, next_id++, nl)
+                          : append_component(text, dice, next_id++);
             }
-            text += kind == 0 ? "</ShipHullList>\n" : "</ComponentDefinitionList>\n";
+            text += std::string(kind == 0 ? "</ShipHullList>" : "</ComponentDefinitionList>") + nl;
 
             const QString file = kind == 0 ? QStringLiteral("ShipHulls_Part%1.xml").arg(f + 1)
                                            : QStringLiteral("ComponentDefinitions_Part%1.xml").arg(f + 1);
@@ -153,15 +208,16 @@ SourceFolder write_source_folder(const std::string& parent, int entries)
     return folder;
 }
 
-const SourceFolder& cached_source_folder(int entries)
+const SourceFolder& cached_source_folder(int entries, Shape shape)
 {
     static QTemporaryDir scratch;
-    static std::map<int, SourceFolder> folders;
+    static std::map<std::pair<int, Shape>, SourceFolder> folders;
     if (!scratch.isValid())
         throw std::runtime_error("no temporary folder");
-    auto it = folders.find(entries);
+    const auto key = std::make_pair(entries, shape);
+    auto it = folders.find(key);
     if (it == folders.end())
-        it = folders.emplace(entries, write_source_folder(scratch.path().toStdString(), entries)).first;
+        it = folders.emplace(key, write_source_folder(scratch.path().toStdString(), entries, shape)).first;
     return it->second;
 }
 

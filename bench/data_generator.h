@@ -16,14 +16,27 @@ struct SourceFolder {
     std::int64_t bytes = 0;               // size of all files together
 };
 
-// Writes a new folder "source_{entries}" inside `parent` (which must exist)
-// with 4 ship hull files and 4 component definition files holding `entries`
-// readable entries in all, half of them ship hulls. The same arguments give
-// the same files.
-SourceFolder write_source_folder(const std::string& parent, int entries);
+// How the files are written.
+enum class Shape {
+    // Indented and commented like real data files, about 490 bytes an entry.
+    Typical,
+    // About 300 bytes an entry: many short elements, nested value elements,
+    // short texts, a comment after every component id, tabs for indentation
+    // and CR LF line ends in half of the files.
+    Dense,
+};
+
+// "typical" or "dense"
+const char* shape_name(Shape shape);
+
+// Writes a new folder "source_{entries}" ("dense_{entries}" for the dense
+// shape) inside `parent` (which must exist) with 4 ship hull files and 4
+// component definition files holding `entries` readable entries in all,
+// half of them ship hulls. The same arguments give the same files.
+SourceFolder write_source_folder(const std::string& parent, int entries, Shape shape = Shape::Typical);
 
 // The folder for `entries` in a temporary folder of the process, written on
 // first use and removed when the process ends.
-const SourceFolder& cached_source_folder(int entries);
+const SourceFolder& cached_source_folder(int entries, Shape shape = Shape::Typical);
 
 } // namespace tolvex::bench

@@ -2,7 +2,9 @@
 // memory of each can be measured from outside (for example with
 // /usr/bin/time -v):
 //
-//   tolvex_scale_run generate PARENT ENTRIES   writes PARENT/source_ENTRIES
+//   tolvex_scale_run generate PARENT ENTRIES [dense]
+//                                              writes PARENT/source_ENTRIES
+//                                              (PARENT/dense_ENTRIES)
 //   tolvex_scale_run window SRC DST            the window (offscreen): Analyze,
 //                                              Preview and Save of SRC into DST
 //
@@ -32,10 +34,10 @@ double seconds_since(Clock::time_point start)
     return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
-int generate(const std::string& parent, int entries)
+int generate(const std::string& parent, int entries, bench::Shape shape)
 {
     const auto start = Clock::now();
-    const bench::SourceFolder folder = bench::write_source_folder(parent, entries);
+    const bench::SourceFolder folder = bench::write_source_folder(parent, entries, shape);
     std::printf("generated %s: %d entries, %lld bytes in %.1f s\n", folder.path.c_str(), entries,
                 static_cast<long long>(folder.bytes), seconds_since(start));
     return 0;
@@ -74,8 +76,9 @@ int window_run(int argc, char** argv, const QString& src, const QString& dst)
 int main(int argc, char** argv)
 {
     const std::string mode = argc > 1 ? argv[1] : "";
-    if (mode == "generate" && argc == 4) return generate(argv[2], std::atoi(argv[3]));
+    if (mode == "generate" && (argc == 4 || (argc == 5 && std::string(argv[4]) == "dense")))
+        return generate(argv[2], std::atoi(argv[3]), argc == 5 ? bench::Shape::Dense : bench::Shape::Typical);
     if (mode == "window" && argc == 4) return window_run(argc, argv, QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]));
-    std::fprintf(stderr, "usage: tolvex_scale_run generate PARENT ENTRIES | window SRC DST\n");
+    std::fprintf(stderr, "usage: tolvex_scale_run generate PARENT ENTRIES [dense] | window SRC DST\n");
     return 2;
 }
