@@ -4,7 +4,12 @@
 #include "core/source_file.h"
 
 #include <algorithm>
+#include <atomic>
+#include <condition_variable>
+#include <exception>
 #include <iterator>
+#include <mutex>
+#include <thread>
 
 namespace tolvex {
 
@@ -32,17 +37,13 @@ bool ends_with_separator(std::string_view folder)
 #endif
 }
 
-// `files`: how many files the list gathers; room for as many entries in
-// each as the first gave is made once, so that entries are moved only once.
+// Moves the entries of `from` to the end of `to` and gives back the memory
+// of `from` at once.
 template <typename List>
-void append_moved(List& to, List&& from, std::size_t files)
+void append_moved(List& to, List& from)
 {
-    if (to.empty()) {
-        to = std::move(from);
-        to.reserve(to.size() * files);
-        return;
-    }
     to.insert(to.end(), std::make_move_iterator(from.begin()), std::make_move_iterator(from.end()));
+    List().swap(from);
 }
 
 } // namespace
@@ -82,32 +83,138 @@ std::optional<DataFiles> find_data_files(std::string_view src_path, std::string*
     return files;
 }
 
+namespace {
+
+// What one file gave: its entries (of the kind of its list) and why it gave
+// none, when it could not be read or is not well-formed.
+struct FileRead {
+    HullList hulls;
+    ComponentList comps;
+    std::string problem;
+    std::exception_ptr failure;  // thrown while reading (out of memory)
+};
+
+// The files of an analysis read on several threads, each with its own
+// parser; every file is read exactly as it would be alone, and its result
+// kept in its own slot, so that the order of reading does not matter.
+class ParallelReading {
+public:
+    explicit ParallelReading(const DataFiles& files) : files_(files), reads_(files.hull_files.size() + files.comp_files.size()) {}
+
+    std::size_t total() const { return reads_.size(); }
+    const std::string& path(std::size_t i) const
+    {
+        const std::size_t hulls = files_.hull_files.size();
+        return i < hulls ? files_.hull_files[i] : files_.comp_files[i - hulls];
+    }
+    FileRead& read(std::size_t i) { return reads_[i]; }
+
+    // Reads every file; `progress` is told of each in file order on the
+    // calling thread, before the file's result is waited for.
+    void run(const ReadProgress& progress)
+    {
+        std::vector<std::thread> workers;
+        const std::size_t wanted = std::min<std::size_t>(std::max(1u, std::thread::hardware_concurrency()), total());
+        if (wanted > 1) {
+            done_.assign(total(), false);
+            try {
+                while (workers.size() < wanted)
+                    workers.emplace_back([this] { work(); });
+            } catch (const std::system_error&) {
+                // Fewer threads than cores: those that started read every file.
+            }
+        }
+        if (workers.empty()) {
+            XmlBufferParser parser;
+            for (std::size_t i = 0; i < total(); ++i) {
+                if (progress)
+                    progress(i + 1, total(), path(i));
+                read_file(i, parser);
+            }
+            return;
+        }
+        // The workers end before the slots go, even when `progress` throws:
+        // they take no further file then.
+        struct Join {
+            ParallelReading& reading;
+            std::vector<std::thread>& workers;
+            ~Join()
+            {
+                if (std::uncaught_exceptions())
+                    reading.next_ = reading.total();
+                for (std::thread& t : workers)
+                    t.join();
+            }
+        } join{*this, workers};
+        for (std::size_t i = 0; i < total(); ++i) {
+            if (progress)
+                progress(i + 1, total(), path(i));
+            std::unique_lock lock(mutex_);
+            finished_.wait(lock, [&] { return bool(done_[i]); });
+        }
+    }
+
+private:
+    void work()
+    {
+        XmlBufferParser parser;  // one buffer for every file this thread reads
+        for (std::size_t i = next_++; i < total(); i = next_++) {
+            read_file(i, parser);
+            {
+                const std::lock_guard lock(mutex_);
+                done_[i] = true;
+            }
+            finished_.notify_one();
+        }
+    }
+
+    void read_file(std::size_t i, XmlBufferParser& parser)
+    {
+        FileRead& r = reads_[i];
+        try {
+            if (i < files_.hull_files.size())
+                r.hulls = parse_shiphull_file(path(i), &r.problem, &parser);
+            else
+                r.comps = parse_componentdef_file(path(i), &r.problem, &parser);
+        } catch (...) {
+            r.failure = std::current_exception();
+        }
+    }
+
+    const DataFiles& files_;
+    std::vector<FileRead> reads_;
+    std::atomic<std::size_t> next_{0};
+    std::mutex mutex_;
+    std::condition_variable finished_;
+    std::vector<bool> done_;  // guarded by mutex_
+};
+
+} // namespace
+
 AnalysisResult read_data_files(const DataFiles& files, const ReadProgress& progress)
 {
     AnalysisResult result;
     result.hull_file_count = files.hull_files.size();
     result.comp_file_count = files.comp_files.size();
-    const std::size_t total = result.hull_file_count + result.comp_file_count;
-    std::size_t number = 0;
-    std::string problem;
-    const auto before = [&](const std::string& path) {
-        if (progress)
-            progress(++number, total, path);
-    };
-    const auto after = [&](const std::string& path) {
-        if (!problem.empty())
-            result.problems.push_back(base_name(path) + ": " + problem);
-    };
-    XmlBufferParser parser;  // one buffer for every file
-    for (const std::string& path : files.hull_files) {
-        before(path);
-        append_moved(result.hulls, parse_shiphull_file(path, &problem, &parser), files.hull_files.size());
-        after(path);
+    ParallelReading reading(files);
+    reading.run(progress);
+
+    // Merged in file order, as a reading one file after the other gives them.
+    std::size_t hulls = 0, comps = 0;
+    for (std::size_t i = 0; i < reading.total(); ++i) {
+        if (reading.read(i).failure)
+            std::rethrow_exception(reading.read(i).failure);
+        hulls += reading.read(i).hulls.size();
+        comps += reading.read(i).comps.size();
     }
-    for (const std::string& path : files.comp_files) {
-        before(path);
-        append_moved(result.comps, parse_componentdef_file(path, &problem, &parser), files.comp_files.size());
-        after(path);
+    result.hulls.reserve(hulls);
+    result.comps.reserve(comps);
+    for (std::size_t i = 0; i < reading.total(); ++i) {
+        FileRead& r = reading.read(i);
+        append_moved(result.hulls, r.hulls);
+        append_moved(result.comps, r.comps);
+        if (!r.problem.empty())
+            result.problems.push_back(base_name(reading.path(i)) + ": " + r.problem);
     }
     return result;
 }

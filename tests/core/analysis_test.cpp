@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <string>
 #include <system_error>
+#include <thread>
 
 #include <sys/stat.h>
 
@@ -112,8 +113,10 @@ TEST(AnalysisRead, ReadsFilesInOrderAndCountsEveryFile)
     const std::optional<DataFiles> files = find_data_files(path_text(dir));
     ASSERT_TRUE(files.has_value());
     std::vector<std::string> progress;
+    const std::thread::id caller = std::this_thread::get_id();
     const AnalysisResult result = read_data_files(*files, [&](std::size_t n, std::size_t total, const std::string& path) {
         progress.push_back(reading_progress_text(n, total, path));
+        EXPECT_EQ(std::this_thread::get_id(), caller);  // files are read on other threads, told here
     });
 
     EXPECT_EQ(progress, (std::vector<std::string>{"Reading 1 of 5: ShipHulls.xml", "Reading 2 of 5: ShipHulls_B.xml",
@@ -209,6 +212,63 @@ TEST(AnalysisRead, FilesOfTwoGibibytesAreRefusedUpFront)
     const AnalysisResult result = read_data_files(*find_data_files(path_text(dir)));
     EXPECT_EQ(result.problems, std::vector<std::string>{"ShipHulls_Big.xml: 2 GiB or larger; not read"});
     EXPECT_EQ(result.hulls.size(), 1u);
+}
+
+// Files are read on several threads and finish in any order; the lists, the
+// problems and the progress follow the file names all the same, and every
+// file gives what it gives read alone.
+TEST(AnalysisRead, ManyFilesOfAnySizeMergeInNameOrder)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const auto name = [](const char* kind, int i) {
+        return QStringLiteral("%1_%2.xml").arg(kind).arg(i, 2, 10, QLatin1Char('0'));
+    };
+    for (int i = 0; i < 24; ++i) {
+        // Large and small files alternate, so that later files end first.
+        QByteArray hulls = "<HullList>";
+        for (int k = 0, n = i % 2 ? 1 : 3000; k < n; ++k)
+            hulls += "<ShipHull><Name>" + QByteArray::number(i) + "-" + QByteArray::number(k) +
+                     "</Name><DisplaySize>" + QByteArray::number(k) + "</DisplaySize></ShipHull>";
+        write_file(dir.filePath(name("ShipHulls", i)), i % 7 == 3 ? hulls : hulls + "</HullList>");
+        write_file(dir.filePath(name("ComponentDefinitions", i)), i % 5 == 1 ? "<broken" : COMPS_ONE);
+    }
+    const std::optional<DataFiles> files = find_data_files(path_text(dir));
+    ASSERT_TRUE(files.has_value());
+    std::vector<std::size_t> told;
+    const AnalysisResult result =
+        read_data_files(*files, [&](std::size_t n, std::size_t, const std::string&) { told.push_back(n); });
+
+    HullList hulls;
+    ComponentList comps;
+    std::vector<std::string> problems;
+    for (const std::string& path : files->hull_files) {
+        std::string problem;
+        for (HullEntry& e : parse_shiphull_file(path, &problem))
+            hulls.push_back(std::move(e));
+        if (!problem.empty())
+            problems.push_back(base_name(path) + ": " + problem);
+    }
+    for (const std::string& path : files->comp_files) {
+        std::string problem;
+        for (ComponentEntry& e : parse_componentdef_file(path, &problem))
+            comps.push_back(std::move(e));
+        if (!problem.empty())
+            problems.push_back(base_name(path) + ": " + problem);
+    }
+    ASSERT_EQ(told.size(), 48u);
+    for (std::size_t i = 0; i < told.size(); ++i)
+        EXPECT_EQ(told[i], i + 1);
+    EXPECT_EQ(result.problems, problems);
+    EXPECT_EQ(problems.size(), 3u + 5u);
+    ASSERT_EQ(result.hulls.size(), hulls.size());
+    for (std::size_t i = 0; i < hulls.size(); ++i) {
+        EXPECT_EQ(result.hulls[i].label, hulls[i].label);
+        EXPECT_EQ(result.hulls[i].original, hulls[i].original);
+    }
+    ASSERT_EQ(result.comps.size(), comps.size());
+    for (std::size_t i = 0; i < comps.size(); ++i)
+        EXPECT_EQ(result.comps[i].label, comps[i].label);
 }
 
 TEST(AnalysisStatus, NothingFound)
