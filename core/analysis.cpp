@@ -38,10 +38,14 @@ bool ends_with_separator(std::string_view folder)
 }
 
 // Moves the entries of `from` to the end of `to` and gives back the memory
-// of `from` at once.
+// of `from` at once. `files`: how many files the list gathers; room for as
+// many entries in each as the first gave is made once, so that entries are
+// mostly moved only once.
 template <typename List>
-void append_moved(List& to, List& from)
+void append_moved(List& to, List& from, std::size_t files)
 {
+    if (to.empty())
+        to.reserve(from.size() * files);
     to.insert(to.end(), std::make_move_iterator(from.begin()), std::make_move_iterator(from.end()));
     List().swap(from);
 }
@@ -107,11 +111,12 @@ public:
         const std::size_t hulls = files_.hull_files.size();
         return i < hulls ? files_.hull_files[i] : files_.comp_files[i - hulls];
     }
-    FileRead& read(std::size_t i) { return reads_[i]; }
-
     // Reads every file; `progress` is told of each in file order on the
-    // calling thread, before the file's result is waited for.
-    void run(const ReadProgress& progress)
+    // calling thread, before the file's result is waited for, and `take`
+    // is handed each file's result in file order on the calling thread, as
+    // soon as it is there.
+    template <typename Take>
+    void run(const ReadProgress& progress, Take take)
     {
         std::vector<std::thread> workers;
         const std::size_t wanted = std::min<std::size_t>(std::max(1u, std::thread::hardware_concurrency()), total());
@@ -130,6 +135,7 @@ public:
                 if (progress)
                     progress(i + 1, total(), path(i));
                 read_file(i, parser);
+                take(i, reads_[i]);
             }
             return;
         }
@@ -149,8 +155,11 @@ public:
         for (std::size_t i = 0; i < total(); ++i) {
             if (progress)
                 progress(i + 1, total(), path(i));
-            std::unique_lock lock(mutex_);
-            finished_.wait(lock, [&] { return bool(done_[i]); });
+            {
+                std::unique_lock lock(mutex_);
+                finished_.wait(lock, [&] { return bool(done_[i]); });
+            }
+            take(i, reads_[i]);
         }
     }
 
@@ -197,25 +206,18 @@ AnalysisResult read_data_files(const DataFiles& files, const ReadProgress& progr
     result.hull_file_count = files.hull_files.size();
     result.comp_file_count = files.comp_files.size();
     ParallelReading reading(files);
-    reading.run(progress);
-
-    // Merged in file order, as a reading one file after the other gives them.
-    std::size_t hulls = 0, comps = 0;
-    for (std::size_t i = 0; i < reading.total(); ++i) {
-        if (reading.read(i).failure)
-            std::rethrow_exception(reading.read(i).failure);
-        hulls += reading.read(i).hulls.size();
-        comps += reading.read(i).comps.size();
-    }
-    result.hulls.reserve(hulls);
-    result.comps.reserve(comps);
-    for (std::size_t i = 0; i < reading.total(); ++i) {
-        FileRead& r = reading.read(i);
-        append_moved(result.hulls, r.hulls);
-        append_moved(result.comps, r.comps);
+    // Merged in file order, as a reading one file after the other gives them,
+    // while later files are still being read.
+    reading.run(progress, [&](std::size_t i, FileRead& r) {
+        if (r.failure)
+            std::rethrow_exception(r.failure);
+        if (i < result.hull_file_count)
+            append_moved(result.hulls, r.hulls, result.hull_file_count);
+        else
+            append_moved(result.comps, r.comps, result.comp_file_count);
         if (!r.problem.empty())
             result.problems.push_back(base_name(reading.path(i)) + ": " + r.problem);
-    }
+    });
     return result;
 }
 

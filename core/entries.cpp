@@ -176,6 +176,10 @@ HullList hull_entries(const std::string& filepath, const ParsedText& parsed)
 
     const std::string filename = base_name(filepath);
     const std::string short_name = shorten_filename(filename);
+    std::size_t hulls = 0;  // room for all at once: the list never moves
+    for (const XmlElement hull : doc->root().children())
+        hulls += hull.is("ShipHull");
+    out.reserve(hulls);
     for (const XmlElement hull : doc->root().children()) {
         if (!hull.is("ShipHull"))
             continue;
@@ -222,6 +226,7 @@ ComponentList comp_entries(const std::string& filepath, const ParsedText& parsed
     const std::string short_name = shorten_filename(filename);
     // Built on first need, with one pass over the text for all ids.
     std::optional<CommentNameIndex> comment_names;
+    out.reserve(candidates.size());
 
     for (const XmlElement candidate : candidates) {
         const XmlElement scaling = first_body_scaling(*doc, candidate);
