@@ -88,7 +88,7 @@ void count_changes(BatchResult& result, const HullList& hulls, const ComponentLi
         for (const auto& e : list) {
             if (!last || *last != e.filepath)
                 ++result.files_to_write;
-            last = &e.filepath;
+            last = &e.filepath.str();
         }
     };
     count_files(hulls);

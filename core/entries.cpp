@@ -174,8 +174,9 @@ HullList hull_entries(const std::string& filepath, const ParsedText& parsed)
     if (!doc)
         return out;
 
-    const std::string filename = base_name(filepath);
-    const std::string short_name = shorten_filename(filename);
+    const SharedText path(filepath);
+    const SharedText filename = base_name(filepath);
+    const std::string short_name = shorten_filename(filename.str());
     std::size_t hulls = 0;  // room for all at once: the list never moves
     for (const XmlElement hull : doc->root().children())
         hulls += hull.is("ShipHull");
@@ -192,7 +193,7 @@ HullList hull_entries(const std::string& filepath, const ParsedText& parsed)
             continue;
 
         HullEntry e;
-        e.filepath = filepath;
+        e.filepath = path;
         e.filename = filename;
         e.label_extra = hull_description(hull);
         e.label = short_name + " / " + e.label_extra;
@@ -222,8 +223,9 @@ ComponentList comp_entries(const std::string& filepath, const ParsedText& parsed
         for (const XmlElement child : root.children())
             candidates.push_back(child);
 
-    const std::string filename = base_name(filepath);
-    const std::string short_name = shorten_filename(filename);
+    const SharedText path(filepath);
+    const SharedText filename = base_name(filepath);
+    const std::string short_name = shorten_filename(filename.str());
     // Built on first need, with one pass over the text for all ids.
     std::optional<CommentNameIndex> comment_names;
     out.reserve(candidates.size());
@@ -260,7 +262,7 @@ ComponentList comp_entries(const std::string& filepath, const ParsedText& parsed
             name = "ID " + number_text(id);
 
         ComponentEntry e;
-        e.filepath = filepath;
+        e.filepath = path;
         e.filename = filename;
         e.component_id = id;
         e.component_name = std::move(name);

@@ -2,6 +2,7 @@
 // Entry records and the two data file readers.
 
 #include "core/numbers.h"
+#include "core/shared_text.h"
 #include "core/source_file.h"
 #include "core/xml/xml_tree.h"
 
@@ -22,8 +23,8 @@ struct CompOverride;
 const char* status_name(EntryStatus s);
 
 struct HullEntry {
-    std::string filepath;     // source folder joined with the file name, as passed to the reader
-    std::string filename;     // last component of filepath
+    SharedText filepath;      // source folder joined with the file name, as passed to the reader
+    SharedText filename;      // last component of filepath; both shared by the entries of a file
     std::string label;        // "{shortened file name} / {label_extra}"
     std::string label_extra;  // the ship's description
     XmlElement elem;                          // the DisplaySize element
@@ -40,8 +41,8 @@ struct HullEntry {
 };
 
 struct ComponentEntry {
-    std::string filepath;
-    std::string filename;
+    SharedText filepath;
+    SharedText filename;
     Whole component_id = -1;
     std::string component_name;
     std::string label;  // "{shortened file name} / {component_name}"
