@@ -44,9 +44,12 @@ public:
         XmlDocument::Node& n = d.nodes_.push();
         n.name = intern(raw_name);
         n.end = 0;
-        n.attrs = static_cast<std::uint32_t>(d.attrs_.size());
         n.text = 0;
         n.tail = 0;
+        if (*atts) {
+            n.name |= XmlDocument::HAS_ATTRS;
+            d.attr_starts_.push_back({ordinal, static_cast<std::uint32_t>(d.attrs_.size())});
+        }
         for (const XML_Char** a = atts; *a; a += 2) {
             XmlDocument::Attr& attr = d.attrs_.push();
             attr.name = intern(a[0]);
@@ -171,10 +174,13 @@ private:
     // stored (0 until then).
     std::uint32_t* shared_slot(std::string_view s)
     {
-        bool indentation = s[0] == '\n';
-        for (std::size_t i = 1; indentation && i < s.size(); ++i)
-            indentation = s[i] == ' ';
-        if (indentation && s.size() <= indentation_.size()) return &indentation_[s.size() - 1];
+        // A line break and blanks, or a line break and tabs.
+        const char indent = s.size() > 1 ? s[1] : ' ';
+        bool indentation = s[0] == '\n' && (indent == ' ' || indent == '\t');
+        for (std::size_t i = 2; indentation && i < s.size(); ++i)
+            indentation = s[i] == indent;
+        if (indentation && s.size() <= indentation_.size())
+            return &(indent == ' ' ? indentation_ : tab_indentation_)[s.size() - 1];
         const auto it = shared_.find(s);
         return it != shared_.end() ? &it->second : &shared_.emplace(std::string(s), 0).first->second;
     }
@@ -207,6 +213,8 @@ private:
     std::string_view add_name(std::string_view raw)
     {
         XmlDocument& d = *doc_;
+        // Name numbers leave the high bit of an element's name free.
+        if (d.names_.size() >= XmlDocument::HAS_ATTRS - 1) stop();
         const std::string_view s(*d.name_chars_.emplace_back(std::make_unique<std::string>(raw)));
         const auto sep = s.find(NS_SEP);
         d.names_.push_back(sep == std::string_view::npos ? XmlName{std::string_view(), s}
@@ -237,7 +245,8 @@ private:
     bool stopped_ = false;
     std::unordered_map<std::string_view, std::uint32_t> name_ids_;
     std::unordered_map<std::string, std::uint32_t, Hash, std::equal_to<>> shared_;
-    std::array<std::uint32_t, 128> indentation_{};  // line break and blanks, by length
+    std::array<std::uint32_t, 128> indentation_{};      // line break and blanks, by length
+    std::array<std::uint32_t, 128> tab_indentation_{};  // line break and tabs, by length
     std::array<CacheSlot, 256> cache_{};
 };
 

@@ -4,7 +4,8 @@
 //
 // A document is built once by parse_xml and never changes afterwards. It
 // keeps its elements in document order (the order of their start tags) as
-// compact records of 32-bit positions into a few large stores: the elements
+// compact records of four 32-bit positions into a few large stores (the
+// few elements with attributes are listed apart): the elements
 // of one element's subtree follow it directly, so its first child is the next
 // record and each child's next sibling is the record after that child's
 // subtree. Names are stored once per document, and so is each white-space
@@ -15,12 +16,14 @@
 // Elements are reached through XmlElement, a reference to one record that is
 // cheap to copy and stays valid as long as the document lives.
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <iterator>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace tolvex {
@@ -99,11 +102,17 @@ private:
     // low bits first, the high bit set on every byte but the last) stands
     // before its characters. Position 0 holds the empty text.
     using Text = std::uint32_t;
+    // The name's high bit is set when the element has attributes.
+    static constexpr std::uint32_t HAS_ATTRS = std::uint32_t{1} << 31;
     struct Node {
-        std::uint32_t name;   // in names_
-        std::uint32_t end;    // first position after the subtree
-        std::uint32_t attrs;  // first attribute in attrs_; they run to the next element's first
+        std::uint32_t name;  // in names_, with HAS_ATTRS
+        std::uint32_t end;   // first position after the subtree
         Text text, tail;
+    };
+    // An element with attributes and its first attribute in attrs_; they
+    // run to the next such element's first.
+    struct AttrStart {
+        std::uint32_t element, first;
     };
     struct Attr {
         std::uint32_t name;
@@ -138,14 +147,21 @@ private:
         for (unsigned shift = 7; *p++ & 0x80; shift += 7) len |= std::size_t{*p & 0x7Fu} << shift;
         return std::string_view(reinterpret_cast<const char*>(p), len);
     }
-    std::uint32_t attrs_end(std::uint32_t i) const
+    // The attributes of an element: [first, end) in attrs_.
+    std::pair<std::uint32_t, std::uint32_t> attr_range(std::uint32_t i) const
     {
-        return i + 1 < count_ ? nodes_[i + 1].attrs : static_cast<std::uint32_t>(attrs_.size());
+        if (!(nodes_[i].name & HAS_ATTRS)) return {0, 0};
+        const auto it = std::lower_bound(attr_starts_.begin(), attr_starts_.end(), i,
+                                         [](const AttrStart& a, std::uint32_t e) { return a.element < e; });
+        const std::uint32_t end =
+            it + 1 == attr_starts_.end() ? static_cast<std::uint32_t>(attrs_.size()) : (it + 1)->first;
+        return {it->first, end};
     }
 
     Store<Node> nodes_;
     std::uint32_t count_ = 0;
     Store<Attr> attrs_;
+    std::vector<AttrStart> attr_starts_;  // in document order
     std::string chars_;  // element texts, tails and attribute values, each after its length
     std::vector<XmlName> names_;
     std::vector<std::unique_ptr<std::string>> name_chars_;  // distinct raw names
@@ -224,12 +240,16 @@ public:
     XmlAttribute operator[](std::size_t i) const { return doc_->attribute(first_ + static_cast<std::uint32_t>(i)); }
 };
 
-inline const XmlName& XmlElement::name() const { return doc_->names_[doc_->node(index_).name]; }
+inline const XmlName& XmlElement::name() const
+{
+    return doc_->names_[doc_->node(index_).name & ~XmlDocument::HAS_ATTRS];
+}
 inline std::string_view XmlElement::text() const { return doc_->view(doc_->node(index_).text); }
 inline std::string_view XmlElement::tail() const { return doc_->view(doc_->node(index_).tail); }
 inline XmlAttributes XmlElement::attrs() const
 {
-    return XmlAttributes(doc_, doc_->node(index_).attrs, doc_->attrs_end(index_));
+    const auto [first, end] = doc_->attr_range(index_);
+    return XmlAttributes(doc_, first, end);
 }
 inline XmlChildren XmlElement::children() const
 {
