@@ -1,6 +1,7 @@
 #pragma once
 // Progress of work over many data files (reading them, writing them): told
-// before each file, in file order, on the thread that does the work.
+// before each file, in file order, on the thread that asked for the work
+// (the reading itself runs on several threads).
 
 #include <cstddef>
 #include <functional>
