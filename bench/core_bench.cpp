@@ -17,11 +17,11 @@
 #include <expat.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <cstdio>
 #include <ctime>
 #include <fstream>
 #include <iterator>
-#include <malloc.h>
 #include <random>
 #include <spawn.h>
 #include <stdexcept>
@@ -192,39 +192,48 @@ long status_kb(const std::string& field)
     return -1;
 }
 
-// Peak memory of one analysis above what the process held before it, in
-// bytes: measured in a child process that hands back its memory, resets its
-// peak, analyses the folder once and keeps the result until the peak is
-// read. Negative when the system cannot tell.
+// Peak memory of one analysis above what a fresh process held before it,
+// in bytes: this program started again with "--analysis-peak FOLDER" (see
+// main). Negative when the system cannot tell.
 double analysis_peak_above_base(const bench::SourceFolder& folder)
 {
     int fds[2];
     if (pipe(fds) != 0)
         return -1;
-    const pid_t pid = fork();
-    if (pid == 0) {
-        close(fds[0]);
-        malloc_trim(0);
-        double above = -1;
-        if (std::ofstream("/proc/self/clear_refs") << "5" << std::flush) {
-            const long base = status_kb("VmRSS:");
-            AnalysisResult result = read_data_files(*find_data_files(folder.path));
-            const long peak = status_kb("VmHWM:");
-            benchmark::DoNotOptimize(result);
-            if (base >= 0 && peak >= 0)
-                above = 1024.0 * static_cast<double>(peak - base);
-        }
-        [[maybe_unused]] const auto n = write(fds[1], &above, sizeof above);
-        _exit(0);
-    }
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addclose(&actions, fds[0]);
+    char self[] = "/proc/self/exe";
+    char flag[] = "--analysis-peak";
+    std::string path = folder.path;
+    char* argv[] = {self, flag, path.data(), nullptr};
+    pid_t pid = 0;
+    const bool started = posix_spawn(&pid, self, &actions, nullptr, argv, environ) == 0;
+    posix_spawn_file_actions_destroy(&actions);
     close(fds[1]);
-    double above = -1;
-    if (pid < 0 || read(fds[0], &above, sizeof above) != static_cast<ssize_t>(sizeof above))
-        above = -1;
+    char text[64] = {};
+    const ssize_t got = started ? read(fds[0], text, sizeof text - 1) : -1;
     close(fds[0]);
-    if (pid > 0)
-        waitpid(pid, nullptr, 0);
-    return above;
+    int status = 0;
+    if (started)
+        waitpid(pid, &status, 0);
+    return got > 0 && WIFEXITED(status) && WEXITSTATUS(status) == 0 ? std::atof(text) : -1;
+}
+
+// In a fresh process: one analysis of `folder`, kept until its peak is read;
+// prints the peak resident memory above the process' memory before it.
+int print_analysis_peak(const std::string& folder)
+{
+    std::ofstream("/proc/self/clear_refs") << "5";  // the peak so far becomes the memory now
+    const long base = status_kb("VmRSS:");
+    AnalysisResult result = read_data_files(*find_data_files(folder));
+    const long peak = status_kb("VmHWM:");
+    benchmark::DoNotOptimize(result);
+    if (base < 0 || peak < 0)
+        return 1;
+    std::printf("%.0f\n", 1024.0 * static_cast<double>(peak - base));
+    return 0;
 }
 
 // Each iteration runs, one after the other, expat alone over the files,
@@ -233,8 +242,8 @@ double analysis_peak_above_base(const bench::SourceFolder& folder)
 // timed in processor time (all threads), xmlwf and the analysis also in wall
 // time. The reported time is the analysis' processor time; "analysis/expat",
 // "analysis/save" and "wall/xmlwf" are the ratios of the sums. "memory/input"
-// is the peak memory of one analysis above the process' base, divided by the
-// size of the files.
+// is the peak memory of one analysis in a fresh process above that process'
+// base, divided by the size of the files.
 void BM_AnalysisVersusExpat(benchmark::State& state)
 {
     const bench::SourceFolder& folder = folder_of(state);
@@ -324,4 +333,16 @@ BENCHMARK(BM_AnalysisVersusExpat)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_NumberTextDoubles)->Unit(benchmark::kMillisecond);
 
-BENCHMARK_MAIN();
+// "--analysis-peak FOLDER" measures one analysis's memory (see
+// analysis_peak_above_base); anything else runs the benchmarks.
+int main(int argc, char** argv)
+{
+    if (argc == 3 && std::string(argv[1]) == "--analysis-peak")
+        return print_analysis_peak(argv[2]);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
