@@ -149,6 +149,10 @@ void print_result(const BatchResult& result, const BatchRequest& request)
             print(stderr, line);
         return;
     }
+    if (!result.save.busy.empty()) {
+        print(stderr, result.save.busy);
+        return;
+    }
     for (const std::string& line : result.save.failures)
         print(stderr, line);
     if (!result.settings_failure.empty())

@@ -208,6 +208,45 @@ SourceFolder write_source_folder(const std::string& parent, int entries, Shape s
     return folder;
 }
 
+SourceFolder write_many_files_folder(const std::string& parent, int files, int entries_per_file, int empty)
+{
+    SourceFolder folder;
+    const QString name = QStringLiteral("many_%1_%2").arg(files).arg(empty);
+    QDir dir(QString::fromStdString(parent));
+    if (!dir.mkpath(name) || !dir.cd(name))
+        throw std::runtime_error("cannot create the source folder in " + parent);
+    folder.path = dir.path().toStdString();
+
+    Dice dice(static_cast<std::uint64_t>(files));
+    int next_id = 1000;
+    const auto add = [&](const QString& file, const std::string& text, std::vector<std::string>& list) {
+        write_file(dir.filePath(file), text);
+        list.push_back(dir.filePath(file).toStdString());
+        folder.bytes += static_cast<std::int64_t>(text.size());
+    };
+    for (int f = 0; f < files; ++f) {
+        const bool hull = f % 2 == 0;
+        std::string text = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n";
+        text += hull ? "<ShipHullList>\n" : "<ComponentDefinitionList>\n";
+        for (int i = 0; i < entries_per_file; ++i) {
+            if (hull)
+                append_hull(text, dice, next_id++);
+            else
+                append_component(text, dice, next_id++);
+        }
+        text += hull ? "</ShipHullList>\n" : "</ComponentDefinitionList>\n";
+        const QString number = QStringLiteral("%1").arg(f, 5, 10, QLatin1Char('0'));
+        if (hull)
+            add(QStringLiteral("ShipHulls_%1.xml").arg(number), text, folder.hull_files);
+        else
+            add(QStringLiteral("ComponentDefinitions_%1.xml").arg(number), text, folder.comp_files);
+    }
+    for (int f = 0; f < empty; ++f)
+        add(QStringLiteral("ShipHulls_Empty%1.xml").arg(f, 5, 10, QLatin1Char('0')),
+            "<ShipHullList>\n  <!-- nothing for this mod yet -->\n</ShipHullList>\n", folder.hull_files);
+    return folder;
+}
+
 const SourceFolder& cached_source_folder(int entries, Shape shape)
 {
     static QTemporaryDir scratch;

@@ -39,4 +39,10 @@ SourceFolder write_source_folder(const std::string& parent, int entries, Shape s
 // first use and removed when the process ends.
 const SourceFolder& cached_source_folder(int entries, Shape shape = Shape::Typical);
 
+// Writes a new folder "many_{files}_{empty}" inside `parent` with `files`
+// small data files of `entries_per_file` entries each (ship hull and
+// component definition files by turns) and `empty` ship hull files that
+// give no entries, as a mod's folder of many small files looks.
+SourceFolder write_many_files_folder(const std::string& parent, int files, int entries_per_file, int empty = 0);
+
 } // namespace tolvex::bench

@@ -1,61 +1,258 @@
 #include "core/atomic_write.h"
 
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
+#include <QRandomGenerator>
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <filesystem>
 #include <system_error>
+#include <thread>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace tolvex {
 
 namespace {
 
-// The description of the failure that `file` reports; when Qt has none,
-// the system's, from the error number the failing call left.
-std::string failure_text(const QFileDevice& file, int saved_errno)
+constexpr const char* FOLDER_IN_THE_WAY = "A folder of that name is in the way.";
+// Temporary names: the prefix, 8 letters or digits, the suffix. A folder's
+// save lock covers the names with the save prefix only.
+constexpr std::string_view TEMP_PREFIX = ".tolvex-";
+constexpr std::string_view SAVE_TEMP_PREFIX = ".tolvex-save-";
+constexpr std::string_view TEMP_SUFFIX = ".tmp";
+constexpr std::size_t TEMP_RANDOM = 8;
+// Threads that put files in place, and the files it takes to start another.
+constexpr std::size_t RENAME_THREADS = 4;
+constexpr std::size_t FILES_PER_THREAD = 4;
+
+std::string system_text(int error)
 {
-    if (file.error() != QFileDevice::NoError) {
-        const std::string text = file.errorString().toStdString();
-        if (!text.empty() && text != "Unknown error")
-            return text;
+    return std::generic_category().message(error);
+}
+
+// Writes all of `text` to `fd`; 0 or the error number of the failing write.
+// A device that takes only part of the text fails the next write with the
+// reason (no space, file too large).
+int write_all(int fd, std::string_view text)
+{
+    while (!text.empty()) {
+        const ssize_t n = ::write(fd, text.data(), text.size());
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return errno;
+        }
+        if (n == 0)
+            return EIO;
+        text.remove_prefix(static_cast<std::size_t>(n));
     }
-    if (saved_errno != 0)
-        return std::generic_category().message(saved_errno);
-    return "The file could not be written.";
+    return 0;
+}
+
+int open_folder(const std::string& folder, int& error)
+{
+    int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+#ifdef O_PATH
+    // A folder that may be written but not listed.
+    if (fd < 0 && errno == EACCES)
+        fd = ::open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+#endif
+    error = fd < 0 ? errno : 0;
+    return fd;
+}
+
+// Makes the data of `temp` durable; 0 or the error number.
+int sync_file(int dir, const std::string& temp)
+{
+    const int fd = ::openat(dir, temp.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return errno;
+#ifdef __linux__
+    const int status = ::fdatasync(fd);
+#else
+    const int status = ::fsync(fd);
+#endif
+    const int error = status != 0 ? errno : 0;
+    ::close(fd);
+    return error;
 }
 
 } // namespace
 
+FolderWriter::FolderWriter(const std::string& folder, bool locked) : folder_(folder), locked_(locked)
+{
+    int error = 0;
+    dir_ = open_folder(folder, error);
+    if (dir_ < 0)
+        open_error_ = system_text(error);
+}
+
+FolderWriter::~FolderWriter()
+{
+    if (dir_ < 0)
+        return;
+    if (!committed_)
+        for (const Staged& s : staged_)
+            ::unlinkat(dir_, s.temp.c_str(), 0);
+    ::close(dir_);
+}
+
+std::string FolderWriter::temp_prefix() const
+{
+    return std::string(locked_ ? SAVE_TEMP_PREFIX : TEMP_PREFIX);
+}
+
+std::string FolderWriter::stage(const std::string& name, std::string_view text)
+{
+    if (dir_ < 0)
+        return open_error_;
+    // The new file takes the permissions of the file it replaces; a new
+    // file gets the usual ones (0666 less the process's mask).
+    struct stat old {};
+    const bool exists = ::fstatat(dir_, name.c_str(), &old, AT_SYMLINK_NOFOLLOW) == 0;
+    if (exists && S_ISDIR(old.st_mode))
+        return FOLDER_IN_THE_WAY;
+    // A file that its owner keeps read-only is not replaced.
+    if (exists && S_ISREG(old.st_mode) && ::faccessat(dir_, name.c_str(), W_OK, 0) != 0 && errno == EACCES)
+        return QStringLiteral("Existing file %1 is not writable")
+            .arg(QDir(QString::fromStdString(folder_)).filePath(QString::fromStdString(name)))
+            .toStdString();
+
+    static constexpr char LETTERS[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+    std::string temp;
+    int fd = -1;
+    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+        temp = temp_prefix();
+        for (std::size_t i = 0; i < TEMP_RANDOM; ++i)
+            temp += LETTERS[QRandomGenerator::global()->bounded(static_cast<int>(sizeof LETTERS - 1))];
+        temp += TEMP_SUFFIX;
+        fd = ::openat(dir_, temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd < 0 && errno != EEXIST)
+            return system_text(errno);
+    }
+    if (fd < 0)
+        return system_text(EEXIST);
+    if (exists && S_ISREG(old.st_mode))
+        ::fchmod(fd, old.st_mode & 07777);
+
+    int error = write_all(fd, text);
+    if (::close(fd) != 0 && error == 0)
+        error = errno;
+    if (error != 0) {
+        ::unlinkat(dir_, temp.c_str(), 0);
+        return system_text(error);
+    }
+    staged_.push_back({name, std::move(temp), {}});
+    return {};
+}
+
+std::vector<std::string> FolderWriter::commit()
+{
+    committed_ = true;
+    // Durable together: one sync of the file system that holds the folder.
+    // A single file, and every file where that fails or is not offered, on
+    // its own, so that a failure is told per file.
+#ifdef __linux__
+    const bool synced = staged_.size() > 1 && ::syncfs(dir_) == 0;
+#else
+    const bool synced = false;
+#endif
+    // Replacing a file frees the blocks of its old content, and the file
+    // system may wait for the device each time: a few threads keep several
+    // of those waits under way at once. Each file has its own slot.
+    std::atomic<std::size_t> next{0};
+    std::atomic<bool> renamed{false};
+    const auto put_in_place = [&] {
+        for (std::size_t i; (i = next.fetch_add(1)) < staged_.size();) {
+            Staged& s = staged_[i];
+            int error = synced ? 0 : sync_file(dir_, s.temp);
+            if (error == 0 && ::renameat(dir_, s.temp.c_str(), dir_, s.name.c_str()) != 0)
+                error = errno;
+            if (error != 0) {
+                s.error = system_text(error);
+                ::unlinkat(dir_, s.temp.c_str(), 0);
+            } else {
+                renamed = true;
+            }
+        }
+    };
+    const std::size_t helpers = std::min<std::size_t>(RENAME_THREADS - 1, staged_.size() / FILES_PER_THREAD);
+    std::vector<std::thread> threads;
+    threads.reserve(helpers);
+    try {
+        for (std::size_t i = 0; i < helpers; ++i)
+            threads.emplace_back(put_in_place);
+    } catch (const std::system_error&) {
+        // No more threads to be had: fewer do the work.
+    }
+    put_in_place();
+    for (std::thread& t : threads)
+        t.join();
+    // The renames themselves, once for all. A folder that cannot be synced
+    // (some file systems refuse it) still holds every file whole.
+    if (renamed)
+        ::fsync(dir_);
+
+    std::vector<std::string> out;
+    out.reserve(staged_.size());
+    for (Staged& s : staged_)
+        out.push_back(std::move(s.error));
+    staged_.clear();
+    return out;
+}
+
+void FolderWriter::remove_leftovers()
+{
+    if (!locked_ || dir_ < 0)
+        return;
+    const int listing_fd = ::openat(dir_, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (listing_fd < 0)
+        return;
+    DIR* listing = ::fdopendir(listing_fd);
+    if (!listing) {
+        ::close(listing_fd);
+        return;
+    }
+    const std::size_t length = SAVE_TEMP_PREFIX.size() + TEMP_RANDOM + TEMP_SUFFIX.size();
+    while (const dirent* entry = ::readdir(listing)) {
+        const std::string_view name(entry->d_name);
+        if (name.size() != length || !name.starts_with(SAVE_TEMP_PREFIX) || !name.ends_with(TEMP_SUFFIX))
+            continue;
+        struct stat st {};
+        if (::fstatat(dir_, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode))
+            ::unlinkat(dir_, entry->d_name, 0);
+    }
+    ::closedir(listing);
+}
+
 std::string write_atomically(const QString& path, std::string_view text)
 {
     if (QFileInfo(path).isDir())
-        return "A folder of that name is in the way.";
-    QSaveFile file(path);
-    // Unbuffered: every write reaches the system at once, so that a full
-    // device fails the write itself with the system's reason, not a later
-    // flush that the commit would not report.
-    errno = 0;
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        return failure_text(file, errno);
-    const char* next = text.data();
-    qint64 left = static_cast<qint64>(text.size());
-    while (left > 0) {
-        // A device that takes only part of the text fails the next write
-        // with the reason (no space, file too large).
-        errno = 0;
-        const qint64 written = file.write(next, left);
-        if (written <= 0) {
-            const std::string reason = failure_text(file, errno);
-            file.cancelWriting();
-            return reason;
-        }
-        next += written;
-        left -= written;
+        return FOLDER_IN_THE_WAY;
+    // A link is followed, as to a settings file kept elsewhere.
+    std::string target = QFile::encodeName(path).toStdString();
+    std::error_code ec;
+    if (std::filesystem::is_symlink(target, ec)) {
+        const std::filesystem::path real = std::filesystem::weakly_canonical(target, ec);
+        if (!ec)
+            target = real.string();
     }
-    errno = 0;
-    if (!file.commit())
-        return failure_text(file, errno);
-    return {};
+    const std::size_t slash = target.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : target.substr(0, slash);
+    const std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
+
+    FolderWriter writer(folder);
+    if (std::string error = writer.stage(name, text); !error.empty())
+        return error;
+    std::vector<std::string> result = writer.commit();
+    return result.empty() ? std::string("The file could not be written.") : std::move(result.front());
 }
 
 } // namespace tolvex

@@ -205,6 +205,11 @@ BatchResult batch_apply(const BatchRequest& request)
     result.save = save_files(hulls, comps, result.dst_path);
     if (result.save.folder_failed)
         return bad_input(std::move(result), result.save.folder_error);
+    // Another save holds the target folder: nothing written, not even the settings.
+    if (!result.save.busy.empty()) {
+        result.outcome = BatchResult::Outcome::WriteFailures;
+        return result;
+    }
     if (!result.save.failures.empty())
         result.outcome = BatchResult::Outcome::WriteFailures;
 

@@ -36,7 +36,8 @@ struct BatchRequest {
 struct BatchResult {
     enum class Outcome {
         Written,        // every file written (or, on a dry run, every step done)
-        WriteFailures,  // some files could not be written; the others were
+        WriteFailures,  // some files could not be written; the others were (none when
+                        // another save held the target folder: `save.busy` says so)
         BadInput,       // nothing written; `error` says why
         Conflicts,      // conflicts under ConflictPolicy::Stop; nothing written
     };

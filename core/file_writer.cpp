@@ -1,6 +1,7 @@
 // Writing the modified data files. Each file that gave entries is written
 // once, from its document, with the entries' new values in place of the
-// texts of their elements. The documents themselves are never changed: an
+// texts of their elements: first every file to a temporary file, then all
+// of them made durable and put in place together. The documents themselves are never changed: an
 // entry without a new value is written with its element text as read, also
 // after an earlier save.
 
@@ -9,10 +10,14 @@
 #include "core/atomic_write.h"
 #include "core/source_file.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFileInfo>
+#include <QLockFile>
 #include <QString>
+#include <QThread>
 
+#include <algorithm>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -90,16 +95,26 @@ std::string folder_failure(const QString& dst)
 
 // What one run of save_files shares across its groups.
 struct SaveRun {
-    QDir dir;
+    std::string folder;      // the target folder as given
+    std::string folder_key;  // its resolved path as a key, with a separator at the end
     std::string_view line_end;
     const FileProgress* progress = nullptr;
-    std::size_t number = 0;  // files begun
     std::size_t total = 0;   // files to write
-    // Resolved target paths (as keys) already taken by an earlier group.
+    std::size_t number = 0;  // files begun
+    // Target paths (as keys) already taken by an earlier group.
     std::unordered_set<std::string> taken;
     // The source files of the entries, by the keys of their listed and real paths.
     std::unordered_map<std::string, SourceFile*> sources;
-    SaveResult result;
+    FolderWriter* writer = nullptr;
+    // Per group, in order: its file name, and why it is not written or,
+    // when staged, the source file it replaces (if any).
+    struct Outcome {
+        std::string name;
+        std::string error;
+        bool staged = false;
+        SourceFile* source = nullptr;
+    };
+    std::vector<Outcome> outcomes;
 };
 
 template <typename Entry> void add_sources(const std::vector<Group<Entry>>& groups, SaveRun& run)
@@ -112,68 +127,142 @@ template <typename Entry> void add_sources(const std::vector<Group<Entry>>& grou
     }
 }
 
-// Writes one group's file, or says why not. A target that an earlier group
-// took is never written twice; a target that is a source file is replaced
-// only while it is as the analysis (or this program's last save) left it.
-template <typename Entry> std::string save_group(const Group<Entry>& group, const std::string& name, SaveRun& run)
+// Writes one group's file to its temporary file, or says why not. A target
+// name that an earlier group took is never written twice; a target that is
+// a source file is replaced only while it is as the analysis (or this
+// program's last save) left it. The name itself is replaced, whatever
+// stands there: a link to a file elsewhere is not followed.
+template <typename Entry> void stage_group(const Group<Entry>& group, SaveRun& run)
 {
-    const QString target = run.dir.filePath(QString::fromStdString(name));
-    const std::string key = path_key(resolved_path(target.toStdString()));
-    if (!run.taken.insert(key).second)
-        return "another source file has the same name";
-    if (!group.first->tree)
-        return "The file has no document.";
+    SaveRun::Outcome& out = run.outcomes.emplace_back();
+    out.name = base_name(group.first->filepath);
+    if (*run.progress)
+        (*run.progress)(++run.number, run.total, group.first->filepath);
+    const std::string key = run.folder_key + path_key(out.name);
+    if (!run.taken.insert(key).second) {
+        out.error = "another source file has the same name";
+        return;
+    }
+    if (!group.first->tree) {
+        out.error = "The file has no document.";
+        return;
+    }
     const auto found = run.sources.find(key);
-    SourceFile* source = found == run.sources.end() ? nullptr : found->second;
-    if (source && file_stamp(target.toStdString()) != source->stamp)
-        return "changed on disk since the analysis; not replaced";
-
-    const std::string text = serialize_xml(*group.first->tree, overrides_of(group), run.line_end);
-    std::string error = write_atomically(target, text);
-    // The program's own write is not a change from outside.
-    if (error.empty() && source)
-        source->stamp = file_stamp(target.toStdString());
-    return error;
+    out.source = found == run.sources.end() ? nullptr : found->second;
+    if (out.source && file_stamp(run.folder + "/" + out.name) != out.source->stamp) {
+        out.error = "changed on disk since the analysis; not replaced";
+        return;
+    }
+    out.error = run.writer->stage(out.name, serialize_xml(*group.first->tree, overrides_of(group), run.line_end));
+    out.staged = out.error.empty();
 }
 
-template <typename Entry> void save_groups(const std::vector<Group<Entry>>& groups, SaveRun& run)
+template <typename Entry> void stage_groups(const std::vector<Group<Entry>>& groups, SaveRun& run)
 {
-    for (const Group<Entry>& group : groups) {
-        if (*run.progress)
-            (*run.progress)(++run.number, run.total, group.first->filepath);
-        const std::string name = base_name(group.first->filepath);
-        const std::string error = save_group(group, name, run);
-        if (error.empty())
-            ++run.result.saved;
-        else
-            run.result.failures.push_back(name + ": " + error);
+    for (const Group<Entry>& group : groups)
+        stage_group(group, run);
+}
+
+// Puts the staged files in place and counts every group's result.
+void finish(SaveRun& run, SaveResult& result)
+{
+    const std::vector<std::string> committed = run.writer->commit();
+    std::size_t next = 0;
+    for (SaveRun::Outcome& out : run.outcomes) {
+        if (out.staged)
+            out.error = committed[next++];
+        if (!out.error.empty()) {
+            result.failures.push_back(out.name + ": " + out.error);
+            continue;
+        }
+        ++result.saved;
+        // The program's own write is not a change from outside.
+        if (out.source)
+            out.source->stamp = file_stamp(run.folder + "/" + out.name);
+    }
+}
+
+// Removes the lock file `path` when it names no process: one that a
+// process was killed before it wrote its name into. Its system lock shows
+// whether a process still holds it; then it stays.
+bool remove_unnamed_lock(const QString& path)
+{
+    QLockFile unnamed(path);
+    return QFileInfo::exists(path) && !unnamed.getLockInfo(nullptr, nullptr, nullptr)
+        && unnamed.removeStaleLockFile();
+}
+
+// One save at a time in a folder: false when another save held the lock
+// file `path` (taken into `lock`) for all of `wait`. A lock whose process
+// has ended is taken over, also one without a name, and so is the lock that
+// guards the removal of a lock. A folder where no lock file can be made (no
+// permission, a read-only file system) is written without one, so that
+// each file reports its own failure.
+bool take_lock(QLockFile& lock, const QString& path, std::chrono::milliseconds wait)
+{
+    const QDeadlineTimer deadline(wait);
+    for (;;) {
+        if (lock.tryLock(0) || lock.error() != QLockFile::LockFailedError)
+            return true;
+        const bool removed = remove_unnamed_lock(path);
+        if (remove_unnamed_lock(path + QStringLiteral(".rmlock")) || removed)
+            continue;
+        if (deadline.hasExpired())
+            return false;
+        QThread::msleep(static_cast<unsigned long>(std::min<qint64>(100, deadline.remainingTime())));
     }
 }
 
 } // namespace
 
 SaveResult save_files(const HullList& hulls, const ComponentList& comps, const std::string& dst,
-                      std::string_view line_end, const FileProgress& progress)
+                      const SaveOptions& options)
 {
-    SaveRun run;
+    SaveResult result;
     const QString folder = QString::fromStdString(dst);
     // A relative path is taken relative to the working folder.
     if (folder.isEmpty() || !QDir().mkpath(folder)) {
-        run.result.folder_failed = true;
-        run.result.folder_error = folder.isEmpty() ? "No target folder given." : folder_failure(folder);
-        return run.result;
+        result.folder_failed = true;
+        result.folder_error = folder.isEmpty() ? "No target folder given." : folder_failure(folder);
+        return result;
     }
-    run.dir = QDir(folder);
-    run.line_end = line_end;
-    run.progress = &progress;
+    const QString lock_path = QDir(folder).filePath(QString::fromLatin1(SAVE_LOCK_NAME));
+    QLockFile lock(lock_path);
+    if (!take_lock(lock, lock_path, options.lock_wait)) {
+        result.busy = "Another save is writing into this folder; nothing was written.";
+        return result;
+    }
+    FolderWriter writer(dst, lock.isLocked());
+    writer.remove_leftovers();
+
+    SaveRun run;
+    run.folder = dst;
+    run.folder_key = resolved_path(dst);
+    if (!run.folder_key.ends_with('/'))
+        run.folder_key += '/';
+    run.folder_key = path_key(run.folder_key);
+    run.line_end = options.line_end;
+    run.progress = &options.progress;
+    run.writer = &writer;
     const auto hull_groups = group_by_file(hulls);
     const auto comp_groups = group_by_file(comps);
     run.total = hull_groups.size() + comp_groups.size();
+    run.outcomes.reserve(run.total);
     add_sources(hull_groups, run);
     add_sources(comp_groups, run);
-    save_groups(hull_groups, run);
-    save_groups(comp_groups, run);
-    return run.result;
+    stage_groups(hull_groups, run);
+    stage_groups(comp_groups, run);
+    finish(run, result);
+    return result;
+}
+
+SaveResult save_files(const HullList& hulls, const ComponentList& comps, const std::string& dst,
+                      std::string_view line_end, const FileProgress& progress)
+{
+    SaveOptions options;
+    options.line_end = line_end;
+    options.progress = progress;
+    return save_files(hulls, comps, dst, options);
 }
 
 bool target_is_source_folder(const HullList& hulls, const ComponentList& comps, std::string_view src,

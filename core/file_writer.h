@@ -1,15 +1,31 @@
 #pragma once
 // Writing the modified data files: one file per group of entries that share a
-// source file, ship hull files first, each written atomically.
+// source file, ship hull files first, each replaced atomically, all of them
+// made durable together.
 
 #include "core/entries.h"
 #include "core/file_progress.h"
 #include "core/xml/xml_writer.h"
 
+#include <chrono>
 #include <string>
 #include <vector>
 
 namespace tolvex {
+
+// The name of the lock file that a save holds in its target folder. It is
+// no data file name, so an analysis of that folder never reads it.
+inline constexpr const char* SAVE_LOCK_NAME = ".tolvex-save.lock";
+
+struct SaveOptions {
+    std::string_view line_end = PLATFORM_LINE_END;
+    // Told before each file is written: its number counted from 1 over ship
+    // hull and component files, the number of files to write, and the path
+    // of the source file whose name it takes.
+    FileProgress progress;
+    // How long a save waits for another save into the same folder to end.
+    std::chrono::milliseconds lock_wait{3000};
+};
 
 struct SaveResult {
     int saved = 0;                       // files written
@@ -21,11 +37,17 @@ struct SaveResult {
     std::vector<std::string> failures;
     bool folder_failed = false;          // the target folder could not be created; nothing written
     std::string folder_error;            // description of that failure
+    // Another save held the target folder for longer than the wait: why
+    // nothing was written. Empty otherwise.
+    std::string busy;
 };
 
-// `progress` is told before each file is written: its number counted from 1
-// over ship hull and component files, the number of files to write, and the
-// path of the source file whose name it takes.
+// Writes every file into `dst`. Each file replaces its old copy atomically:
+// a file that fails keeps its old content, the others are written. While
+// writing, the save holds the lock file SAVE_LOCK_NAME in `dst`; a lock
+// left by a process that ended without releasing it is taken over.
+SaveResult save_files(const HullList& hulls, const ComponentList& comps, const std::string& dst,
+                      const SaveOptions& options);
 SaveResult save_files(const HullList& hulls, const ComponentList& comps, const std::string& dst,
                       std::string_view line_end = PLATFORM_LINE_END, const FileProgress& progress = {});
 

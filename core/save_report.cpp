@@ -2,20 +2,32 @@
 
 namespace tolvex {
 
-SaveReport save_report(const SaveResult& result, std::string_view folder)
+namespace {
+
+// Nothing was written, so the status line keeps its text.
+SaveReport nothing_written(std::string_view lead, std::string_view folder, std::string_view reason)
 {
     SaveReport report;
+    report.kind = SaveReport::Kind::Error;
     report.title = "Error";
-    if (result.folder_failed) {
-        // Nothing was written, so the status line keeps its text.
-        report.kind = SaveReport::Kind::Error;
-        report.text = "Could not create the target folder:\n";
-        report.text += folder;
-        report.text += '\n';
-        report.text += result.folder_error;
-        return report;
-    }
+    report.text = std::string(lead) + ":\n";
+    report.text += folder;
+    report.text += '\n';
+    report.text += reason;
+    return report;
+}
 
+} // namespace
+
+SaveReport save_report(const SaveResult& result, std::string_view folder)
+{
+    if (result.folder_failed)
+        return nothing_written("Could not create the target folder", folder, result.folder_error);
+    if (!result.busy.empty())
+        return nothing_written("Nothing saved to", folder, result.busy);
+
+    SaveReport report;
+    report.title = "Error";
     const std::string saved = std::to_string(result.saved);
     if (!result.failures.empty()) {
         report.kind = SaveReport::Kind::Warning;

@@ -19,6 +19,7 @@ struct SaveReport {
 
 // {folder} is the target folder text as passed to the save.
 //  - target folder not created: error box "Error", nothing written, no status;
+//  - another save held the folder: error box "Error", nothing written, no status;
 //  - failures: warning box "Error" with the saved count and one line per failure;
 //  - otherwise: information box "Done".
 SaveReport save_report(const SaveResult& result, std::string_view folder);

@@ -3,11 +3,14 @@
 
 #include "tests/app/apply_runner.h"
 
+#include "core/file_writer.h"
+
 #include <gtest/gtest.h>
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLockFile>
 #include <QTemporaryDir>
 
 #include <sys/stat.h>
@@ -174,6 +177,36 @@ TEST_F(ApplyCommandTest, FilesThatCannotBeWrittenKeepTheirOldContentAndTheOthers
     }
     if (!skipped.isEmpty())
         GTEST_SKIP() << "not run (" << skipped.join(", ").toStdString() << "): " << no_other_user.toStdString();
+}
+
+// A link in the target folder is replaced by the new file; the source file
+// it points to stays as it was.
+TEST_F(ApplyCommandTest, ALinkInTheTargetFolderIsReplacedNotWrittenThrough)
+{
+    ASSERT_TRUE(QDir(tmp.path()).mkpath("out"));
+    ASSERT_TRUE(QFile::link("../src/ShipHulls_A.xml", dst("ShipHulls_A.xml")));
+    const ApplyRun run = run_apply({"--src", src(), "--dst", dst()});
+    EXPECT_EQ(run.status, 0) << run.err.toStdString();
+    EXPECT_EQ(read_file(src("ShipHulls_A.xml")), HULLS);
+    EXPECT_FALSE(QFileInfo(dst("ShipHulls_A.xml")).isSymLink());
+    EXPECT_TRUE(read_file(dst("ShipHulls_A.xml")).contains("<DisplaySize>6</DisplaySize>"));
+}
+
+// While another save holds the target folder, apply waits briefly, then
+// ends with status 1 and the reason, and writes nothing (no settings file
+// either).
+TEST_F(ApplyCommandTest, AFolderThatAnotherSaveHoldsGivesStatusOneAndWritesNothing)
+{
+    ASSERT_TRUE(QDir(tmp.path()).mkpath("out"));
+    QLockFile other_save(dst(SAVE_LOCK_NAME));
+    ASSERT_TRUE(other_save.tryLock());
+    const QString settings = tmp.filePath("after.json");
+    const ApplyRun run = run_apply({"--src", src(), "--dst", dst(), "--save-settings", settings});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "Another save is writing into this folder; nothing was written.\n");
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(QDir(dst()).entryList(QDir::Files | QDir::Hidden), QStringList{SAVE_LOCK_NAME});
+    EXPECT_FALSE(QFileInfo::exists(settings));
 }
 
 // Each bad input: status 2, one line that says what is wrong, nothing written.

@@ -30,14 +30,23 @@ TEST(SaveReport, FailuresGiveWarningWithOneLineEach)
     EXPECT_EQ(*rep.status, "2 file(s) → out");
 }
 
-TEST(SaveReport, FolderNotCreatedGivesErrorAndLeavesStatus)
+// Nothing written: an error box that says why, and the status line keeps its text.
+TEST(SaveReport, NothingWrittenGivesErrorAndLeavesStatus)
 {
-    SaveResult r;
-    r.folder_failed = true;
-    r.folder_error = "Permission denied";
-    const SaveReport rep = save_report(r, "/root/x");
-    EXPECT_EQ(rep.kind, SaveReport::Kind::Error);
-    EXPECT_EQ(rep.title, "Error");
-    EXPECT_EQ(rep.text, "Could not create the target folder:\n/root/x\nPermission denied");
-    EXPECT_FALSE(rep.status.has_value());
+    SaveResult not_created;
+    not_created.folder_failed = true;
+    not_created.folder_error = "Permission denied";
+    SaveResult busy;
+    busy.busy = "Another save is writing into this folder; nothing was written.";
+    const std::pair<SaveResult, std::string> cases[] = {
+        {not_created, "Could not create the target folder:\n/root/x\nPermission denied"},
+        {busy, "Nothing saved to:\n/root/x\nAnother save is writing into this folder; nothing was written."},
+    };
+    for (const auto& [result, text] : cases) {
+        const SaveReport rep = save_report(result, "/root/x");
+        EXPECT_EQ(rep.kind, SaveReport::Kind::Error);
+        EXPECT_EQ(rep.title, "Error");
+        EXPECT_EQ(rep.text, text);
+        EXPECT_FALSE(rep.status.has_value());
+    }
 }

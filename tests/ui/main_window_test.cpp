@@ -1,6 +1,7 @@
 // The main window: its construction and the commands of the overview tab,
 // run end to end over a small source folder with recorded dialogs.
 
+#include "core/file_writer.h"
 #include "ui/factor_combo.h"
 #include "ui/main_window.h"
 #include "ui/report_pane.h"
@@ -18,6 +19,7 @@
 #include <QFontInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLockFile>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
@@ -690,6 +692,23 @@ TEST_F(MainWindowTest, SaveReportsFailuresOfSingleFilesAndOfTheFolder)
                                                     "folder %1: %2 is a file.")
                                          .arg(blocked, src.filePath("ShipHulls_A.xml")))}));
     EXPECT_EQ(w().status_text(), status);
+
+    // A folder that another save holds (here one of another program): after a
+    // short wait, an error box, no status, nothing written.
+    dialogs->calls.clear();
+    QLockFile other_save(dst.filePath(QString::fromLatin1(SAVE_LOCK_NAME)));
+    ASSERT_TRUE(other_save.tryLock());
+    write_file(dst.filePath("ShipHulls_A.xml"), "old copy");
+    dialogs->folder_answers = {dst.path()};
+    press("Save as…");
+    EXPECT_EQ(dialogs->calls,
+              (QList<DialogCall>{box("folder", QStringLiteral("Choose target folder"), QString()),
+                                 box("error", QStringLiteral("Error"),
+                                     QStringLiteral("Nothing saved to:\n%1\nAnother save is writing into this "
+                                                    "folder; nothing was written.")
+                                         .arg(dst.path()))}));
+    EXPECT_EQ(w().status_text(), status);
+    EXPECT_EQ(read_file(dst.filePath("ShipHulls_A.xml")), "old copy");
 }
 
 // Saving into the source folder, here in another spelling, says in the

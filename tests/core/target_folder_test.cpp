@@ -1,0 +1,257 @@
+// What a save meets in its target folder: links, the longest names, a
+// second save at the same time, and a save killed at any moment.
+
+#include "core/analysis.h"
+#include "core/file_writer.h"
+#include "tests/core/child_process.h"
+#include "tests/test_files.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLockFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <functional>
+#include <random>
+#include <string>
+#include <thread>
+
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using namespace tolvex;
+using tolvex::test::read_file;
+using tolvex::test::write_file;
+
+namespace {
+
+QByteArray hull_file(const std::string& name, int size)
+{
+    return QByteArray::fromStdString("<HullList>\n  <ShipHull>\n    <Name>" + name + "</Name>\n    <DisplaySize>"
+                                     + std::to_string(size) + "</DisplaySize>\n  </ShipHull>\n</HullList>");
+}
+
+QByteArray written(const QByteArray& source_text)
+{
+    return "<?xml version='1.0' encoding='utf-8'?>\n" + source_text;
+}
+
+// Everything in a folder but "." and "..", hidden files included.
+QStringList listing(const QString& folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+class TargetFolder : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(tmp.isValid());
+        ASSERT_TRUE(QDir(tmp.path()).mkpath("src"));
+        ASSERT_TRUE(QDir(tmp.path()).mkpath("out"));
+    }
+    QString src(const QString& name = {}) const { return tmp.filePath(name.isEmpty() ? "src" : "src/" + name); }
+    QString out(const QString& name = {}) const { return tmp.filePath(name.isEmpty() ? "out" : "out/" + name); }
+
+    // The entries of the source files written from `files` (name, text),
+    // each ship hull with the new value 2.
+    HullList analysed(const std::vector<std::pair<QString, QByteArray>>& files)
+    {
+        for (const auto& [name, text] : files)
+            write_file(src(name), text);
+        const std::optional<DataFiles> found = find_data_files(src().toStdString());
+        HullList hulls = found ? read_data_files(*found).hulls : HullList{};
+        for (HullEntry& e : hulls)
+            e.new_value = 2;
+        return hulls;
+    }
+
+    QTemporaryDir tmp;
+};
+
+} // namespace
+
+// A name in the target folder is replaced, whatever stands there: a link is
+// replaced by the new file and never written through, so the file it points
+// to (here a source file) stays as it was.
+TEST_F(TargetFolder, ALinkInTheTargetIsReplacedAndWhatItPointsToStaysAsItWas)
+{
+    const QByteArray source_text = hull_file("B", 10);
+    const HullList hulls = analysed({{"ShipHulls_B.xml", source_text}});
+    ASSERT_EQ(hulls.size(), 1u);
+    ASSERT_TRUE(QDir(tmp.path()).mkpath("elsewhere"));
+    struct Case {
+        const char* what;
+        std::function<void(const QString& target)> place;
+    };
+    const Case cases[] = {
+        {"a link to the source file", [&](const QString& t) { ASSERT_TRUE(QFile::link("../src/ShipHulls_B.xml", t)); }},
+        {"a dangling link", [&](const QString& t) { ASSERT_TRUE(QFile::link("../src/missing.xml", t)); }},
+        {"a link to a folder", [&](const QString& t) { ASSERT_TRUE(QFile::link("../elsewhere", t)); }},
+        {"a hard link to the source file",
+         [&](const QString& t) { ASSERT_EQ(::link(QFile::encodeName(src("ShipHulls_B.xml")), QFile::encodeName(t)), 0); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString target = out("ShipHulls_B.xml");
+        QFile::remove(target);
+        c.place(target);
+
+        const SaveResult r = save_files(hulls, {}, out().toStdString(), "\n");
+        EXPECT_EQ(r.saved, 1);
+        EXPECT_TRUE(r.failures.empty()) << r.failures.front();
+        EXPECT_FALSE(QFileInfo(target).isSymLink());
+        EXPECT_EQ(read_file(target), written(hull_file("B", 2)));
+        EXPECT_EQ(read_file(src("ShipHulls_B.xml")), source_text);
+        EXPECT_TRUE(listing(tmp.filePath("elsewhere")).isEmpty());
+        EXPECT_EQ(listing(out()), QStringList{"ShipHulls_B.xml"});
+    }
+}
+
+// Every name the file system takes (up to 255 bytes here) is written and
+// then replaced; the replaced file keeps its permissions.
+TEST_F(TargetFolder, TheLongestNamesAreReplacedLikeAnyOther)
+{
+    for (const int length : {249, 255}) {
+        SCOPED_TRACE(length);
+        const QString name = "ShipHulls_" + QString(length - 14, QChar('x')) + ".xml";
+        ASSERT_EQ(QFile::encodeName(name).size(), length);
+        QDir(src()).removeRecursively();
+        QDir(out()).removeRecursively();
+        ASSERT_TRUE(QDir(tmp.path()).mkpath("src"));
+        HullList hulls = analysed({{name, hull_file("L", 10)}});
+        ASSERT_EQ(hulls.size(), 1u);
+
+        ASSERT_EQ(save_files(hulls, {}, out().toStdString(), "\n").saved, 1);
+        ASSERT_EQ(chmod(QFile::encodeName(out(name)).constData(), 0640), 0);
+        hulls[0].new_value = 3;
+        const SaveResult again = save_files(hulls, {}, out().toStdString(), "\n");
+        EXPECT_EQ(again.saved, 1);
+        EXPECT_TRUE(again.failures.empty()) << again.failures.front();
+        EXPECT_EQ(read_file(out(name)), written(hull_file("L", 3)));
+        struct stat st {};
+        ASSERT_EQ(stat(QFile::encodeName(out(name)).constData(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, 0640u);
+        EXPECT_EQ(listing(out()), QStringList{name});
+    }
+}
+
+// While one save holds the target folder, a second one waits briefly, then
+// writes nothing and says why; the lock file is never taken for a data
+// file. Once the first save has ended, the second goes through and leaves
+// no lock file behind.
+TEST_F(TargetFolder, ASecondSaveIntoTheSameFolderWaitsThenWritesNothing)
+{
+    const HullList hulls = analysed({{"ShipHulls_A.xml", hull_file("A", 10)}});
+    write_file(out("ShipHulls_A.xml"), "old copy");
+    SaveOptions options;
+    options.line_end = "\n";
+    options.lock_wait = std::chrono::milliseconds(200);
+
+    auto holder = std::make_unique<QLockFile>(out(SAVE_LOCK_NAME));
+    ASSERT_TRUE(holder->tryLock());
+    const auto start = std::chrono::steady_clock::now();
+    const SaveResult busy = save_files(hulls, {}, out().toStdString(), options);
+    EXPECT_GE(std::chrono::steady_clock::now() - start, options.lock_wait);
+    EXPECT_EQ(busy.busy, "Another save is writing into this folder; nothing was written.");
+    EXPECT_EQ(busy.saved, 0);
+    EXPECT_TRUE(busy.failures.empty());
+    EXPECT_EQ(read_file(out("ShipHulls_A.xml")), "old copy");
+    const std::optional<DataFiles> listed = find_data_files(out().toStdString());
+    ASSERT_TRUE(listed.has_value());
+    EXPECT_EQ(listed->hull_files.size() + listed->comp_files.size(), 1u);
+
+    holder.reset();
+    const SaveResult r = save_files(hulls, {}, out().toStdString(), options);
+    EXPECT_TRUE(r.busy.empty());
+    EXPECT_EQ(r.saved, 1);
+    EXPECT_EQ(listing(out()), QStringList{"ShipHulls_A.xml"});
+}
+
+// A lock left by a process that was killed is taken over at once.
+TEST_F(TargetFolder, ALockLeftByAKilledProcessDoesNotBlock)
+{
+    const HullList hulls = analysed({{"ShipHulls_A.xml", hull_file("A", 10)}});
+    const QString lock_path = out(SAVE_LOCK_NAME);
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        QLockFile lock(lock_path);
+        if (lock.tryLock())
+            raise(SIGKILL);
+        _exit(1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    ASSERT_TRUE(QFileInfo::exists(lock_path));
+
+    SaveOptions options;
+    options.lock_wait = std::chrono::milliseconds(0);
+    const SaveResult r = save_files(hulls, {}, out().toStdString(), options);
+    EXPECT_TRUE(r.busy.empty()) << r.busy;
+    EXPECT_EQ(r.saved, 1);
+    EXPECT_EQ(listing(out()), QStringList{"ShipHulls_A.xml"});
+}
+
+// A save killed at any moment leaves every target file whole: its old
+// content or its new one. The next save takes over the lock (also one the
+// killed save had not yet written its name into), clears the temporary
+// files it left and writes every file.
+TEST_F(TargetFolder, ASaveKilledAtAnyMomentLeavesOnlyWholeFiles)
+{
+    constexpr int FILES = 24;
+    std::vector<std::pair<QString, QByteArray>> sources;
+    const std::string padding(20000, 'p');  // files large enough to be caught half written
+    for (int i = 0; i < FILES; ++i)
+        sources.emplace_back(QString("ShipHulls_%1.xml").arg(i, 2, 10, QChar('0')), hull_file(padding, 10 + i));
+    HullList hulls = analysed(sources);
+    ASSERT_EQ(hulls.size(), static_cast<std::size_t>(FILES));
+    for (const auto& [name, text] : sources)
+        write_file(out(name), "old copy");
+    // Two saves by turns, so that every kill meets one under way.
+    HullList other = hulls;
+    for (HullEntry& e : other)
+        e.new_value = 3;
+    const QByteArray first_text = written(hull_file(padding, 2));
+    const QByteArray second_text = written(hull_file(padding, 3));
+
+    std::mt19937 dice(17);
+    std::uniform_int_distribution<int> delay_us(0, 150000);
+    for (int round = 0; round < 25; ++round) {
+        const pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            alarm(20);
+            for (;;) {
+                save_files(hulls, {}, out().toStdString(), "\n");
+                save_files(other, {}, out().toStdString(), "\n");
+            }
+        }
+        std::this_thread::sleep_for(std::chrono::microseconds(delay_us(dice)));
+        ASSERT_EQ(kill(pid, SIGKILL), 0);
+        int status = 0;
+        ASSERT_EQ(waitpid(pid, &status, 0), pid);
+        for (const auto& [name, text] : sources) {
+            const QByteArray now = read_file(out(name));
+            EXPECT_TRUE(now == "old copy" || now == first_text || now == second_text)
+                << "round " << round << ", " << name.toStdString() << ": " << now.size() << " bytes";
+        }
+    }
+
+    const SaveResult r = save_files(hulls, {}, out().toStdString(), "\n");
+    EXPECT_TRUE(r.busy.empty()) << r.busy;
+    EXPECT_EQ(r.saved, FILES);
+    QStringList names;
+    for (const auto& [name, text] : sources) {
+        names << name;
+        EXPECT_EQ(read_file(out(name)), first_text);
+    }
+    EXPECT_EQ(listing(out()), names);
+}
