@@ -43,9 +43,18 @@ bool same(const std::optional<double>& a, const std::optional<double>& b)
 
 extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, std::size_t size)
 {
-    const ParseResult parsed = parse_settings(std::string_view(reinterpret_cast<const char*>(data), size));
+    const std::string_view text(reinterpret_cast<const char*>(data), size);
+    const ParseResult parsed = parse_settings(text);
+    // Reading only the six settings gives what the whole read gives of them.
+    const ParseResult settings_only = parse_settings(text, SettingsPart::SettingsOnly);
+    FUZZ_CHECK(settings_only.error == parsed.error);
+    FUZZ_CHECK(settings_only.doc.has_value() == parsed.doc.has_value());
     if (!parsed.doc)
         return 0;
+    for (std::size_t i = 0; i < SETTING_FIELDS.size(); ++i) {
+        FUZZ_CHECK(settings_only.doc->fields[i].text == parsed.doc->fields[i].text);
+        FUZZ_CHECK(settings_only.doc->fields[i].error == parsed.doc->fields[i].error);
+    }
 
     Settings settings;
     const bool settings_ok = !take_settings(*parsed.doc, [&](SettingField f, const std::string& v) {
