@@ -170,13 +170,6 @@ bool same_folder(std::string_view a, std::string_view b)
     return path_key(resolved_path(std::string(a))) == path_key(resolved_path(std::string(b)));
 }
 
-std::string folder_listing_failure(const std::string& folder)
-{
-    std::error_code ec;
-    const fs::directory_iterator listing(to_fs(folder), ec);
-    return ec ? ec.message() : std::string();
-}
-
 bool is_folder(const std::string& path)
 {
     std::error_code ec;

@@ -85,10 +85,6 @@ std::string path_key(const std::string& resolved);
 // are resolved (".." and "." and repeated separators included).
 bool same_folder(std::string_view a, std::string_view b);
 
-// Empty when the folder can be listed; else the system's description of why
-// not ("Permission denied").
-std::string folder_listing_failure(const std::string& folder);
-
 // True when the path names a folder (or a link to one).
 bool is_folder(const std::string& path);
 
