@@ -439,7 +439,7 @@ TEST_F(ApplyCommandTest, UnusableSettingsFileGivesStatusTwoAndWritesNothing)
 // file, since the test cannot pass such bytes as an argument).
 TEST_F(ApplyCommandTest, NamesThatAreNoUtf8TextAreRead)
 {
-    const QByteArray folder = QFile::encodeName(tmp.path()) + "/sr\xE9c";
+    const QByteArray folder = QFile::encodeName(tmp.path()) + "/sr\xE9" "c";
     ASSERT_EQ(mkdir(folder.constData(), 0700), 0);
     for (const char* name : {"/ShipHulls_ok.xml", "/ShipHulls_lat\xE9.xml"}) {
         std::FILE* f = std::fopen((folder + name).constData(), "wb");

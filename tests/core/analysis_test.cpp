@@ -177,7 +177,7 @@ TEST(AnalysisRead, NamesThatAreNoUtf8TextAreListedAndRead)
 {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    const std::string folder = path_text(dir) + "/sr\xE9c";
+    const std::string folder = path_text(dir) + "/sr\xE9" "c";
     ASSERT_EQ(mkdir(folder.c_str(), 0700), 0);
     for (const char* name : {"/ShipHulls_ok.xml", "/ShipHulls_lat\xE9.xml", "/ComponentDefinitions_\xFF.xml"}) {
         std::FILE* f = std::fopen((folder + name).c_str(), "wb");
