@@ -455,5 +455,23 @@ TEST_F(ApplyCommandTest, NamesThatAreNoUtf8TextAreRead)
         << run.out.toStdString();
 }
 
+// The copies are written under the same bytes.
+TEST_F(ApplyCommandTest, NamesThatAreNoUtf8TextAreWrittenUnderTheirOwnNames)
+{
+    const QByteArray folder = QFile::encodeName(tmp.path()) + "/sr\xE9" "c";
+    const QByteArray target = QFile::encodeName(dst());
+    ASSERT_EQ(mkdir(folder.constData(), 0700), 0);
+    std::FILE* f = std::fopen((folder + "/ShipHulls_lat\xE9.xml").constData(), "wb");
+    ASSERT_NE(f, nullptr);
+    std::fputs(HULLS, f);
+    std::fclose(f);
+    write_file(tmp.filePath("s.json"), "{\"src_path\": \"" + folder + "\"}");
+    const ApplyRun run = run_apply({"--settings", tmp.filePath("s.json"), "--dst", dst()});
+    EXPECT_EQ(run.status, 0) << run.err.toStdString();
+    struct stat st {};
+    EXPECT_EQ(stat((target + "/ShipHulls_lat\xE9.xml").constData(), &st), 0);
+    EXPECT_TRUE(S_ISREG(st.st_mode));
+}
+
 } // namespace
 } // namespace tolvex::test
