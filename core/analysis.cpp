@@ -1,6 +1,7 @@
 #include "core/analysis.h"
 
 #include "core/numbers.h"
+#include "core/platform.h"
 #include "core/source_file.h"
 
 #include <algorithm>
@@ -19,22 +20,20 @@ constexpr std::string_view HULL_PREFIX = "ShipHulls";
 constexpr std::string_view COMP_PREFIX = "ComponentDefinitions";
 constexpr std::string_view XML_SUFFIX = ".xml";
 
-// "{prefix}*.xml", letter case counting; the star may stand for nothing.
+// "{prefix}*.xml", letter case counting where the file system counts it;
+// the star may stand for nothing.
 bool name_matches(std::string_view name, std::string_view prefix)
 {
-    return name.size() >= prefix.size() + XML_SUFFIX.size() && name.substr(0, prefix.size()) == prefix
-        && name.substr(name.size() - XML_SUFFIX.size()) == XML_SUFFIX;
+    return name.size() >= prefix.size() + XML_SUFFIX.size()
+        && name_part_matches(name.substr(0, prefix.size()), prefix)
+        && name_part_matches(name.substr(name.size() - XML_SUFFIX.size()), XML_SUFFIX);
 }
 
 bool ends_with_separator(std::string_view folder)
 {
     if (folder.empty())
         return false;
-#ifdef Q_OS_WIN
-    return folder.back() == '/' || folder.back() == '\\';
-#else
-    return folder.back() == '/';
-#endif
+    return is_path_separator(folder.back());
 }
 
 // Moves the entries of `from` to the end of `to` and gives back the memory

@@ -5,6 +5,7 @@
 #include "core/entries.h"
 
 #include "core/comment_names.h"
+#include "core/platform.h"
 #include "core/xml/utf8.h"
 
 #include <QString>
@@ -157,11 +158,7 @@ std::string txte(XmlElement elem)
 
 std::string base_name(std::string_view path)
 {
-#ifdef Q_OS_WIN
-    const auto sep = path.find_last_of("/\\");
-#else
-    const auto sep = path.rfind('/');
-#endif
+    const auto sep = path.find_last_of(PATH_SEPARATORS);
     return std::string(sep == std::string_view::npos ? path : path.substr(sep + 1));
 }
 

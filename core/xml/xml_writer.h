@@ -3,6 +3,7 @@
 // " />" for empty elements, namespace declarations rebuilt on the root, no
 // line break after the root's end tag.
 
+#include "core/platform.h"
 #include "core/xml/xml_tree.h"
 
 #include <string>
@@ -11,12 +12,6 @@
 #include <vector>
 
 namespace tolvex {
-
-#ifdef _WIN32
-inline constexpr std::string_view PLATFORM_LINE_END = "\r\n";
-#else
-inline constexpr std::string_view PLATFORM_LINE_END = "\n";
-#endif
 
 // Element texts to write in place of the texts held by the document, one
 // pair per element of that document, in any order.

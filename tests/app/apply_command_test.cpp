@@ -121,17 +121,21 @@ TEST_F(ApplyCommandTest, FilesThatCannotBeWrittenKeepTheirOldContentAndTheOthers
         ChildSetup setup;
         QString err;
     };
+#ifndef _WIN32
     ChildSetup read_only;
     read_only.drop_root = true;
     ChildSetup full;
     full.max_file_size = 4096;
+#endif
     const Case cases[] = {
         {"a folder in the way", {"ShipHulls_A.xml"}, {}, {},
          "ShipHulls_A.xml: A folder of that name is in the way.\n"},
+#ifndef _WIN32  // another user and a file size limit: POSIX only
         {"a read-only file, written by a user without root rights", {}, "ShipHulls_A.xml", read_only,
          "ShipHulls_A.xml: Existing file " + dst("ShipHulls_A.xml") + " is not writable\n"},
         // The limit's signal is not ignored for the program: it must go on.
         {"a file size limit", {}, "ComponentDefinitions_Z.xml", full, "ComponentDefinitions_Z.xml: File too large\n"},
+#endif
         {"a component file and a ship hull file", {"ComponentDefinitions_W.xml", "ShipHulls_A.xml"}, {}, {},
          "ShipHulls_A.xml: A folder of that name is in the way.\n"
          "ComponentDefinitions_W.xml: A folder of that name is in the way.\n"},
@@ -153,8 +157,9 @@ TEST_F(ApplyCommandTest, FilesThatCannotBeWrittenKeepTheirOldContentAndTheOthers
             ASSERT_TRUE(QDir(dst()).mkdir(name));
         if (!c.old_file.isEmpty()) {
             write_file(dst(c.old_file), "old copy");
-            if (c.setup.drop_root)
+            if (c.setup.drop_root) {
                 ASSERT_EQ(chmod(QFile::encodeName(dst(c.old_file)).constData(), 0444), 0);
+            }
         }
 
         const ApplyRun run = run_apply({"--src", src(), "--dst", dst()}, c.setup);
@@ -222,10 +227,12 @@ TEST_F(ApplyCommandTest, BadInputGivesStatusTwoAndWritesNothing)
     ASSERT_TRUE(QDir(tmp.path()).mkpath("locked"));
     const QString locked = tmp.filePath("locked");
     const QString locked_dst = tmp.filePath("locked/out/below");
+#ifndef _WIN32
     ASSERT_EQ(chmod(QFile::encodeName(tmp.path()).constData(), 0755), 0);
     ASSERT_EQ(chmod(QFile::encodeName(locked).constData(), 0), 0);
     ChildSetup no_root;
     no_root.drop_root = true;
+#endif
     struct Case {
         QStringList args;
         QString first_line;
@@ -233,8 +240,12 @@ TEST_F(ApplyCommandTest, BadInputGivesStatusTwoAndWritesNothing)
     };
     const Case cases[] = {
         {{"--src", missing, "--dst", dst()}, "No such source folder: " + missing},
+#ifndef _WIN32  // folders closed to a user without root rights: POSIX only
         {{"--src", locked, "--dst", dst()},
          locked + ": " + QString::fromStdString(std::generic_category().message(EACCES)), no_root},
+        {{"--src", src(), "--dst", locked_dst},
+         "Cannot create the folder " + locked_dst + ": no permission to write in " + locked + ".", no_root},
+#endif
         {{"--dst", dst()}, "No source folder given: use --src DIR."},
         {{"--src", src()}, "No target folder given: use --dst DIR."},
         {{"--src", empty, "--dst", dst()}, "No ShipHulls*.xml or ComponentDefinitions*.xml files in " + empty},
@@ -244,8 +255,6 @@ TEST_F(ApplyCommandTest, BadInputGivesStatusTwoAndWritesNothing)
          "Factor for 'Weapons' is invalid: Custom value"},
         {{"--src", src(), "--dst", blocked}, "Cannot create the folder " + blocked + ": " + tmp.filePath("a_file")
                                                  + " is a file."},
-        {{"--src", src(), "--dst", locked_dst},
-         "Cannot create the folder " + locked_dst + ": no permission to write in " + locked + ".", no_root},
         {{"--src", src(), "--dst", dst(), "--conflicts", "maybe"},
          "Invalid value for --conflicts: maybe (use keep, recalculate or stop)."},
         {{"--src", src(), "--dst", dst(), "--colour"}, "Unknown option 'colour'."},
@@ -267,7 +276,9 @@ TEST_F(ApplyCommandTest, BadInputGivesStatusTwoAndWritesNothing)
         EXPECT_FALSE(QFileInfo::exists(blocked));
         EXPECT_FALSE(QFileInfo::exists(tmp.filePath("locked/out")));
     }
+#ifndef _WIN32
     chmod(QFile::encodeName(locked).constData(), 0700);
+#endif
     if (!skipped.isEmpty())
         GTEST_SKIP() << "not run (" << skipped.join(" | ").toStdString() << "): " << no_other_user.toStdString();
 }
@@ -425,6 +436,7 @@ TEST_F(ApplyCommandTest, UnusableSettingsFileGivesStatusTwoAndWritesNothing)
         EXPECT_FALSE(QFileInfo::exists(dst()));
         EXPECT_FALSE(QFileInfo::exists(tmp.filePath("n.json")));
     }
+#ifndef _WIN32
     // A pipe is never opened: the run would wait for a writer.
     QFile::remove(path);
     ASSERT_EQ(mkfifo(QFile::encodeName(path).constData(), 0600), 0);
@@ -432,8 +444,10 @@ TEST_F(ApplyCommandTest, UnusableSettingsFileGivesStatusTwoAndWritesNothing)
     EXPECT_EQ(run.status, 2);
     EXPECT_EQ(run.err, "Settings file " + path + ": It is not a regular file.\n");
     EXPECT_FALSE(QFileInfo::exists(dst()));
+#endif
 }
 
+#ifndef _WIN32  // Windows names are always text
 // Names are bytes: a source folder and a data file whose names are not UTF-8
 // text are read under their own names (the folder comes from a settings
 // file, since the test cannot pass such bytes as an argument).
@@ -454,6 +468,7 @@ TEST_F(ApplyCommandTest, NamesThatAreNoUtf8TextAreRead)
     EXPECT_TRUE(run.out.endsWith("Dry run: 2 file(s) would be written, 2 hulls and 0 components changed, no conflicts\n"))
         << run.out.toStdString();
 }
+#endif
 
 // The copies are written under the same bytes.
 TEST_F(ApplyCommandTest, NamesThatAreNoUtf8TextAreWrittenUnderTheirOwnNames)

@@ -8,12 +8,23 @@
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
 
+#ifndef _WIN32
 #include <sys/stat.h>
 
 #include <csignal>
 #include <unistd.h>
+#endif
 
 namespace tolvex::test {
+
+#ifdef _WIN32
+
+// No file size limit and no other user on Windows: the tests that ask for
+// them are not built there.
+QString other_user_blocker(const QString&) { return {}; }
+
+#else
+
 namespace {
 
 struct ProgramCopy {
@@ -55,6 +66,9 @@ QString other_user_blocker(const QString& folder)
     return QString::fromStdString(unreachable_for_others(QFile::encodeName(folder).toStdString()));
 }
 
+#endif
+
+
 ApplyRun run_apply(const QStringList& args, const ChildSetup& setup)
 {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -62,6 +76,11 @@ ApplyRun run_apply(const QStringList& args, const ChildSetup& setup)
         env.remove(name);
     QProcess process;
     process.setProcessEnvironment(env);
+    ApplyRun run;
+    QString program = QStringLiteral(TOLVEX_APP);
+#ifdef _WIN32
+    (void)setup;
+#else
     process.setChildProcessModifier([setup] {
         if (!limit_child(setup))
             _exit(3);
@@ -69,8 +88,6 @@ ApplyRun run_apply(const QStringList& args, const ChildSetup& setup)
         // from ending it.
         std::signal(SIGXFSZ, SIG_DFL);
     });
-    ApplyRun run;
-    QString program = QStringLiteral(TOLVEX_APP);
     if (runs_as_other_user(setup)) {
         program = program_for_other_users().path;
         if (program.isEmpty()) {
@@ -78,6 +95,7 @@ ApplyRun run_apply(const QStringList& args, const ChildSetup& setup)
             return run;
         }
     }
+#endif
     process.start(program, QStringList{"apply"} + args);
     if (!process.waitForFinished(120000)) {
         ADD_FAILURE() << "the program did not finish: " << process.errorString().toStdString();

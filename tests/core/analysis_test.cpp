@@ -1,4 +1,5 @@
 #include "core/analysis.h"
+#include "core/platform.h"
 #include "tests/core/child_process.h"
 
 #include <gtest/gtest.h>
@@ -59,10 +60,15 @@ TEST(AnalysisFiles, ListsMatchingEntriesSortedByCodePoint)
     const std::optional<DataFiles> files = find_data_files(path_text(dir));
     ASSERT_TRUE(files.has_value());
     const std::string base = path_text(dir) + "/";
-    EXPECT_EQ(files->hull_files,
-              (std::vector<std::string>{base + "ShipHulls.xml", base + "ShipHulls_2.xml", base + "ShipHulls_B.xml",
-                                        base + "ShipHulls_a.xml", base + "ShipHulls_dir.xml",
-                                        base + "ShipHulls_ü.xml"}));
+    std::vector<std::string> hulls{base + "ShipHulls.xml",     base + "ShipHulls_2.xml",   base + "ShipHulls_B.xml",
+                                   base + "ShipHulls_a.xml",   base + "ShipHulls_dir.xml", base + "ShipHulls_x.XML",
+                                   base + "ShipHulls_ü.xml",   base + "shiphulls_low.xml"};
+    if (!NAMES_IGNORE_CASE) {
+        // Letter case counts in the patterns where the file system counts it.
+        std::erase(hulls, base + "ShipHulls_x.XML");
+        std::erase(hulls, base + "shiphulls_low.xml");
+    }
+    EXPECT_EQ(files->hull_files, hulls);
     // "_Z" before "_a": code points, not the case-blind order of the folder listing.
     EXPECT_EQ(files->comp_files, (std::vector<std::string>{base + "ComponentDefinitions.xml",
                                                            base + "ComponentDefinitions_Z.xml",
@@ -171,8 +177,9 @@ TEST(AnalysisRead, EveryFileReadsAsIfItWereTheOnlyOne)
     EXPECT_EQ(result.comps[0].x_orig, 1.0);
 }
 
+#ifndef _WIN32
 // Names are bytes: a folder and a file whose names are not UTF-8 text are
-// listed and read under their own names.
+// listed and read under their own names. (Windows names are always text.)
 TEST(AnalysisRead, NamesThatAreNoUtf8TextAreListedAndRead)
 {
     QTemporaryDir dir;
@@ -197,6 +204,7 @@ TEST(AnalysisRead, NamesThatAreNoUtf8TextAreListedAndRead)
     ASSERT_EQ(result.comps.size(), 1u);
     EXPECT_EQ(result.comps[0].filename, "ComponentDefinitions_\xFF.xml");
 }
+#endif
 
 // A file of 2 GiB or more is refused before it is read (the file here is
 // sparse and takes no room on the disk).
@@ -277,6 +285,9 @@ TEST(AnalysisStatus, NothingFound)
               "Analysis: 0 ShipHull files (0 entries)  ·  0 ComponentDef files (0 entries)");
 }
 
+#ifndef _WIN32
+// Pipes, devices, closed folders, another user: POSIX only.
+
 // Only regular files, and links to them, are read. A pipe would block the
 // analysis and a device could be read without end; they are counted like a
 // folder of that name and give no entries. Run in a child, so that a hang
@@ -342,3 +353,4 @@ TEST(AnalysisFiles, UnreadableFolderGivesTheSystemsReason)
     ASSERT_TRUE(out.has_value());
     EXPECT_EQ(*out, "0|" + locked + ": " + std::generic_category().message(EACCES) + "|0|");
 }
+#endif // _WIN32

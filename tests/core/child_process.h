@@ -1,11 +1,26 @@
 #pragma once
 // Runs a piece of a test in a child process, for faults that the test
 // process itself must not suffer: a small file size limit, a hang, or
-// running without root rights. POSIX only.
+// running without root rights. POSIX only: on Windows only ChildSetup is
+// there, and the tests that need a child are not built.
+
+#include <cstdint>
+#include <optional>
+
+namespace tolvex::test {
+
+struct ChildSetup {
+    std::optional<std::uint64_t> max_file_size;  // bytes; a write beyond it fails (SIGXFSZ is ignored)
+    bool drop_root = false;                       // when run as root, go on as user and group "nobody"
+    unsigned timeout_seconds = 20;                // the child is ended after this
+};
+
+} // namespace tolvex::test
+
+#ifndef _WIN32
 
 #include <csignal>
 #include <functional>
-#include <optional>
 #include <string>
 
 #include <climits>
@@ -20,19 +35,14 @@
 
 namespace tolvex::test {
 
-struct ChildSetup {
-    std::optional<rlim_t> max_file_size;  // bytes; a write beyond it fails (SIGXFSZ is ignored)
-    bool drop_root = false;               // when run as root, go on as user and group "nobody"
-    unsigned timeout_seconds = 20;        // the child is ended after this
-};
-
 // Sets the file size limit and the user of `setup` in a child that was just
 // forked (also one that goes on to run a program); false when that fails.
 inline bool limit_child(const ChildSetup& setup)
 {
     if (setup.max_file_size) {
         std::signal(SIGXFSZ, SIG_IGN);
-        const rlimit limit{*setup.max_file_size, *setup.max_file_size};
+        const auto bytes = static_cast<rlim_t>(*setup.max_file_size);
+        const rlimit limit{bytes, bytes};
         if (setrlimit(RLIMIT_FSIZE, &limit) != 0)
             return false;
     }
@@ -108,3 +118,5 @@ inline std::optional<std::string> run_in_child(const std::function<std::string()
 }
 
 } // namespace tolvex::test
+
+#endif // _WIN32

@@ -3,6 +3,7 @@
 
 #include "core/analysis.h"
 #include "core/file_writer.h"
+#include "core/platform.h"
 #include "tests/core/child_process.h"
 
 #include <QDateTime>
@@ -13,13 +14,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <functional>
 #include <string>
 #include <system_error>
 
 using namespace tolvex;
-using tolvex::test::run_in_child;
 
 namespace {
 
@@ -75,8 +76,9 @@ protected:
 
 } // namespace
 
-// A backslash is an ordinary character of a file name here, and two groups
-// never write one target file, whatever their names.
+// Two groups never write one target file, whatever their names: names
+// that differ only in letter case are one name where the file system
+// ignores it.
 TEST_F(SaveSafety, TwoSourceFilesNeverBecomeOneTargetFile)
 {
     struct Case {
@@ -85,16 +87,29 @@ TEST_F(SaveSafety, TwoSourceFilesNeverBecomeOneTargetFile)
         std::vector<std::string> targets;  // file names expected in the target folder
         std::vector<std::string> failures;
     };
-    const std::vector<Case> cases = {
-        {"names that differ before a backslash",
-         {"src/ShipHulls_a\\c.xml", "src/ShipHulls_b\\c.xml"},
-         {"ShipHulls_a\\c.xml", "ShipHulls_b\\c.xml"},
-         {}},
+    std::vector<Case> cases = {
         {"the same name in two folders",
          {"one/ShipHulls_A.xml", "two/ShipHulls_A.xml"},
          {"ShipHulls_A.xml"},
          {"ShipHulls_A.xml: another source file has the same name"}},
     };
+    if (NAMES_IGNORE_CASE)
+        cases.push_back({"names that differ in letter case",
+                         {"one/ShipHulls_A.xml", "two/ShipHulls_a.xml"},
+                         {"ShipHulls_A.xml"},
+                         {"ShipHulls_a.xml: another source file has the same name"}});
+    else
+        cases.push_back({"names that differ in letter case",
+                         {"one/ShipHulls_A.xml", "two/ShipHulls_a.xml"},
+                         {"ShipHulls_A.xml", "ShipHulls_a.xml"},
+                         {}});
+#ifndef _WIN32
+    // A backslash is an ordinary character of a file name here.
+    cases.push_back({"names that differ before a backslash",
+                     {"src/ShipHulls_a\\c.xml", "src/ShipHulls_b\\c.xml"},
+                     {"ShipHulls_a\\c.xml", "ShipHulls_b\\c.xml"},
+                     {}});
+#endif
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         QTemporaryDir dir;
@@ -122,6 +137,7 @@ TEST_F(SaveSafety, TwoSourceFilesNeverBecomeOneTargetFile)
     }
 }
 
+#ifndef _WIN32  // a backslash separates folders on Windows
 // The listing puts the two names through the analysis and the overview
 // groups by them, so the full names must survive it.
 TEST_F(SaveSafety, AnalysisKeepsBackslashesInFileNames)
@@ -135,6 +151,9 @@ TEST_F(SaveSafety, AnalysisKeepsBackslashesInFileNames)
     EXPECT_EQ(result.hulls[1].filename, "ShipHulls_b\\c.xml");
     EXPECT_EQ(result.hulls[1].label, "ShipHulls_b\\c.xml / B");
 }
+#endif
+
+#ifndef _WIN32  // the file size limit of a child process is POSIX only
 
 // A device that takes no more bytes (here: a file size limit of the
 // process) fails that file with the system's reason; the old file stays,
@@ -157,7 +176,7 @@ TEST_F(SaveSafety, AFullDeviceGivesTheSystemsReasonAndLeavesNoPartialFile)
     const std::string out = spath("out");
     test::ChildSetup setup;
     setup.max_file_size = 4096;
-    const std::optional<std::string> report = run_in_child(
+    const std::optional<std::string> report = test::run_in_child(
         [&] {
             const SaveResult r = save_files(hulls, {}, out, "\n");
             return std::to_string(r.saved) + "\n" + joined(r.failures);
@@ -170,6 +189,7 @@ TEST_F(SaveSafety, AFullDeviceGivesTheSystemsReasonAndLeavesNoPartialFile)
     EXPECT_EQ(QDir(path("out")).entryList(QDir::Files | QDir::Hidden, QDir::Name),
               (QStringList{"ShipHulls_A.xml", "ShipHulls_B.xml", "ShipHulls_C.xml"}));
 }
+#endif
 
 // A source file that changed on disk after the analysis is not replaced:
 // the save would undo an edit made outside the program, or bring back a
@@ -261,13 +281,18 @@ TEST_F(SaveSafety, ASourceFileDeletedBeforeItIsReadIsLeftOut)
 TEST_F(SaveSafety, SavingOverTheSourcesTwiceReplacesThemBothTimes)
 {
     ASSERT_TRUE(QDir(tmp.path()).mkpath("src"));
+#ifdef _WIN32
+    const QString first_target = "src";  // Qt makes no links to folders there
+#else
     ASSERT_TRUE(QFile::link(path("src"), path("link")));
+    const QString first_target = "link";
+#endif
     write_all(path("src/ShipHulls_A.xml"), hull_file("A", 10));
     AnalysisResult analysed = analyse("src");
     ASSERT_EQ(analysed.hulls.size(), 1u);
 
     analysed.hulls[0].new_value = 2;
-    SaveResult r = save_files(analysed.hulls, {}, spath("link"), "\n");
+    SaveResult r = save_files(analysed.hulls, {}, spath(first_target), "\n");
     EXPECT_EQ(r.saved, 1);
     EXPECT_TRUE(r.failures.empty()) << r.failures[0];
     analysed.hulls[0].new_value = 3;
@@ -281,7 +306,6 @@ TEST_F(SaveSafety, TheTargetIsTheSourceFolderAlsoInAnotherSpelling)
 {
     ASSERT_TRUE(QDir(tmp.path()).mkpath("src/sub"));
     ASSERT_TRUE(QDir(tmp.path()).mkpath("analysed"));
-    ASSERT_TRUE(QFile::link(path("src"), path("link")));
     write_all(path("analysed/ShipHulls_A.xml"), hull_file("A", 10));
     const AnalysisResult analysed = analyse("analysed");
     const HullList& hulls = analysed.hulls;
@@ -291,18 +315,27 @@ TEST_F(SaveSafety, TheTargetIsTheSourceFolderAlsoInAnotherSpelling)
         std::string dst;
         bool same;
     };
-    const std::vector<Case> cases = {
+    std::vector<Case> cases = {
         {spath("src"), spath("src"), true},
         {spath("src"), spath("src") + "/", true},
         {spath("src"), spath("src/sub/.."), true},
-        {spath("src"), spath("link"), true},
-        {spath("link"), spath("src"), true},
+        // Letter case counts where the file system counts it.
+        {spath("src"), spath("SRC"), NAMES_IGNORE_CASE},
         {spath("src"), spath("src/sub"), false},
         {spath("src"), spath("missing"), false},
         {"", spath("src"), false},
         // The folder the entries were read from counts as the source folder too.
         {spath("src"), spath("analysed/"), true},
     };
+#ifdef _WIN32
+    std::string backslashed = spath("src");
+    std::replace(backslashed.begin(), backslashed.end(), '/', '\\');
+    cases.push_back({spath("src"), backslashed + "\\", true});
+#else
+    ASSERT_TRUE(QFile::link(path("src"), path("link")));
+    cases.push_back({spath("src"), spath("link"), true});
+    cases.push_back({spath("link"), spath("src"), true});
+#endif
     for (const Case& c : cases) {
         SCOPED_TRACE(c.src + " -> " + c.dst);
         EXPECT_EQ(target_is_source_folder(hulls, {}, c.src, c.dst), c.same);

@@ -454,19 +454,24 @@ TEST(SettingsFile, FailuresGiveTheReasonAndLeaveTheOldFile)
     EXPECT_TRUE(QDir(QString::fromStdString(folder)).exists());
 
     // Nothing but a regular file is opened: a pipe would hang the read, a
-    // device could read without end. A file above the bound is not read.
+    // device could read without end (POSIX only). A file above the bound is
+    // not read.
+#ifndef _WIN32
     const std::string pipe = tmp.filePath(QStringLiteral("pipe.json")).toStdString();
     ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
     const std::string zero = tmp.filePath(QStringLiteral("zero.json")).toStdString();
     ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), QString::fromStdString(zero)));
+#endif
     const QString large = tmp.filePath(QStringLiteral("large.json"));
     {
         QFile f(large);  // sparse: takes no room on the disk
         ASSERT_TRUE(f.open(QIODevice::WriteOnly) && f.resize(MAX_SETTINGS_FILE_SIZE + 1));
     }
     for (const SettingsPart part : {SettingsPart::Everything, SettingsPart::SettingsOnly}) {
+#ifndef _WIN32
         EXPECT_EQ(read_settings_file(pipe, part).error, "It is not a regular file.");
         EXPECT_EQ(read_settings_file(zero, part).error, "It is not a regular file.");
+#endif
         EXPECT_EQ(read_settings_file(large.toStdString(), part).error, "The settings file is larger than 256 MB.");
     }
 
@@ -478,6 +483,7 @@ TEST(SettingsFile, FailuresGiveTheReasonAndLeaveTheOldFile)
     EXPECT_FALSE(read_settings_file(missing_dir).error.empty());
 }
 
+#ifndef _WIN32  // the file size limit of a child process is POSIX only
 // A device that takes only part of the text (here: a file size limit of a
 // child process) fails the save with the system's reason; the old file
 // stays byte for byte and no temporary file is left beside it.
@@ -500,3 +506,4 @@ TEST(SettingsFile, AFullDeviceFailsTheSaveAndKeepsTheOldFile)
     EXPECT_EQ(QDir(tmp.path()).entryList(QDir::Files | QDir::Hidden),
               QStringList{QString::fromLatin1(CONFIG_FILE_NAME)});
 }
+#endif

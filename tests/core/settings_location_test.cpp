@@ -21,7 +21,9 @@ namespace {
 
 const QString NAME = QString::fromLatin1(CONFIG_FILE_NAME);
 
+#ifndef _WIN32
 bool set_mode(const QString& path, mode_t mode) { return chmod(QFile::encodeName(path).constData(), mode) == 0; }
+#endif
 
 void write_file(const QString& path, const QByteArray& bytes)
 {
@@ -32,6 +34,7 @@ void write_file(const QString& path, const QByteArray& bytes)
 
 } // namespace
 
+#ifndef _WIN32  // folder modes and another user: POSIX only
 // Each case runs as user nobody when the tests run as root, for whom every
 // folder could be written.
 TEST(SettingsLocation, BesideTheProgramWhenThereElseInTheUserFolder)
@@ -81,6 +84,7 @@ TEST(SettingsLocation, BesideTheProgramWhenThereElseInTheUserFolder)
     if (!skipped.empty())
         GTEST_SKIP() << skipped;
 }
+#endif
 
 TEST(SettingsLocation, TheFirstSaveCreatesTheUserFolder)
 {

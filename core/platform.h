@@ -1,0 +1,65 @@
+#pragma once
+// The rules that differ between Windows and other systems, kept in one
+// place: line ends of written files, path separators, whether the file
+// system compares names without letter case, how a path text names a file,
+// and the system calls that read a file.
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace tolvex {
+
+#ifdef _WIN32
+inline constexpr std::string_view PLATFORM_LINE_END = "\r\n";
+inline constexpr std::string_view PATH_SEPARATORS = "/\\";
+#else
+inline constexpr std::string_view PLATFORM_LINE_END = "\n";
+inline constexpr std::string_view PATH_SEPARATORS = "/";
+#endif
+
+// Whether the file system takes names that differ only in letter case for
+// the same name (Windows and macOS do, by default).
+#if defined(_WIN32) || defined(__APPLE__)
+inline constexpr bool NAMES_IGNORE_CASE = true;
+#else
+inline constexpr bool NAMES_IGNORE_CASE = false;
+#endif
+
+inline bool is_path_separator(char c) { return PATH_SEPARATORS.find(c) != std::string_view::npos; }
+
+// Whether a part of a file name is the ASCII text `pattern` (a fixed part of
+// a name pattern) the way the file system compares names.
+bool name_part_matches(std::string_view part, std::string_view pattern);
+
+// Paths are kept as the bytes the system names files with: a name that is
+// not UTF-8 text is still a name (on Windows they are UTF-8 text).
+std::filesystem::path to_fs_path(std::string_view path);
+std::string from_fs_path(const std::filesystem::path& path);
+
+// A file opened for reading by the system's own calls, by the bytes of its
+// name. The open does not block (a pipe put in a file's place must not hang
+// it) and the file is not passed on to child programs.
+class ReadOnlyFile {
+public:
+    explicit ReadOnlyFile(const std::string& path);
+    ~ReadOnlyFile();
+    ReadOnlyFile(const ReadOnlyFile&) = delete;
+    ReadOnlyFile& operator=(const ReadOnlyFile&) = delete;
+
+    // 0 when open, else the error number of the failed open.
+    int open_error() const { return open_error_; }
+    // Whether what was opened is a regular file.
+    bool is_regular() const;
+    // Reads up to `size` bytes into `data`: how many were read, 0 at the end
+    // of the file, -1 on failure with the error number left in errno.
+    std::int64_t read(char* data, std::size_t size);
+
+private:
+    int fd_ = -1;
+    int open_error_ = 0;
+};
+
+} // namespace tolvex
