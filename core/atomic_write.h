@@ -1,7 +1,8 @@
 #pragma once
 // Replacing whole files atomically, for the data files and the settings
 // file: after a crash every file holds either its whole old or its whole new
-// content. POSIX systems.
+// content. POSIX systems: core/atomic_write.cpp; Windows:
+// core/atomic_write_windows.cpp.
 
 #include <QString>
 
@@ -52,7 +53,7 @@ private:
     std::string temp_prefix() const;
 
     std::string folder_;
-    int dir_ = -1;
+    int dir_ = -1;  // the open folder (on Windows 0 once the folder was found)
     bool locked_ = false;
     std::string open_error_;
     std::vector<Staged> staged_;

@@ -468,7 +468,6 @@ TEST_F(ApplyCommandTest, NamesThatAreNoUtf8TextAreRead)
     EXPECT_TRUE(run.out.endsWith("Dry run: 2 file(s) would be written, 2 hulls and 0 components changed, no conflicts\n"))
         << run.out.toStdString();
 }
-#endif
 
 // The copies are written under the same bytes.
 TEST_F(ApplyCommandTest, NamesThatAreNoUtf8TextAreWrittenUnderTheirOwnNames)
@@ -487,6 +486,7 @@ TEST_F(ApplyCommandTest, NamesThatAreNoUtf8TextAreWrittenUnderTheirOwnNames)
     EXPECT_EQ(stat((target + "/ShipHulls_lat\xE9.xml").constData(), &st), 0);
     EXPECT_TRUE(S_ISREG(st.st_mode));
 }
+#endif
 
 } // namespace
 } // namespace tolvex::test

@@ -21,9 +21,11 @@
 #include <string>
 #include <thread>
 
+#ifndef _WIN32
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 using namespace tolvex;
 using tolvex::test::read_file;
@@ -77,6 +79,7 @@ protected:
 
 } // namespace
 
+#ifndef _WIN32  // links, file modes: POSIX only
 // A name in the target folder is replaced, whatever stands there: a link is
 // replaced by the new file and never written through, so the file it points
 // to (here a source file) stays as it was.
@@ -142,6 +145,8 @@ TEST_F(TargetFolder, TheLongestNamesAreReplacedLikeAnyOther)
     }
 }
 
+#endif
+
 // While one save holds the target folder, a second one waits briefly, then
 // writes nothing and says why; the lock file is never taken for a data
 // file. Once the first save has ended, the second goes through and leaves
@@ -174,6 +179,7 @@ TEST_F(TargetFolder, ASecondSaveIntoTheSameFolderWaitsThenWritesNothing)
     EXPECT_EQ(listing(out()), QStringList{"ShipHulls_A.xml"});
 }
 
+#ifndef _WIN32  // processes killed by fork and kill: POSIX only
 // A lock left by a process that was killed is taken over at once.
 TEST_F(TargetFolder, ALockLeftByAKilledProcessDoesNotBlock)
 {
@@ -255,3 +261,4 @@ TEST_F(TargetFolder, ASaveKilledAtAnyMomentLeavesOnlyWholeFiles)
     }
     EXPECT_EQ(listing(out()), names);
 }
+#endif // _WIN32

@@ -196,6 +196,7 @@ TEST_F(SettingsWindowTest, TheFirstSaveCreatesTheFolderOfTheSettingsFile)
     EXPECT_EQ(make_window().src_path(), src.path());
 }
 
+#ifndef _WIN32  // the save runs in a forked child: POSIX only
 // A settings file that cannot be written: the error box with the system's
 // reason; the status line as it was; an old file kept byte for byte, with no
 // temporary file beside it. The save runs in a child process, which can
@@ -262,6 +263,7 @@ TEST_F(SettingsWindowTest, AFailedSaveShowsTheReasonAndKeepsStatusAndFile)
     if (!skipped.empty())
         GTEST_SKIP() << "not run: " << skipped;
 }
+#endif
 
 TEST_F(SettingsWindowTest, DamagedSettingsFilesAreIgnoredSilentlyAndReportedByTheMenuLoad)
 {
