@@ -91,6 +91,12 @@ TEST(AnalysisFiles, PathHandling)
     const std::optional<DataFiles> slashed = find_data_files(folder + "/");
     ASSERT_TRUE(slashed.has_value());
     EXPECT_EQ(slashed->hull_files, std::vector<std::string>{folder + "/ShipHulls.xml"});
+#ifdef _WIN32
+    // A backslash separates folders too; as the last character it is kept.
+    const std::optional<DataFiles> backslashed = find_data_files(folder + "\\");
+    ASSERT_TRUE(backslashed.has_value());
+    EXPECT_EQ(backslashed->hull_files, std::vector<std::string>{folder + "\\ShipHulls.xml"});
+#endif
 
     // Not a folder: nothing.
     EXPECT_FALSE(find_data_files("").has_value());
