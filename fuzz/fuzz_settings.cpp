@@ -1,7 +1,8 @@
 // Settings documents: any text is read without a crash and matched against a
 // small set of entries; what matching leaves is then written, read back and
 // matched again onto the freshly read entries, which must get every saved
-// value back with status "normal" and no conflict.
+// value back with status "normal"; the only conflicts are again those left
+// undecided, whose records the settings file keeps as they were read.
 
 #include "fuzz_check.h"
 
@@ -43,10 +44,10 @@ bool same(const std::optional<double>& a, const std::optional<double>& b)
 
 extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, std::size_t size)
 {
-    const std::string_view text(reinterpret_cast<const char*>(data), size);
-    const ParseResult parsed = parse_settings(text);
+    const std::string_view input(reinterpret_cast<const char*>(data), size);
+    const ParseResult parsed = parse_settings(input);
     // Reading only the six settings gives what the whole read gives of them.
-    const ParseResult settings_only = parse_settings(text, SettingsPart::SettingsOnly);
+    const ParseResult settings_only = parse_settings(input, SettingsPart::SettingsOnly);
     FUZZ_CHECK(settings_only.error == parsed.error);
     FUZZ_CHECK(settings_only.doc.has_value() == parsed.doc.has_value());
     if (!parsed.doc)
@@ -84,7 +85,17 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, std::size_t siz
     ComponentList comps_again = fresh_comps();
     const MatchResult second = match_overrides(hulls_again, comps_again, *again.doc);
     FUZZ_CHECK(!second.error.has_value());
-    FUZZ_CHECK(second.conflicts.empty());
+    for (const ConflictRecord& c : second.conflicts) {
+        const bool undecided = c.type == ConflictRecord::Type::Hull ? hulls[c.idx].conflict_record != nullptr
+                                                                    : comps[c.idx].conflict_record != nullptr;
+        FUZZ_CHECK(undecided);
+    }
+    std::size_t undecided = 0;
+    for (const HullEntry& h : hulls)
+        undecided += h.conflict_record != nullptr;
+    for (const ComponentEntry& c : comps)
+        undecided += c.conflict_record != nullptr;
+    FUZZ_CHECK(second.conflicts.size() == undecided);
     for (std::size_t i = 0; i < hulls.size(); ++i) {
         if (!hulls[i].new_value)
             continue;
