@@ -105,6 +105,11 @@ ApplyRun run_apply(const QStringList& args, const ChildSetup& setup)
     }
     run.out = QString::fromUtf8(process.readAllStandardOutput());
     run.err = QString::fromUtf8(process.readAllStandardError());
+#ifdef _WIN32
+    // The console's text mode ends each printed line with CR LF.
+    run.out.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    run.err.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+#endif
     if (process.exitStatus() == QProcess::NormalExit)
         run.status = process.exitCode();
     return run;

@@ -271,7 +271,7 @@ TEST(XmlWrite, LineEndIsAParameterAndOverridesReplaceText)
     EXPECT_EQ(serialize_xml(*doc, overrides, "\r\n"),
               "<?xml version='1.0' encoding='utf-8'?>\r\n<r>\r\n  <a>7</a>\r\n  <b>2</b>\r\n</r>");
     // The document itself is unchanged.
-    EXPECT_EQ(serialize_xml(*doc), "<?xml version='1.0' encoding='utf-8'?>\n<r>\n  <a>1</a>\n  <b />\n</r>");
+    EXPECT_EQ(serialize_xml(*doc, {}, "\n"), "<?xml version='1.0' encoding='utf-8'?>\n<r>\n  <a>1</a>\n  <b />\n</r>");
 }
 
 TEST(XmlDeep, MillionLevelsReadWrittenAndFreedWithoutRecursion)
@@ -286,6 +286,7 @@ TEST(XmlDeep, MillionLevelsReadWrittenAndFreedWithoutRecursion)
     ASSERT_TRUE(doc);
     EXPECT_EQ(doc->element_count(), static_cast<std::size_t>(depth));
     std::string out = serialize_xml(*doc);
-    EXPECT_EQ(out.size(), std::string("<?xml version='1.0' encoding='utf-8'?>\n").size() + text.size());
+    EXPECT_EQ(out.size(), std::string("<?xml version='1.0' encoding='utf-8'?>").size() + PLATFORM_LINE_END.size()
+                              + text.size());
     doc.reset();  // destruction must not recurse either
 }
