@@ -114,8 +114,12 @@ std::string resolved_path(const std::string& path)
     const fs::path absolute = fs::absolute(to_fs_path(path), ec);
     if (ec)
         return path;
-    const fs::path resolved = fs::weakly_canonical(absolute, ec);
-    return from_fs_path(ec ? absolute.lexically_normal() : resolved);
+    fs::path resolved = fs::weakly_canonical(absolute, ec);
+    if (ec)
+        resolved = absolute.lexically_normal();
+    // One separator throughout ("\\" on Windows, where "/" is taken too), so
+    // that two spellings of one path compare equal.
+    return from_fs_path(resolved.make_preferred());
 }
 
 std::string path_key(const std::string& resolved)

@@ -198,7 +198,9 @@ TEST_F(FileWriter, TargetThatIsAFileWritesNothing)
         SCOPED_TRACE(dst.toStdString());
         const SaveResult r = save_files(hulls, {}, spath(dst), "\n");
         EXPECT_TRUE(r.folder_failed);
-        EXPECT_NE(r.folder_error.find(spath("target")), std::string::npos) << r.folder_error;
+        // The path as the system writes it (with "\\" on Windows).
+        EXPECT_NE(r.folder_error.find(QDir::toNativeSeparators(path("target")).toStdString()), std::string::npos)
+            << r.folder_error;
         EXPECT_EQ(r.saved, 0);
         EXPECT_TRUE(r.failures.empty());
     }

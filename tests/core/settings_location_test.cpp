@@ -97,8 +97,13 @@ TEST(SettingsLocation, TheFirstSaveCreatesTheUserFolder)
 
     // A file where a folder should be fails with the system's reason.
     write_file(tmp.filePath(QStringLiteral("file")), "a file");
+#ifdef _WIN32
+    const int reason = ENOENT;  // Windows: "the path was not found"
+#else
+    const int reason = ENOTDIR;
+#endif
     EXPECT_EQ(save_settings_file(tmp.filePath(QStringLiteral("file/sub/")) + NAME, "{}"),
-              std::generic_category().message(ENOTDIR));
+              std::generic_category().message(reason));
 }
 
 } // namespace tolvex

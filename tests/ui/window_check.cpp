@@ -102,6 +102,7 @@ bool drive(tolvex::TolvexModTool& window, tolvex::test::FakeDialogs& dialogs, co
 
 int main(int argc, char** argv)
 {
+    std::setvbuf(stdout, nullptr, _IONBF, 0);  // every step shows, also when a later one hangs
     QApplication app(argc, argv);
     const QStringList args = QApplication::arguments();
     if (args.size() == 3 && args[1] == QStringLiteral("--grab-screen"))
