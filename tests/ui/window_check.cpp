@@ -2,7 +2,8 @@
 // the Windows build's check under Wine (packaging/windows/test-wine):
 //   tolvex_window_check SOURCE TARGET SETTINGS SCREENSHOT
 // opens the window, types SOURCE and TARGET into the folder fields, clicks
-// Analyze, Preview and Save (answering the save's question yes), presses
+// Analyze, Preview and Save (answering the save's question yes; its report
+// "Done" follows), presses
 // Ctrl+S to write SETTINGS, and saves a picture of the window as the
 // display shows it to SCREENSHOT. Any other box, or a step that does not
 // end as it should, fails the run (status 1).
@@ -92,8 +93,10 @@ bool drive(tolvex::TolvexModTool& window, tolvex::test::FakeDialogs& dialogs, co
     QApplication::processEvents();
     for (const tolvex::test::DialogCall& call : dialogs.calls)
         std::printf("box: %s \"%s\": %s\n", qPrintable(call.kind), qPrintable(call.title), qPrintable(call.text));
-    if (dialogs.calls.size() != 1 || dialogs.calls[0].kind != QStringLiteral("question"))
-        return fail("other boxes than the save's question were shown");
+    // The save's question, then its report.
+    if (dialogs.calls.size() != 2 || dialogs.calls[0].kind != QStringLiteral("question")
+        || dialogs.calls[1].title != QStringLiteral("Done"))
+        return fail("other boxes than the save's question and report were shown");
     QTest::qWait(500);  // the display catches up before the picture
     return save_picture(window.screen()->grabWindow(window.winId()), args[4]);
 }
