@@ -8,6 +8,7 @@
 #include "core/file_writer.h"
 
 #include "core/atomic_write.h"
+#include "core/platform.h"
 #include "core/source_file.h"
 
 #include <QDeadlineTimer>
@@ -238,8 +239,8 @@ SaveResult save_files(const HullList& hulls, const ComponentList& comps, const s
     SaveRun run;
     run.folder = dst;
     run.folder_key = resolved_path(dst);
-    if (!run.folder_key.ends_with('/'))
-        run.folder_key += '/';
+    if (run.folder_key.empty() || !is_path_separator(run.folder_key.back()))
+        run.folder_key += PREFERRED_SEPARATOR;
     run.folder_key = path_key(run.folder_key);
     run.line_end = options.line_end;
     run.progress = &options.progress;

@@ -15,9 +15,11 @@ namespace tolvex {
 #ifdef _WIN32
 inline constexpr std::string_view PLATFORM_LINE_END = "\r\n";
 inline constexpr std::string_view PATH_SEPARATORS = "/\\";
+inline constexpr char PREFERRED_SEPARATOR = '\\';  // the one resolved paths use
 #else
 inline constexpr std::string_view PLATFORM_LINE_END = "\n";
 inline constexpr std::string_view PATH_SEPARATORS = "/";
+inline constexpr char PREFERRED_SEPARATOR = '/';
 #endif
 
 // Whether the file system takes names that differ only in letter case for
