@@ -1,9 +1,9 @@
 #include "core/atomic_write.h"
+#include "core/temp_names.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QRandomGenerator>
 
 #include <algorithm>
 #include <atomic>
@@ -21,13 +21,6 @@ namespace tolvex {
 
 namespace {
 
-constexpr const char* FOLDER_IN_THE_WAY = "A folder of that name is in the way.";
-// Temporary names: the prefix, 8 letters or digits, the suffix. A folder's
-// save lock covers the names with the save prefix only.
-constexpr std::string_view TEMP_PREFIX = ".tolvex-";
-constexpr std::string_view SAVE_TEMP_PREFIX = ".tolvex-save-";
-constexpr std::string_view TEMP_SUFFIX = ".tmp";
-constexpr std::size_t TEMP_RANDOM = 8;
 // Threads that put files in place, and the files it takes to start another.
 constexpr std::size_t RENAME_THREADS = 4;
 constexpr std::size_t FILES_PER_THREAD = 4;
@@ -125,14 +118,10 @@ std::string FolderWriter::stage(const std::string& name, std::string_view text)
             .arg(QDir(QString::fromStdString(folder_)).filePath(QString::fromStdString(name)))
             .toStdString();
 
-    static constexpr char LETTERS[] = "abcdefghijklmnopqrstuvwxyz0123456789";
     std::string temp;
     int fd = -1;
     for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-        temp = temp_prefix();
-        for (std::size_t i = 0; i < TEMP_RANDOM; ++i)
-            temp += LETTERS[QRandomGenerator::global()->bounded(static_cast<int>(sizeof LETTERS - 1))];
-        temp += TEMP_SUFFIX;
+        temp = random_temp_name(temp_prefix());
         fd = ::openat(dir_, temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd < 0 && errno != EEXIST)
             return system_text(errno);

@@ -5,12 +5,12 @@
 // returns only when the move is on the device.
 
 #include "core/atomic_write.h"
+#include "core/temp_names.h"
 
 #include "core/platform.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QRandomGenerator>
 
 #include <algorithm>
 #include <cerrno>
@@ -26,13 +26,6 @@ namespace tolvex {
 
 namespace {
 
-constexpr const char* FOLDER_IN_THE_WAY = "A folder of that name is in the way.";
-// Temporary names: the prefix, 8 letters or digits, the suffix. A folder's
-// save lock covers the names with the save prefix only.
-constexpr std::string_view TEMP_PREFIX = ".tolvex-";
-constexpr std::string_view SAVE_TEMP_PREFIX = ".tolvex-save-";
-constexpr std::string_view TEMP_SUFFIX = ".tmp";
-constexpr std::size_t TEMP_RANDOM = 8;
 
 std::string system_text(int error)
 {
@@ -99,14 +92,10 @@ std::string FolderWriter::stage(const std::string& name, std::string_view text)
             .arg(QDir::toNativeSeparators(QString::fromStdString(from_fs_path(target))))
             .toStdString();
 
-    static constexpr char LETTERS[] = "abcdefghijklmnopqrstuvwxyz0123456789";
     std::string temp;
     int fd = -1;
     for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-        temp = temp_prefix();
-        for (std::size_t i = 0; i < TEMP_RANDOM; ++i)
-            temp += LETTERS[QRandomGenerator::global()->bounded(static_cast<int>(sizeof LETTERS - 1))];
-        temp += TEMP_SUFFIX;
+        temp = random_temp_name(temp_prefix());
         fd = ::_wopen((folder / to_fs_path(temp)).c_str(),
                       _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY | _O_NOINHERIT, _S_IREAD | _S_IWRITE);
         if (fd < 0 && errno != EEXIST)
