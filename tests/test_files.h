@@ -1,5 +1,8 @@
 #pragma once
-// Writing and reading the small files of a test.
+// Writing and reading the small files of a test, and what the program's
+// own texts look like on this system.
+
+#include "core/platform.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
@@ -24,6 +27,22 @@ inline QByteArray read_file(const QString& path)
     if (!f.open(QIODevice::ReadOnly))
         return "<missing>";
     return f.readAll();
+}
+
+// `text` as the program writes it on this system: every LF becomes the line
+// end of written files (CR LF on Windows).
+inline QByteArray with_platform_line_ends(QByteArrayView text)
+{
+    QByteArray out = text.toByteArray();
+    out.replace('\n', QByteArrayView(PLATFORM_LINE_END.data(), qsizetype(PLATFORM_LINE_END.size())));
+    return out;
+}
+
+// `path` as the program names a folder or file it resolved itself: every /
+// becomes the separator of resolved paths (\ on Windows).
+inline QString with_platform_separators(QString path)
+{
+    return path.replace(QLatin1Char('/'), QLatin1Char(PREFERRED_SEPARATOR));
 }
 
 } // namespace tolvex::test

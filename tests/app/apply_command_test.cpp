@@ -70,9 +70,10 @@ TEST_F(ApplyCommandTest, WritesEveryFileWithPreviewValuesAndSummarises)
     EXPECT_EQ(run.err, "");  // not a terminal: no progress
     EXPECT_EQ(run.out, QString("2 file(s) written, 1 hulls and 1 components changed, no conflicts → %1\n").arg(dst()));
     EXPECT_EQ(read_file(dst("ShipHulls_A.xml")),
-              "<?xml version='1.0' encoding='utf-8'?>\n<ShipHullList>\n  <ShipHull>\n    <Name>Corvette</Name>\n"
-              "    <DisplaySize>9</DisplaySize>\n  </ShipHull>\n  <ShipHull>\n    <Name>Probe</Name>\n"
-              "    <DisplaySize>1</DisplaySize>\n  </ShipHull>\n</ShipHullList>");
+              with_platform_line_ends(
+                  "<?xml version='1.0' encoding='utf-8'?>\n<ShipHullList>\n  <ShipHull>\n    <Name>Corvette</Name>\n"
+                  "    <DisplaySize>9</DisplaySize>\n  </ShipHull>\n  <ShipHull>\n    <Name>Probe</Name>\n"
+                  "    <DisplaySize>1</DisplaySize>\n  </ShipHull>\n</ShipHullList>"));
     EXPECT_TRUE(read_file(dst("ComponentDefinitions_W.xml")).contains("<X>0.38</X><Y>0.5</Y>"));
 }
 
@@ -176,7 +177,8 @@ TEST_F(ApplyCommandTest, FilesThatCannotBeWrittenKeepTheirOldContentAndTheOthers
             else if (name == c.old_file)
                 EXPECT_EQ(read_file(dst(name)), "old copy");
             else
-                EXPECT_TRUE(read_file(dst(name)).startsWith("<?xml version='1.0' encoding='utf-8'?>\n<"))
+                EXPECT_TRUE(read_file(dst(name)).startsWith(
+                    with_platform_line_ends("<?xml version='1.0' encoding='utf-8'?>\n<")))
                     << name.toStdString();
         }
     }
@@ -253,8 +255,8 @@ TEST_F(ApplyCommandTest, BadInputGivesStatusTwoAndWritesNothing)
         {{"--src", src(), "--dst", dst(), "--comp-factor", " abc "}, "Factor for 'Weapons' is invalid: abc"},
         {{"--src", src(), "--dst", dst(), "--comp-factor", "Custom value"},
          "Factor for 'Weapons' is invalid: Custom value"},
-        {{"--src", src(), "--dst", blocked}, "Cannot create the folder " + blocked + ": " + tmp.filePath("a_file")
-                                                 + " is a file."},
+        {{"--src", src(), "--dst", blocked}, "Cannot create the folder " + with_platform_separators(blocked) + ": "
+                                                 + with_platform_separators(tmp.filePath("a_file")) + " is a file."},
         {{"--src", src(), "--dst", dst(), "--conflicts", "maybe"},
          "Invalid value for --conflicts: maybe (use keep, recalculate or stop)."},
         {{"--src", src(), "--dst", dst(), "--colour"}, "Unknown option 'colour'."},
@@ -389,8 +391,9 @@ TEST_F(ApplyCommandTest, SavedSettingsReproduceTheSameFilesWithoutConflicts)
                                       "--save-settings", settings});
     ASSERT_EQ(first.status, 0) << first.err.toStdString();
     const QByteArray saved = read_file(settings);
-    EXPECT_TRUE(saved.contains("\"hull_frac\": \"1/4\",\n  \"hull_custom\": \"\",\n  \"comp_frac\": \"Custom value\",\n"
-                               "  \"comp_custom\": \"0,3\","))
+    EXPECT_TRUE(saved.contains(with_platform_line_ends(
+        "\"hull_frac\": \"1/4\",\n  \"hull_custom\": \"\",\n  \"comp_frac\": \"Custom value\",\n"
+        "  \"comp_custom\": \"0,3\",")))
         << saved.toStdString();
 
     const ApplyRun second = run_apply({"--settings", settings, "--dst", tmp.filePath("again")});

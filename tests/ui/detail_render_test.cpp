@@ -11,6 +11,7 @@
 #include "ui/theme.h"
 #include "tests/ui/fake_dialogs.h"
 #include "tests/ui/window_test_support.h"
+#include "tests/test_files.h"
 
 #include <QApplication>
 #include <QDir>
@@ -20,6 +21,7 @@
 #include <QLineEdit>
 #include <QPixmap>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -117,13 +119,20 @@ TEST(DetailRender, PanelsShowEveryLineOfTheExampleLabels)
         }
     }
 
-    // "Flak Battery" takes two lines: both are drawn (detail_comps_wrapped.png).
+    // A label of two lines: both are drawn (detail_comps_wrapped.png). The
+    // examples' longest label ends within a pixel of the wrap width, where
+    // the face's hinting decides; this one wraps in any face.
+    QTemporaryDir wrapped;
+    ASSERT_TRUE(wrapped.isValid());
+    write_file(wrapped.filePath("ComponentDefinitions_Example.xml"),
+               "<ComponentDefinitionList><ComponentDefinition><ComponentId>103</ComponentId>"
+               "<Name>Flak Battery with Twin Barrels</Name><BodyScaling><X>1.35</X><Y>0.9</Y></BodyScaling>"
+               "</ComponentDefinition></ComponentDefinitionList>");
     window.resize(1280, 860);
-    const auto flak = std::find_if(window.comp_data.begin(), window.comp_data.end(), [](const ComponentEntry& e) {
-        return e.label.find("Flak Battery") != std::string::npos;
-    });
-    ASSERT_NE(flak, window.comp_data.end());
-    window._comp_load_entry(static_cast<int>(flak - window.comp_data.begin()));
+    window.set_src_path(wrapped.path());
+    window._analyse();
+    ASSERT_EQ(window.comp_data.size(), 1u);
+    window._comp_load_entry(0);
     QApplication::processEvents();
     QLabel* label = window.comp_sel_lbl;
     const int line = QFontMetrics(label->font()).lineSpacing();

@@ -460,44 +460,44 @@ TEST_F(MainWindowTest, PreviewThenSaveWritesTheNewValues)
     EXPECT_EQ(w().status_color(), QLatin1String(ACCENT2));
 
     EXPECT_EQ(read_file(folder + "/ShipHulls_A.xml"),
-              QByteArray("<?xml version='1.0' encoding='utf-8'?>\n"
-                         "<ShipHullList>\n"
-                         "  <ShipHull>\n"
-                         "    <Name>Corvette</Name>\n"
-                         "    <DisplaySize>6</DisplaySize>\n"
-                         "  </ShipHull>\n"
-                         "  <ShipHull>\n"
-                         "    <Name>Probe</Name>\n"
-                         "    <DisplaySize>1</DisplaySize>\n"
-                         "  </ShipHull>\n"
-                         "</ShipHullList>"));
+              with_platform_line_ends("<?xml version='1.0' encoding='utf-8'?>\n"
+                                      "<ShipHullList>\n"
+                                      "  <ShipHull>\n"
+                                      "    <Name>Corvette</Name>\n"
+                                      "    <DisplaySize>6</DisplaySize>\n"
+                                      "  </ShipHull>\n"
+                                      "  <ShipHull>\n"
+                                      "    <Name>Probe</Name>\n"
+                                      "    <DisplaySize>1</DisplaySize>\n"
+                                      "  </ShipHull>\n"
+                                      "</ShipHullList>"));
     EXPECT_EQ(read_file(folder + "/ShipHulls_B.xml"),
-              QByteArray("<?xml version='1.0' encoding='utf-8'?>\n"
-                         "<ShipHullList>\n"
-                         "  <ShipHull>\n"
-                         "    <Name>Carrier</Name>\n"
-                         "    <DisplaySize>20</DisplaySize>\n"
-                         "  </ShipHull>\n"
-                         "</ShipHullList>"));
+              with_platform_line_ends("<?xml version='1.0' encoding='utf-8'?>\n"
+                                      "<ShipHullList>\n"
+                                      "  <ShipHull>\n"
+                                      "    <Name>Carrier</Name>\n"
+                                      "    <DisplaySize>20</DisplaySize>\n"
+                                      "  </ShipHull>\n"
+                                      "</ShipHullList>"));
     EXPECT_EQ(read_file(folder + "/ComponentDefinitions_W.xml"),
-              QByteArray("<?xml version='1.0' encoding='utf-8'?>\n"
-                         "<ComponentDefinitionList>\n"
-                         "  <ComponentDefinition>\n"
-                         "    <ComponentId>12</ComponentId>\n"
-                         "    <Name>Laser</Name>\n"
-                         "    <BodyScaling>\n"
-                         "      <X>0.12</X>\n"
-                         "      <Y>0.17</Y>\n"
-                         "    </BodyScaling>\n"
-                         "  </ComponentDefinition>\n"
-                         "  <ComponentDefinition>\n"
-                         "    <ComponentId>13</ComponentId>\n"
-                         "    <Name>Rack</Name>\n"
-                         "    <BodyScaling>\n"
-                         "      <X>0.38</X>\n"
-                         "    </BodyScaling>\n"
-                         "  </ComponentDefinition>\n"
-                         "</ComponentDefinitionList>"));
+              with_platform_line_ends("<?xml version='1.0' encoding='utf-8'?>\n"
+                                      "<ComponentDefinitionList>\n"
+                                      "  <ComponentDefinition>\n"
+                                      "    <ComponentId>12</ComponentId>\n"
+                                      "    <Name>Laser</Name>\n"
+                                      "    <BodyScaling>\n"
+                                      "      <X>0.12</X>\n"
+                                      "      <Y>0.17</Y>\n"
+                                      "    </BodyScaling>\n"
+                                      "  </ComponentDefinition>\n"
+                                      "  <ComponentDefinition>\n"
+                                      "    <ComponentId>13</ComponentId>\n"
+                                      "    <Name>Rack</Name>\n"
+                                      "    <BodyScaling>\n"
+                                      "      <X>0.38</X>\n"
+                                      "    </BodyScaling>\n"
+                                      "  </ComponentDefinition>\n"
+                                      "</ComponentDefinitionList>"));
     // The source files stay as they were.
     EXPECT_EQ(read_file(src.filePath("ShipHulls_A.xml")), QByteArray(HULLS_A));
 }
@@ -689,8 +689,9 @@ TEST_F(MainWindowTest, SaveReportsFailuresOfSingleFilesAndOfTheFolder)
               (QList<DialogCall>{box("folder", QStringLiteral("Choose target folder"), QString()),
                                  box("error", QStringLiteral("Error"),
                                      QStringLiteral("Could not create the target folder:\n%1\nCannot create the "
-                                                    "folder %1: %2 is a file.")
-                                         .arg(blocked, src.filePath("ShipHulls_A.xml")))}));
+                                                    "folder %2: %3 is a file.")
+                                         .arg(blocked, with_platform_separators(blocked),
+                                              with_platform_separators(src.filePath("ShipHulls_A.xml"))))}));
     EXPECT_EQ(w().status_text(), status);
 
     // A folder that another save holds (here one of another program): after a
