@@ -45,7 +45,7 @@ EditResult apply_hull_text(HullEntry& e, std::string_view text)
     e.manual = true;
     e.status = EntryStatus::Normal;
     result.applied = true;
-    result.status = "Set: " + e.label + " → " + number_text(*value);
+    result.status = "Set: " + e.label() + " → " + number_text(*value);
     return result;
 }
 
@@ -69,7 +69,7 @@ EditResult apply_comp_texts(ComponentEntry& e, std::string_view x_text, std::str
     e.manual = true;
     e.status = EntryStatus::Normal;
     result.applied = true;
-    result.status = e.label + ": X=" + number_text_or_dash(e.x_new) + "  Y=" + number_text_or_dash(e.y_new);
+    result.status = e.label() + ": X=" + number_text_or_dash(e.x_new) + "  Y=" + number_text_or_dash(e.y_new);
     return result;
 }
 

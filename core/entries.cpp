@@ -151,6 +151,29 @@ std::string shorten_filename(std::string_view fname)
     return out;
 }
 
+namespace {
+
+std::string entry_label(const SharedText& filename, std::string_view shown)
+{
+    std::string out = shorten_filename(filename.str());
+    out.reserve(out.size() + 3 + shown.size());
+    out += " / ";
+    out += shown;
+    return out;
+}
+
+} // namespace
+
+std::string HullEntry::label() const
+{
+    return entry_label(filename, label_extra);
+}
+
+std::string ComponentEntry::label() const
+{
+    return entry_label(filename, component_name);
+}
+
 std::string txte(XmlElement elem)
 {
     return elem ? std::string(trim(elem.text())) : std::string();
@@ -173,7 +196,6 @@ HullList hull_entries(const std::string& filepath, const ParsedText& parsed)
 
     const SharedText path(filepath);
     const SharedText filename = base_name(filepath);
-    const std::string short_name = shorten_filename(filename.str());
     std::size_t hulls = 0;  // room for all at once: the list never moves
     for (const XmlElement hull : doc->root().children())
         hulls += hull.is("ShipHull");
@@ -193,7 +215,6 @@ HullList hull_entries(const std::string& filepath, const ParsedText& parsed)
         e.filepath = path;
         e.filename = filename;
         e.label_extra = hull_description(hull);
-        e.label = short_name + " / " + e.label_extra;
         e.elem = size;
         e.tree = doc;
         e.original = *original;
@@ -222,7 +243,6 @@ ComponentList comp_entries(const std::string& filepath, const ParsedText& parsed
 
     const SharedText path(filepath);
     const SharedText filename = base_name(filepath);
-    const std::string short_name = shorten_filename(filename.str());
     // Built on first need, with one pass over the text for all ids.
     std::optional<CommentNameIndex> comment_names;
     out.reserve(candidates.size());
@@ -263,7 +283,6 @@ ComponentList comp_entries(const std::string& filepath, const ParsedText& parsed
         e.filename = filename;
         e.component_id = id;
         e.component_name = std::move(name);
-        e.label = short_name + " / " + e.component_name;
         e.x_elem = x_elem;
         e.y_elem = y_elem;
         e.tree = doc;

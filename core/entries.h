@@ -25,7 +25,6 @@ const char* status_name(EntryStatus s);
 struct HullEntry {
     SharedText filepath;      // source folder joined with the file name, as passed to the reader
     SharedText filename;      // last component of filepath; both shared by the entries of a file
-    std::string label;        // "{shortened file name} / {label_extra}"
     std::string label_extra;  // the ship's description
     XmlElement elem;                          // the DisplaySize element
     std::shared_ptr<const XmlDocument> tree;  // the file's document, shared by its entries
@@ -38,6 +37,10 @@ struct HullEntry {
     // it in conflict; a save writes it again while the entry is in conflict
     // without a new value, so undecided saved work is not lost.
     std::shared_ptr<const HullOverride> conflict_record;
+
+    // "{shortened file name} / {label_extra}": made when shown, not kept,
+    // since a large folder holds many entries and shows few at a time.
+    std::string label() const;
 };
 
 struct ComponentEntry {
@@ -45,7 +48,6 @@ struct ComponentEntry {
     SharedText filename;
     Whole component_id = -1;
     std::string component_name;
-    std::string label;  // "{shortened file name} / {component_name}"
     XmlElement x_elem;  // X inside BodyScaling, or none
     XmlElement y_elem;  // Y inside BodyScaling, or none
     std::shared_ptr<const XmlDocument> tree;
@@ -58,6 +60,9 @@ struct ComponentEntry {
     EntryStatus status = EntryStatus::New;
     // As for ship hulls: kept while in conflict without an X or Y new value.
     std::shared_ptr<const CompOverride> conflict_record;
+
+    // "{shortened file name} / {component_name}", made when shown.
+    std::string label() const;
 };
 
 using HullList = std::vector<HullEntry>;

@@ -110,7 +110,7 @@ std::optional<std::string> match_list(std::vector<Entry>& list, const OverrideMa
             entry.conflict_record = std::make_shared<const Record>(rec);
             ConflictRecord c;
             c.idx = i;
-            c.label = entry.label;
+            c.label = entry.label();
             set_conflict_values(c, entry, rec);
             conflicts.push_back(std::move(c));
         }

@@ -18,7 +18,7 @@ std::string hull_cell_text(const HullEntry& e, int column)
 {
     switch (column) {
     case 0:
-        return e.label;
+        return e.label();
     case 1:
         return number_text(e.original);
     case 2:
@@ -34,7 +34,7 @@ std::string comp_cell_text(const ComponentEntry& e, int column)
 {
     switch (column) {
     case 0:
-        return e.label;
+        return e.label();
     case 1:
         return number_or_absent(e.x_orig);
     case 2:

@@ -39,7 +39,7 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, std::size_t siz
         for (std::size_t i = 0; i < first.size(); ++i) {
             const Whole expected = changed ? apply_display(first[i].original, 2.0) : first[i].original;
             FUZZ_CHECK(again[i].original == expected);
-            FUZZ_CHECK(again[i].label == first[i].label);
+            FUZZ_CHECK(again[i].label() == first[i].label());
         }
     }
     return 0;

@@ -175,13 +175,13 @@ void TolvexModTool::_hull_show_entry(const HullEntry& e)
 {
     // Setting the field redraws the preview from it; the drawing below is
     // the same value, drawn also when the field's text did not change.
-    hull_panel->show_entry(u8(e.label), u8(number_text(e.original)), u8(hull_field_text(e)));
+    hull_panel->show_entry(u8(e.label()), u8(number_text(e.original)), u8(hull_field_text(e)));
     _hull_draw(e.original, e.new_value.value_or(e.original));
 }
 
 void TolvexModTool::_comp_show_entry(const ComponentEntry& e)
 {
-    comp_panel->show_entry(u8(e.label), u8(number_text_or_dash(e.x_orig)), u8(number_text_or_dash(e.y_orig)),
+    comp_panel->show_entry(u8(e.label()), u8(number_text_or_dash(e.x_orig)), u8(number_text_or_dash(e.y_orig)),
                            u8(comp_field_text(e.x_orig, e.x_new)), u8(comp_field_text(e.y_orig, e.y_new)));
     // The stored values: an absent new value is drawn as absent, although
     // its field shows the original.
@@ -204,12 +204,12 @@ void TolvexModTool::_check_detail_entries()
     // entry the panel shows (none at all, or one with another label) would
     // send the next Apply to the wrong entry. Such a panel starts over.
     const HullEntry* hull = entry_at(hull_data, _hull_selected_idx);
-    if (_hull_selected_idx && (!hull || u8(hull->label) != hull_sel_lbl->text())) {
+    if (_hull_selected_idx && (!hull || u8(hull->label()) != hull_sel_lbl->text())) {
         _hull_selected_idx.reset();
         hull_panel->clear();
     }
     const ComponentEntry* comp = entry_at(comp_data, _comp_selected_idx);
-    if (_comp_selected_idx && (!comp || u8(comp->label) != comp_sel_lbl->text())) {
+    if (_comp_selected_idx && (!comp || u8(comp->label()) != comp_sel_lbl->text())) {
         _comp_selected_idx.reset();
         comp_panel->clear();
     }

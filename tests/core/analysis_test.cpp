@@ -277,12 +277,12 @@ TEST(AnalysisRead, ManyFilesOfAnySizeMergeInNameOrder)
     EXPECT_EQ(problems.size(), 3u + 5u);
     ASSERT_EQ(result.hulls.size(), hulls.size());
     for (std::size_t i = 0; i < hulls.size(); ++i) {
-        EXPECT_EQ(result.hulls[i].label, hulls[i].label);
+        EXPECT_EQ(result.hulls[i].label(), hulls[i].label());
         EXPECT_EQ(result.hulls[i].original, hulls[i].original);
     }
     ASSERT_EQ(result.comps.size(), comps.size());
     for (std::size_t i = 0; i < comps.size(); ++i)
-        EXPECT_EQ(result.comps[i].label, comps[i].label);
+        EXPECT_EQ(result.comps[i].label(), comps[i].label());
 }
 
 TEST(AnalysisStatus, NothingFound)
@@ -318,7 +318,7 @@ TEST(AnalysisRead, PipesAndDevicesNamedLikeDataFilesAreNotRead)
             const AnalysisResult r = read_data_files(*find_data_files(folder));
             std::string labels;
             for (const HullEntry& e : r.hulls)
-                labels += e.label + "; ";
+                labels += e.label() + "; ";
             return analysis_status(r) + "\n" + labels;
         },
         setup);

@@ -12,7 +12,8 @@ namespace {
 HullEntry hull(Whole original, std::optional<Whole> new_value, EntryStatus status)
 {
     HullEntry e;
-    e.label = "ShipHulls_Test.xml / Frigate";
+    e.filename = "ShipHulls_Test.xml";
+    e.label_extra = "Frigate";
     e.original = original;
     e.new_value = new_value;
     e.status = status;
@@ -22,7 +23,8 @@ HullEntry hull(Whole original, std::optional<Whole> new_value, EntryStatus statu
 ComponentEntry comp(std::optional<double> x_new, std::optional<double> y_new)
 {
     ComponentEntry e;
-    e.label = "Comp.Def._Test.xml / Laser";
+    e.filename = "ComponentDefinitions_Test.xml";
+    e.component_name = "Laser";
     e.x_orig = 0.75;
     e.y_orig = 1.0;
     e.x_new = x_new;

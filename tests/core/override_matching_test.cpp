@@ -22,7 +22,7 @@ HullEntry hull(const std::string& file, Whole original, std::optional<Whole> new
 {
     HullEntry e;
     e.filename = file;
-    e.label = file + " / hull";
+    e.label_extra = "hull";
     e.original = original;
     e.new_value = new_value;
     e.manual = manual;
@@ -33,7 +33,7 @@ ComponentEntry comp(const std::string& file, Whole id, std::optional<double> x, 
 {
     ComponentEntry e;
     e.filename = file;
-    e.label = file + " / comp";
+    e.component_name = "comp";
     e.component_id = id;
     e.x_orig = x;
     e.y_orig = y;

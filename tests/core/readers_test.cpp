@@ -55,7 +55,7 @@ TEST(ReaderWorkedExample, ShipHulls)
         const HullEntry& e = hulls[i];
         SCOPED_TRACE(i);
         EXPECT_EQ(e.label_extra, expected[i].first);
-        EXPECT_EQ(e.label, "ShipHulls_Test.xml / " + expected[i].first);
+        EXPECT_EQ(e.label(), "ShipHulls_Test.xml / " + expected[i].first);
         EXPECT_EQ(e.original, expected[i].second);
         EXPECT_EQ(e.filename, "ShipHulls_Test.xml");
         EXPECT_EQ(e.filepath, WORKED + "ShipHulls_Test.xml");
@@ -76,7 +76,7 @@ TEST(ReaderWorkedExample, ComponentDefinitions)
 
     EXPECT_EQ(comps[0].component_id, 12);
     EXPECT_EQ(comps[0].component_name, "Test Beam A");
-    EXPECT_EQ(comps[0].label, "Comp.Def._Test.xml / Test Beam A");
+    EXPECT_EQ(comps[0].label(), "Comp.Def._Test.xml / Test Beam A");
     EXPECT_EQ(comps[0].x_orig, 0.75);
     EXPECT_EQ(comps[0].y_orig, 1.0);
     ASSERT_TRUE(comps[0].x_elem);
@@ -92,7 +92,7 @@ TEST(ReaderWorkedExample, ComponentDefinitions)
 
     EXPECT_EQ(comps[2].component_id, -1);
     EXPECT_EQ(comps[2].component_name, "ID -1");
-    EXPECT_EQ(comps[2].label, "Comp.Def._Test.xml / ID -1");
+    EXPECT_EQ(comps[2].label(), "Comp.Def._Test.xml / ID -1");
     EXPECT_EQ(comps[2].x_orig, 1.0);
     EXPECT_EQ(comps[2].y_orig, 1.0);
 
@@ -322,7 +322,7 @@ TEST(ReaderComponents, BodyScalingSearchAndCoordinates)
     ASSERT_EQ(comps.size(), 3u);
     EXPECT_EQ(comps[0].x_orig, 1.0);
     EXPECT_EQ(comps[0].y_orig, 2.0);
-    EXPECT_EQ(comps[0].label, "Comp.Def._A.xml / A");
+    EXPECT_EQ(comps[0].label(), "Comp.Def._A.xml / A");
     EXPECT_FALSE(comps[1].x_orig);
     EXPECT_FALSE(comps[1].y_orig);
     EXPECT_FALSE(comps[1].x_elem);

@@ -149,7 +149,7 @@ TEST_F(SaveSafety, AnalysisKeepsBackslashesInFileNames)
     ASSERT_EQ(result.hulls.size(), 2u);
     EXPECT_EQ(result.hulls[0].filename, "ShipHulls_a\\c.xml");
     EXPECT_EQ(result.hulls[1].filename, "ShipHulls_b\\c.xml");
-    EXPECT_EQ(result.hulls[1].label, "ShipHulls_b\\c.xml / B");
+    EXPECT_EQ(result.hulls[1].label(), "ShipHulls_b\\c.xml / B");
 }
 #endif
 

@@ -127,10 +127,11 @@ TEST_F(TableIndex, RowsAreReadOnceAndAgainOnlyAfterTheyChanged)
 TEST(TableCells, CellsAsTheTablesShowThem)
 {
     HullEntry h;
-    h.label = "ShipHulls_A.xml / Corvette";
+    h.filename = "ShipHulls_A.xml";
+    h.label_extra = "Corvette";
     h.original = 36;
     h.status = EntryStatus::Conflict;
-    EXPECT_EQ(hull_cell_text(h, 0), h.label);
+    EXPECT_EQ(hull_cell_text(h, 0), "ShipHulls_A.xml / Corvette");
     EXPECT_EQ(hull_cell_text(h, 1), "36");
     EXPECT_EQ(hull_cell_text(h, 2), "\u2013");
     EXPECT_EQ(hull_cell_text(h, 3), "conflict");
@@ -141,10 +142,11 @@ TEST(TableCells, CellsAsTheTablesShowThem)
     EXPECT_EQ(hull_cell_text(h, 4), "");
 
     ComponentEntry c;
-    c.label = "Comp.Def._W.xml / Rack";
+    c.filename = "ComponentDefinitions_W.xml";
+    c.component_name = "Rack";
     c.x_orig = 2.25;
     c.y_new = 0.0;
-    const std::string expected[] = {c.label, "2.25", "\u2013", "\u2013", "0.0", "new"};
+    const std::string expected[] = {"Comp.Def._W.xml / Rack", "2.25", "\u2013", "\u2013", "0.0", "new"};
     for (int col = 0; col < COMP_COLUMN_COUNT; ++col)
         EXPECT_EQ(comp_cell_text(c, col), expected[col]) << col;
 }

@@ -127,7 +127,7 @@ TEST_F(DetailPanelTest, SelectingByIdentifierLoadsTheEntryAndFocusesTheField)
     w().nb->setCurrentIndex(1);
     w()._hull_select_by_iid(QStringLiteral("1"));
     EXPECT_EQ(w()._hull_selected_idx, 1);
-    EXPECT_EQ(w().hull_sel_lbl->text(), QString::fromStdString(w().hull_data[1].label));
+    EXPECT_EQ(w().hull_sel_lbl->text(), QString::fromStdString(w().hull_data[1].label()));
     EXPECT_EQ(w().hull_sel_orig->text(), QStringLiteral("3"));
     EXPECT_EQ(w().hull_edit_entry->text(), QStringLiteral("3"));
     EXPECT_EQ(focus(), w().hull_edit_entry);
@@ -185,7 +185,7 @@ TEST_F(DetailPanelTest, ApplyingAShipHullValueUpdatesRowPreviewAndStatus)
     EXPECT_EQ(w().hull_edit_entry->text(), QStringLiteral("0"));
     EXPECT_EQ(hull_drawing(), preview_hull(36, 1));
     EXPECT_EQ(text_at(hull_drawing(), 142, 90).color, PreviewColor::WARN);
-    EXPECT_EQ(w().status_text(), QString::fromStdString("Set: " + w().hull_data[0].label + " → 1"));
+    EXPECT_EQ(w().status_text(), QString::fromStdString("Set: " + w().hull_data[0].label() + " → 1"));
     EXPECT_EQ(w().status_color(), QLatin1String(theme::ACCENT2));
 
     // A bad text: the error box, and nothing else changes.
@@ -212,7 +212,7 @@ TEST_F(DetailPanelTest, ApplyingComponentValuesStoresBothOrReportsTheFirstBadFie
     EXPECT_EQ(w().comp_data[0].x_new, 0.12);
     EXPECT_FALSE(w().comp_data[0].y_new);
     EXPECT_EQ(w().comp_model->cell_text(0, w().comp_model->column_of("x_neu")), QStringLiteral("0.12"));
-    EXPECT_EQ(w().status_text(), QString::fromStdString(w().comp_data[0].label + ": X=0.12  Y=–"));
+    EXPECT_EQ(w().status_text(), QString::fromStdString(w().comp_data[0].label() + ": X=0.12  Y=–"));
     EXPECT_EQ(w().comp_entry_x->text(), QStringLiteral("0,125"));
     EXPECT_EQ(comp_drawing(), preview_comp(0.75, 1.0, 0.12, std::nullopt));
 

@@ -109,13 +109,13 @@ TEST(DetailRender, PanelsShowEveryLineOfTheExampleLabels)
         for (std::size_t i = 0; i < window.hull_data.size(); ++i) {
             window._hull_load_entry(static_cast<int>(i));
             QApplication::processEvents();
-            expect_all_lines(window.hull_sel_lbl, window.hull_data[i].label);
+            expect_all_lines(window.hull_sel_lbl, window.hull_data[i].label());
         }
         window.nb->setCurrentIndex(2);
         for (std::size_t i = 0; i < window.comp_data.size(); ++i) {
             window._comp_load_entry(static_cast<int>(i));
             QApplication::processEvents();
-            expect_all_lines(window.comp_sel_lbl, window.comp_data[i].label);
+            expect_all_lines(window.comp_sel_lbl, window.comp_data[i].label());
         }
     }
 

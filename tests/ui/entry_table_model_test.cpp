@@ -15,16 +15,27 @@
 
 #include <cstdlib>
 #include <memory>
+#include <string_view>
+#include <tuple>
 
 namespace tolvex {
 namespace {
 
 const QString DASH = QStringLiteral("\u2013");
 
+// Splits "{file} / {name}" into the file name and the name an entry shows.
+std::pair<std::string, std::string> label_parts(std::string_view label)
+{
+    const auto cut = label.find(" / ");
+    return {std::string(label.substr(0, cut)), std::string(label.substr(cut + 3))};
+}
+
 HullEntry hull(const char* label, Whole original, std::optional<Whole> neu, EntryStatus status)
 {
     HullEntry e;
-    e.label = label;
+    std::string file;
+    std::tie(file, e.label_extra) = label_parts(label);
+    e.filename = file;
     e.original = original;
     e.new_value = neu;
     e.status = status;
@@ -35,7 +46,9 @@ ComponentEntry comp(const char* label, std::optional<double> xo, std::optional<d
                     std::optional<double> xn, std::optional<double> yn, EntryStatus status)
 {
     ComponentEntry e;
-    e.label = label;
+    std::string file;
+    std::tie(file, e.component_name) = label_parts(label);
+    e.filename = file;
     e.x_orig = xo;
     e.y_orig = yo;
     e.x_new = xn;
@@ -153,8 +166,8 @@ TEST(TableModel, MarksAndColoursFollowStatusAndIndex)
 
 TEST(TableModel, UpdateRowReadsEntryAndDropsSearchHit)
 {
-    HullList list = {hull("a", 10, std::nullopt, EntryStatus::New),
-                     hull("b", 20, std::nullopt, EntryStatus::New)};
+    HullList list = {hull("f / a", 10, std::nullopt, EntryStatus::New),
+                     hull("f / b", 20, std::nullopt, EntryStatus::New)};
     HullTableModel m(list);
     m.rebuild();
     m.add_mark(1, "search_hit");
@@ -167,14 +180,14 @@ TEST(TableModel, UpdateRowReadsEntryAndDropsSearchHit)
     ASSERT_EQ(changed.size(), 1);
     EXPECT_EQ(changed[0][0].value<QModelIndex>().row(), 1);
     EXPECT_EQ(m.marks(1), QStringList{"normal_b"});
-    EXPECT_EQ(row_cells(m, 1), (QStringList{"b", "20", "0", ""}));
+    EXPECT_EQ(row_cells(m, 1), (QStringList{"f / b", "20", "0", ""}));
     EXPECT_EQ(m.marks(0), QStringList{"new"});
 }
 
 TEST(TableModel, UpdateRowsTouchesOnlyAcceptedRowsInOneChange)
 {
-    HullList list = {hull("a", 10, std::nullopt, EntryStatus::New), hull("b", 20, std::nullopt, EntryStatus::New),
-                     hull("c", 30, std::nullopt, EntryStatus::New), hull("d", 40, std::nullopt, EntryStatus::New)};
+    HullList list = {hull("f / a", 10, std::nullopt, EntryStatus::New), hull("f / b", 20, std::nullopt, EntryStatus::New),
+                     hull("f / c", 30, std::nullopt, EntryStatus::New), hull("f / d", 40, std::nullopt, EntryStatus::New)};
     HullTableModel m(list);
     m.rebuild();
     for (int i : {0, 1, 3})
@@ -199,7 +212,7 @@ TEST(TableModel, UpdateRowsTouchesOnlyAcceptedRowsInOneChange)
 
 TEST(TableModel, ListReplacedBeforeRebuildIsReadSafely)
 {
-    HullList list = {hull("a", 1, 1, EntryStatus::New), hull("b", 2, 1, EntryStatus::New)};
+    HullList list = {hull("f / a", 1, 1, EntryStatus::New), hull("f / b", 2, 1, EntryStatus::New)};
     HullTableModel m(list);
     m.rebuild();
     list.clear();  // as an analysis does before it rebuilds

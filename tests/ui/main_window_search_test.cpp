@@ -137,7 +137,7 @@ TEST_F(WindowSearch, CtrlFAndF3ActOnTheBarOfTheTabInFront)
     QTest::keyClick(w.hull_search->entry, Qt::Key_Return);
     EXPECT_EQ(w.hull_tree->selected_row(), 0);
     EXPECT_TRUE(w.hull_edit_entry->hasFocus());
-    EXPECT_EQ(w.hull_sel_lbl->text(), QString::fromStdString(w.hull_data[0].label));
+    EXPECT_EQ(w.hull_sel_lbl->text(), QString::fromStdString(w.hull_data[0].label()));
 
     // The other tab's bar is its own; switching tabs closes nothing.
     w.nb->setCurrentIndex(2);

@@ -379,7 +379,7 @@ TEST_F(MainWindowTest, AnalyseReadsTheFolderAndFillsTablesAndPanes)
 
     ASSERT_EQ(w().hull_data.size(), 3u);
     ASSERT_EQ(w().comp_data.size(), 2u);
-    EXPECT_EQ(w().hull_data[2].label, "ShipHulls_B.xml / Carrier");  // files in name order
+    EXPECT_EQ(w().hull_data[2].label(), "ShipHulls_B.xml / Carrier");  // files in name order
     EXPECT_EQ(w().hull_model->rowCount(), 3);
     EXPECT_EQ(w().comp_model->rowCount(), 2);
     EXPECT_EQ(hull_cell(0, "neu"), QStringLiteral("–"));

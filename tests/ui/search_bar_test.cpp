@@ -38,7 +38,8 @@ struct ApplyCall {
 HullEntry hull(const std::string& name, Whole original, EntryStatus status)
 {
     HullEntry e;
-    e.label = "ShipHulls_T.xml / " + name;
+    e.filename = "ShipHulls_T.xml";
+    e.label_extra = name;
     e.original = original;
     e.status = status;
     return e;
@@ -415,7 +416,8 @@ protected:
         BarFixture::SetUp();
         for (const char* name : {"Laser", "Beam Lance", "Rack", "Heavy Beam"}) {
             ComponentEntry e;
-            e.label = std::string("Comp.Def._W.xml / ") + name;
+            e.filename = "ComponentDefinitions_W.xml";
+            e.component_name = name;
             e.x_orig = 1.5;
             e.y_orig = 0.75;
             comps.push_back(e);
