@@ -4,6 +4,7 @@
 
 #include <expat.h>
 
+#include <algorithm>
 #include <array>
 #include <climits>
 #include <cstring>
@@ -42,12 +43,16 @@ public:
         if (d.count_ == UINT32_MAX) return stop();
         const std::uint32_t ordinal = d.count_++;
         XmlDocument::Node& n = d.nodes_.push();
-        n.name = intern(raw_name);
-        n.end = 0;
+        const std::uint32_t name = intern(raw_name);
+        n.head = name;  // the subtree's size is set at the end tag
+        if (name >= XmlDocument::FAR_NAME) {
+            n.head = XmlDocument::FAR_NAME;
+            d.far_names_.push_back({ordinal, name});
+        }
         n.text = 0;
         n.tail = 0;
         if (*atts) {
-            n.name |= XmlDocument::HAS_ATTRS;
+            n.head |= XmlDocument::HAS_ATTRS;
             d.attr_starts_.push_back({ordinal, static_cast<std::uint32_t>(d.attrs_.size())});
         }
         for (const XML_Char** a = atts; *a; a += 2) {
@@ -70,7 +75,13 @@ public:
         const std::uint32_t ordinal = open_.back();
         open_.pop_back();
         XmlDocument::Node& n = doc_->nodes_[ordinal];
-        n.end = doc_->count_;
+        const std::uint32_t span = doc_->count_ - ordinal;
+        if (span < XmlDocument::FAR_SPAN) {
+            n.head |= span << XmlDocument::SPAN_SHIFT;
+        } else {
+            n.head |= XmlDocument::FAR_SPAN << XmlDocument::SPAN_SHIFT;
+            doc_->far_ends_.push_back({ordinal, doc_->count_});  // sorted when finished
+        }
         if (!open_.empty()) target_ = &n.tail;  // nothing is kept after the root
     }
 
@@ -95,7 +106,15 @@ public:
         len_ += len;
     }
 
-    std::shared_ptr<const XmlDocument> finish() { return std::move(doc_); }
+    std::shared_ptr<const XmlDocument> finish()
+    {
+        // End tags come after the ends of the subtrees within: the outer
+        // elements were listed last.
+        std::vector<XmlDocument::Far>& ends = doc_->far_ends_;
+        std::sort(ends.begin(), ends.end(),
+                  [](const XmlDocument::Far& a, const XmlDocument::Far& b) { return a.element < b.element; });
+        return std::move(doc_);
+    }
 
     bool has_root() const { return doc_->count_ > 0; }
     bool too_large() const { return stopped_; }
@@ -213,8 +232,8 @@ private:
     std::string_view add_name(std::string_view raw)
     {
         XmlDocument& d = *doc_;
-        // Name numbers leave the high bit of an element's name free.
-        if (d.names_.size() >= XmlDocument::HAS_ATTRS - 1) stop();
+        // Name numbers stay below what a far name can hold.
+        if (d.names_.size() >= XmlDocument::MAX_NAMES - 1) stop();
         const std::string_view s(*d.name_chars_.emplace_back(std::make_unique<std::string>(raw)));
         const auto sep = s.find(NS_SEP);
         d.names_.push_back(sep == std::string_view::npos ? XmlName{std::string_view(), s}

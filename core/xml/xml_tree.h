@@ -4,8 +4,9 @@
 //
 // A document is built once by parse_xml and never changes afterwards. It
 // keeps its elements in document order (the order of their start tags) as
-// compact records of four 32-bit positions into a few large stores (the
-// few elements with attributes are listed apart): the elements
+// compact records of three 32-bit words into a few large stores (the few
+// elements with attributes, with a name beyond the first 32,767 or with a
+// subtree of 65,535 elements or more are listed apart): the elements
 // of one element's subtree follow it directly, so its first child is the next
 // record and each child's next sibling is the record after that child's
 // subtree. Names are stored once per document, and so is each white-space
@@ -82,7 +83,11 @@ public:
     // The element at a position in document order.
     XmlElement element(std::size_t ordinal) const { return XmlElement(this, static_cast<std::uint32_t>(ordinal)); }
     // Position just after an element's subtree: its next sibling, if it has one.
-    std::uint32_t subtree_end(std::uint32_t ordinal) const { return node(ordinal).end; }
+    std::uint32_t subtree_end(std::uint32_t ordinal) const
+    {
+        const std::uint32_t span = nodes_[ordinal].head >> SPAN_SHIFT;
+        return span != FAR_SPAN ? ordinal + span : far(far_ends_, ordinal);
+    }
     // Every distinct element and attribute name, in the order of first use.
     const std::vector<XmlName>& names() const { return names_; }
     // The attribute at a position among all attributes of the document.
@@ -102,12 +107,25 @@ private:
     // low bits first, the high bit set on every byte but the last) stands
     // before its characters. Position 0 holds the empty text.
     using Text = std::uint32_t;
-    // The name's high bit is set when the element has attributes.
-    static constexpr std::uint32_t HAS_ATTRS = std::uint32_t{1} << 31;
+    // An element's head: its name's number in names_ (the low 15 bits),
+    // whether it has attributes (bit 15) and the number of elements of its
+    // subtree, itself included (the high 16 bits). A name or a subtree too
+    // large for its bits stands in far_names_ or far_ends_ instead.
+    static constexpr std::uint32_t NAME_MASK = 0x7FFF;
+    static constexpr std::uint32_t FAR_NAME = NAME_MASK;
+    static constexpr std::uint32_t HAS_ATTRS = std::uint32_t{1} << 15;
+    static constexpr unsigned SPAN_SHIFT = 16;
+    static constexpr std::uint32_t FAR_SPAN = 0xFFFF;
+    // Names of at most this many numbers; the names that follow end the parse.
+    static constexpr std::uint32_t MAX_NAMES = std::uint32_t{1} << 31;
     struct Node {
-        std::uint32_t name;  // in names_, with HAS_ATTRS
-        std::uint32_t end;   // first position after the subtree
+        std::uint32_t head;
         Text text, tail;
+    };
+    // What an element's head has no room for: its name's number or the
+    // first position after its subtree.
+    struct Far {
+        std::uint32_t element, value;
     };
     // An element with attributes and its first attribute in attrs_; they
     // run to the next such element's first.
@@ -140,6 +158,17 @@ private:
     };
 
     const Node& node(std::uint32_t i) const { return nodes_[i]; }
+    // The value listed for an element in a list of them in document order.
+    static std::uint32_t far(const std::vector<Far>& list, std::uint32_t i)
+    {
+        return std::lower_bound(list.begin(), list.end(), i, [](const Far& f, std::uint32_t e) { return f.element < e; })
+            ->value;
+    }
+    std::uint32_t name_number(std::uint32_t i) const
+    {
+        const std::uint32_t n = nodes_[i].head & NAME_MASK;
+        return n != FAR_NAME ? n : far(far_names_, i);
+    }
     std::string_view view(Text t) const
     {
         const auto* p = reinterpret_cast<const unsigned char*>(chars_.data()) + t;
@@ -150,7 +179,7 @@ private:
     // The attributes of an element: [first, end) in attrs_.
     std::pair<std::uint32_t, std::uint32_t> attr_range(std::uint32_t i) const
     {
-        if (!(nodes_[i].name & HAS_ATTRS)) return {0, 0};
+        if (!(nodes_[i].head & HAS_ATTRS)) return {0, 0};
         const auto it = std::lower_bound(attr_starts_.begin(), attr_starts_.end(), i,
                                          [](const AttrStart& a, std::uint32_t e) { return a.element < e; });
         const std::uint32_t end =
@@ -160,6 +189,8 @@ private:
 
     Store<Node> nodes_;
     std::uint32_t count_ = 0;
+    std::vector<Far> far_names_;  // in document order
+    std::vector<Far> far_ends_;   // in document order
     Store<Attr> attrs_;
     std::vector<AttrStart> attr_starts_;  // in document order
     std::string chars_;  // element texts, tails and attribute values, each after its length
@@ -242,7 +273,7 @@ public:
 
 inline const XmlName& XmlElement::name() const
 {
-    return doc_->names_[doc_->node(index_).name & ~XmlDocument::HAS_ATTRS];
+    return doc_->names_[doc_->name_number(index_)];
 }
 inline std::string_view XmlElement::text() const { return doc_->view(doc_->node(index_).text); }
 inline std::string_view XmlElement::tail() const { return doc_->view(doc_->node(index_).tail); }
@@ -253,7 +284,7 @@ inline XmlAttributes XmlElement::attrs() const
 }
 inline XmlChildren XmlElement::children() const
 {
-    return XmlChildren(doc_, index_ + 1, doc_->node(index_).end);
+    return XmlChildren(doc_, index_ + 1, doc_->subtree_end(index_));
 }
 inline bool XmlElement::is(std::string_view plain_name) const
 {

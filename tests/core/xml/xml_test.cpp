@@ -274,6 +274,56 @@ TEST(XmlWrite, LineEndIsAParameterAndOverridesReplaceText)
     EXPECT_EQ(serialize_xml(*doc, {}, "\n"), "<?xml version='1.0' encoding='utf-8'?>\n<r>\n  <a>1</a>\n  <b />\n</r>");
 }
 
+TEST(XmlParse, ManyNamesAndLargeSubtreesReadBackAndWrite)
+{
+    // Past the 32,767 names and the subtrees of 65,534 elements that an
+    // element's record holds itself, the rest are listed apart.
+    std::string in = "<r>", out = "<r>";
+    constexpr int names = 40'000;
+    for (int i = 0; i < names; ++i) {
+        const std::string n = std::to_string(i);
+        const std::string attr = i % 3 ? "" : " a=\"" + n + "\"";
+        in += "<n" + n + attr + ">" + n + "</n" + n + ">";
+        out += "<n" + n + attr + ">" + n + "</n" + n + ">";
+    }
+    const int sizes[] = {65'534, 65'535, 65'536, 70'000};
+    for (const int size : sizes) {
+        in += "<s k=\"" + std::to_string(size) + "\">";
+        out += "<s k=\"" + std::to_string(size) + "\">";
+        for (int k = 1; k < size; ++k) {
+            in += "<c></c>";
+            out += "<c />";
+        }
+        in += "</s>";
+        out += "</s>";
+    }
+    in += "</r>";
+    out += "</r>";
+
+    std::string error;
+    auto doc = parse_xml(in, &error);
+    ASSERT_TRUE(doc) << error;
+    const std::vector<XmlElement> children = children_of(doc->root());
+    ASSERT_EQ(children.size(), names + std::size(sizes));
+    for (int i = 0; i < names; ++i) {
+        const XmlElement e = children[i];
+        ASSERT_EQ(e.name().local, "n" + std::to_string(i));
+        ASSERT_EQ(e.text(), std::to_string(i));
+        ASSERT_EQ(e.attrs().size(), i % 3 ? 0u : 1u) << i;
+        if (i % 3 == 0) {
+            ASSERT_EQ(e.attrs()[0].value, std::to_string(i));
+        }
+    }
+    for (std::size_t k = 0; k < std::size(sizes); ++k) {
+        const XmlElement s = children[names + k];
+        EXPECT_EQ(doc->subtree_end(s.ordinal()) - s.ordinal(), static_cast<std::uint32_t>(sizes[k]));
+        EXPECT_EQ(s.attrs()[0].value, std::to_string(sizes[k]));
+        EXPECT_EQ(std::distance(s.children().begin(), s.children().end()), sizes[k] - 1);
+    }
+    EXPECT_EQ(doc->subtree_end(0), doc->element_count());
+    EXPECT_EQ(serialize_xml(*doc, {}, "\n"), "<?xml version='1.0' encoding='utf-8'?>\n" + out);
+}
+
 TEST(XmlDeep, MillionLevelsReadWrittenAndFreedWithoutRecursion)
 {
     constexpr int depth = 1'000'000;
