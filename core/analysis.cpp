@@ -1,4 +1,5 @@
 #include "core/analysis.h"
+#include "core/large_pages.h"
 
 #include "core/numbers.h"
 #include "core/platform.h"
@@ -43,8 +44,10 @@ bool ends_with_separator(std::string_view folder)
 template <typename List>
 void append_moved(List& to, List& from, std::size_t files)
 {
-    if (to.empty())
+    if (to.empty()) {
         to.reserve(from.size() * files);
+        use_large_pages_if_large(to);
+    }
     to.insert(to.end(), std::make_move_iterator(from.begin()), std::make_move_iterator(from.end()));
     List().swap(from);
 }

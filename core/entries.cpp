@@ -5,6 +5,7 @@
 #include "core/entries.h"
 
 #include "core/comment_names.h"
+#include "core/large_pages.h"
 #include "core/platform.h"
 #include "core/xml/utf8.h"
 
@@ -200,6 +201,7 @@ HullList hull_entries(const std::string& filepath, const ParsedText& parsed)
     for (const XmlElement hull : doc->root().children())
         hulls += hull.is("ShipHull");
     out.reserve(hulls);
+    use_large_pages_if_large(out);
     for (const XmlElement hull : doc->root().children()) {
         if (!hull.is("ShipHull"))
             continue;
@@ -246,6 +248,7 @@ ComponentList comp_entries(const std::string& filepath, const ParsedText& parsed
     // Built on first need, with one pass over the text for all ids.
     std::optional<CommentNameIndex> comment_names;
     out.reserve(candidates.size());
+    use_large_pages_if_large(out);
 
     for (const XmlElement candidate : candidates) {
         const XmlElement scaling = first_body_scaling(*doc, candidate);

@@ -1,6 +1,7 @@
 // Builds an XmlDocument from UTF-8 text with expat.
 
 #include "core/xml/xml_tree.h"
+#include "core/large_pages.h"
 
 #include <expat.h>
 
@@ -31,7 +32,11 @@ public:
         // Texts with their lengths hardly ever take more room than the
         // document's text; only the part written is ever touched.
         doc_->chars_.reserve(text_size + 1);
+        use_large_pages_if_large(doc_->chars_);
         doc_->chars_.push_back('\0');  // the empty text
+        const bool large = text_size >= LARGE_REGION;
+        doc_->nodes_.set_large(large);
+        doc_->attrs_.set_large(large);
         doc_->source_size_ = text_size;
     }
 
@@ -409,6 +414,8 @@ char* XmlBufferParser::buffer(std::size_t size)
         // Not asked again: the next text gets a new parser.
         used_ = true;
         reusable_ = false;
+    } else {
+        use_large_pages_if_large(room, size);
     }
     return room;
 }

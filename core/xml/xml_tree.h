@@ -17,7 +17,10 @@
 // Elements are reached through XmlElement, a reference to one record that is
 // cheap to copy and stays valid as long as the document lives.
 
+#include "core/large_pages.h"
+
 #include <algorithm>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <iterator>
@@ -138,23 +141,35 @@ private:
     };
 
     // Records in blocks that never move and are never cleared before use.
+    // A block is aligned to a large page and at least one wide, so that the
+    // blocks of a large document can be backed by large pages.
     template <typename T>
     class Store {
     public:
-        static constexpr std::size_t BITS = 16;
+        static constexpr std::size_t BITS = std::bit_width(LARGE_PAGE / sizeof(T) - 1);
         static constexpr std::size_t BLOCK = std::size_t{1} << BITS;
         T& operator[](std::size_t i) { return blocks_[i >> BITS][i & (BLOCK - 1)]; }
         const T& operator[](std::size_t i) const { return blocks_[i >> BITS][i & (BLOCK - 1)]; }
         std::size_t size() const { return size_; }
+        // Whether the blocks to come are asked to be backed by large pages.
+        void set_large(bool large) { large_ = large; }
         T& push()
         {
-            if ((size_ & (BLOCK - 1)) == 0) blocks_.push_back(std::make_unique_for_overwrite<T[]>(BLOCK));
+            if ((size_ & (BLOCK - 1)) == 0) {
+                // The records are plain data, each written before it is read.
+                blocks_.emplace_back(static_cast<T*>(::operator new[](BLOCK * sizeof(T), LARGE_PAGE_ALIGN)));
+                if (large_) use_large_pages(blocks_.back().get(), BLOCK * sizeof(T));
+            }
             return (*this)[size_++];
         }
 
     private:
-        std::vector<std::unique_ptr<T[]>> blocks_;
+        struct Free {
+            void operator()(T* p) const { ::operator delete[](p, LARGE_PAGE_ALIGN); }
+        };
+        std::vector<std::unique_ptr<T[], Free>> blocks_;
         std::size_t size_ = 0;
+        bool large_ = false;
     };
 
     const Node& node(std::uint32_t i) const { return nodes_[i]; }

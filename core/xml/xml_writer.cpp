@@ -1,4 +1,5 @@
 #include "core/xml/xml_writer.h"
+#include "core/large_pages.h"
 
 #include <algorithm>
 #include <array>
@@ -79,6 +80,7 @@ public:
     std::string write(const XmlDocument& doc)
     {
         out_.reserve(estimate(doc));
+        use_large_pages_if_large(out_);
         out_ += "<?xml version='1.0' encoding='utf-8'?>";
         out_ += line_end_;
         if (doc.root()) write_tree(doc);

@@ -147,6 +147,15 @@ TEST(XmlParse, TextsLargerThanOnePieceReadWhole)
     const auto doc = parse_xml(text + "</r>");
     ASSERT_TRUE(doc);
     EXPECT_EQ(doc->element_count(), count + 1);
+    // The records of a document this large lie in many blocks backed by
+    // large pages; the last reads back like the first.
+    for (const std::size_t i : {std::size_t{1}, count}) {
+        const XmlElement e = doc->element(i);
+        EXPECT_EQ(e.text(), "text") << i;
+        const auto attrs = e.attrs();
+        ASSERT_EQ(std::distance(attrs.begin(), attrs.end()), 1) << i;
+        EXPECT_EQ((*attrs.begin()).value, "1") << i;
+    }
     std::string error;
     EXPECT_FALSE(parse_xml(text + "</x>", &error));
     EXPECT_EQ(error, "mismatched tag at line 1, column " + std::to_string(text.size() + 3));
