@@ -5,6 +5,7 @@
 
 #include "core/batch_apply.h"
 #include "core/entries.h"
+#include "core/platform.h"
 
 #include <QCommandLineOption>
 #include <QCommandLineParser>
@@ -15,6 +16,7 @@
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #ifdef _WIN32
 #include <io.h>
@@ -37,9 +39,7 @@ constexpr int BAD_USE = 2;
 
 void print(std::FILE* to, std::string_view text)
 {
-    if (!text.empty())
-        std::fwrite(text.data(), 1, text.size(), to);
-    std::fputc('\n', to);
+    write_text(to, std::string(text) + '\n');
 }
 
 void print(std::FILE* to, const QString& text) { print(to, text.toStdString()); }
@@ -53,7 +53,7 @@ ReadProgress terminal_progress()
     return [](std::size_t number, std::size_t total, const std::string& path) {
         const std::string line = "\rReading " + std::to_string(number) + "/" + std::to_string(total) + " "
             + base_name(path) + " \u2026\x1b[K";
-        std::fwrite(line.data(), 1, line.size(), stderr);
+        write_text(stderr, line);
         std::fflush(stderr);
     };
 }
@@ -61,7 +61,7 @@ ReadProgress terminal_progress()
 void end_progress(const ReadProgress& progress)
 {
     if (progress) {
-        std::fputs("\r\x1b[K", stderr);
+        write_text(stderr, "\r\x1b[K");
         std::fflush(stderr);
     }
 }
@@ -175,6 +175,7 @@ bool is_apply_command(int argc, char** argv)
 
 int run_apply_command(int argc, char** argv)
 {
+    const ConsoleOutput console;
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName("tolvex-mod-tool");
     QCoreApplication::setApplicationVersion(TOLVEX_VERSION);
@@ -189,16 +190,17 @@ int run_apply_command(int argc, char** argv)
     options.add_to(parser);
 
     // The command's own word is not an argument of it.
+    const std::vector<std::string> arguments = argument_bytes(argc, argv);
     QStringList args;
-    for (int i = 0; i < argc; ++i)
+    for (std::size_t i = 0; i < arguments.size(); ++i)
         if (i != 1)
-            args << QString::fromLatin1(argv[i]);
+            args << QString::fromLatin1(arguments[i].data(), static_cast<qsizetype>(arguments[i].size()));
     if (!parser.parse(args))
         return bad_use(shown(parser.errorText()));
     if (parser.isSet(help)) {
         QString text = parser.helpText();
         text.replace(QStringLiteral(" [options]"), QStringLiteral(" apply [options]"));
-        std::fputs(text.toStdString().c_str(), stdout);
+        write_text(stdout, text.toStdString());
         return 0;
     }
     if (parser.isSet(version)) {

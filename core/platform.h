@@ -6,9 +6,11 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace tolvex {
 
@@ -37,9 +39,38 @@ inline bool is_path_separator(char c) { return PATH_SEPARATORS.find(c) != std::s
 bool name_part_matches(std::string_view part, std::string_view pattern);
 
 // Paths are kept as the bytes the system names files with: a name that is
-// not UTF-8 text is still a name (on Windows they are UTF-8 text).
+// not UTF-8 text is still a name (on Windows they are UTF-8 text; bytes that
+// are not, and names that are no valid UTF-16, take U+FFFD in their place
+// instead of ending the program).
 std::filesystem::path to_fs_path(std::string_view path);
 std::string from_fs_path(const std::filesystem::path& path);
+
+// The command line's arguments as the bytes of what they name: argv itself,
+// except on Windows, where argv holds the system's code page and the UTF-8 of
+// the wide command line is taken instead.
+std::vector<std::string> argument_bytes(int argc, char** argv);
+
+// Writes UTF-8 text to `to`: on a Windows console as the UTF-16 text it
+// stands for (the C runtime would read its bytes in the locale's code page),
+// elsewhere byte for byte.
+void write_text(std::FILE* to, std::string_view text);
+
+// While it lives, the console of a command line program shows what the
+// program prints: on Windows the console's output code page becomes UTF-8
+// and its terminal sequences (the progress line's "erase to the end") take
+// effect, and both are set back at the end; elsewhere nothing changes.
+class ConsoleOutput {
+public:
+    ConsoleOutput();
+    ~ConsoleOutput();
+    ConsoleOutput(const ConsoleOutput&) = delete;
+    ConsoleOutput& operator=(const ConsoleOutput&) = delete;
+
+private:
+    unsigned previous_code_page_ = 0;  // 0: nothing to set back
+    unsigned long previous_modes_[2] = {};
+    bool modes_changed_[2] = {};  // stdout, stderr
+};
 
 // A file opened for reading by the system's own calls, by the bytes of its
 // name. The open does not block (a pipe put in a file's place must not hang

@@ -105,6 +105,20 @@ TEST_F(ApplyCommandTest, NamesEveryFileThatGaveNoEntriesAndWritesTheOthers)
     EXPECT_FALSE(QFileInfo::exists(dst("ShipHulls_B.xml")));
 }
 
+// Folders named beyond ASCII, given as arguments, are read and written, and
+// printed as UTF-8 text.
+TEST_F(ApplyCommandTest, FolderNamesBeyondAsciiAreReadWrittenAndPrinted)
+{
+    const QString source = tmp.filePath(QStringLiteral("Mods Über"));
+    const QString target = tmp.filePath(QStringLiteral("Ziel → Ω"));
+    ASSERT_TRUE(QDir().rename(src(), source));
+    const ApplyRun run = run_apply({"--src", source, "--dst", target});
+    EXPECT_EQ(run.status, 0) << run.err.toStdString();
+    EXPECT_EQ(run.err, "");
+    EXPECT_TRUE(run.out.endsWith(QStringLiteral("no conflicts → ") + target + "\n")) << run.out.toStdString();
+    EXPECT_TRUE(read_file(target + "/ShipHulls_A.xml").contains("<DisplaySize>6</DisplaySize>"));
+}
+
 // Target files that cannot be written: one failure line each, ship hull
 // files first; status 1; the other files are still written; an old target
 // keeps its content and no temporary file is left in the target folder.

@@ -103,6 +103,8 @@ TEST(AnalysisFiles, PathHandling)
     EXPECT_FALSE(find_data_files("   ").has_value());
     EXPECT_FALSE(find_data_files(folder + "/ShipHulls.xml").has_value());
     EXPECT_FALSE(find_data_files(folder + "/missing").has_value());
+    // Bytes that are no UTF-8 text (on Windows no name at all) end nothing.
+    EXPECT_FALSE(find_data_files(folder + "/missing\xFF\xC3").has_value());
 
     // An empty folder gives two empty lists.
     QTemporaryDir empty;

@@ -35,7 +35,7 @@ bool save_picture(const QPixmap& picture, const QString& path)
 {
     if (picture.isNull() || !picture.save(path, "PNG"))
         return fail("the picture could not be taken or saved");
-    std::printf("picture: %s (%dx%d)\n", qPrintable(path), picture.width(), picture.height());
+    std::printf("picture: %s (%dx%d)\n", qUtf8Printable(path), picture.width(), picture.height());
     return true;
 }
 
@@ -69,7 +69,7 @@ bool click(tolvex::TolvexModTool& window, const char* text)
         return fail(text);
     QTest::mouseClick(b, Qt::LeftButton);
     QApplication::processEvents();
-    std::printf("clicked %s: %s\n", text, qPrintable(window.status_text()));
+    std::printf("clicked %s: %s\n", text, qUtf8Printable(window.status_text()));
     return true;
 }
 
@@ -92,7 +92,7 @@ bool drive(tolvex::TolvexModTool& window, tolvex::test::FakeDialogs& dialogs, co
     QTest::keyClick(&window, Qt::Key_S, Qt::ControlModifier);
     QApplication::processEvents();
     for (const tolvex::test::DialogCall& call : dialogs.calls)
-        std::printf("box: %s \"%s\": %s\n", qPrintable(call.kind), qPrintable(call.title), qPrintable(call.text));
+        std::printf("box: %s \"%s\": %s\n", qUtf8Printable(call.kind), qUtf8Printable(call.title), qUtf8Printable(call.text));
     // The save's question, then its report.
     if (dialogs.calls.size() != 2 || dialogs.calls[0].kind != QStringLiteral("question")
         || dialogs.calls[1].title != QStringLiteral("Done"))
