@@ -6,8 +6,8 @@
 #include "core/source_file.h"
 
 #include <algorithm>
-#include <atomic>
 #include <condition_variable>
+#include <cstdint>
 #include <exception>
 #include <iterator>
 #include <mutex>
@@ -103,6 +103,14 @@ struct FileRead {
 // The files of an analysis read on several threads, each with its own
 // parser; every file is read exactly as it would be alone, and its result
 // kept in its own slot, so that the order of reading does not matter.
+//
+// Each file being read holds its whole text, so the files in flight are
+// bounded by their size, not only by the number of cores: a file is started
+// while fewer than two are being read, or while those being read and it
+// come to at most a third of all files' size. So two cores always read at
+// once, and more cores read many small files at once, but not more than two
+// of eight files of similar size: they would hold more texts for little
+// gain in time.
 class ParallelReading {
 public:
     explicit ParallelReading(const DataFiles& files) : files_(files), reads_(files.hull_files.size() + files.comp_files.size()) {}
@@ -121,7 +129,9 @@ public:
     void run(const ReadProgress& progress, Take take)
     {
         std::vector<std::thread> workers;
-        const std::size_t wanted = std::min<std::size_t>(std::max(1u, std::thread::hardware_concurrency()), total());
+        std::size_t wanted = std::min<std::size_t>(std::max(1u, std::thread::hardware_concurrency()), total());
+        if (wanted > 1)
+            wanted = std::min(wanted, plan_texts_in_flight());
         if (wanted > 1) {
             done_.assign(total(), false);
             try {
@@ -148,8 +158,11 @@ public:
             std::vector<std::thread>& workers;
             ~Join()
             {
-                if (std::uncaught_exceptions())
+                if (std::uncaught_exceptions()) {
+                    const std::lock_guard lock(reading.mutex_);
                     reading.next_ = reading.total();
+                }
+                reading.room_.notify_all();
                 for (std::thread& t : workers)
                     t.join();
             }
@@ -166,16 +179,52 @@ public:
     }
 
 private:
+    static constexpr std::uintmax_t IN_FLIGHT_SHARE = 3;
+    static constexpr std::size_t ALWAYS_IN_FLIGHT = 2;
+
+    // Takes the files' sizes and sets the bound of the texts in flight; the
+    // most files that can be read at once under it (at least two). No more
+    // threads than that are started: each would keep memory of its own.
+    std::size_t plan_texts_in_flight()
+    {
+        sizes_.resize(total());
+        std::uintmax_t all = 0;
+        for (std::size_t i = 0; i < total(); ++i)
+            all += sizes_[i] = file_stamp(path(i)).size;
+        budget_ = all / IN_FLIGHT_SHARE;
+        std::vector<std::uintmax_t> smallest = sizes_;
+        std::sort(smallest.begin(), smallest.end());
+        std::size_t fit = 0;
+        for (std::uintmax_t sum = 0; fit < smallest.size() && sum + smallest[fit] <= budget_; ++fit)
+            sum += smallest[fit];
+        return std::max(fit, ALWAYS_IN_FLIGHT);
+    }
+
     void work()
     {
         XmlBufferParser parser;  // one buffer for every file this thread reads
-        for (std::size_t i = next_++; i < total(); i = next_++) {
+        for (;;) {
+            std::size_t i = 0;
+            {
+                std::unique_lock lock(mutex_);
+                room_.wait(lock, [&] {
+                    return next_ >= total() || reading_ < ALWAYS_IN_FLIGHT || in_flight_ + sizes_[next_] <= budget_;
+                });
+                if (next_ >= total())
+                    return;
+                i = next_++;
+                in_flight_ += sizes_[i];
+                ++reading_;
+            }
             read_file(i, parser);
             {
                 const std::lock_guard lock(mutex_);
                 done_[i] = true;
+                in_flight_ -= sizes_[i];
+                --reading_;
             }
             finished_.notify_one();
+            room_.notify_all();
         }
     }
 
@@ -194,10 +243,16 @@ private:
 
     const DataFiles& files_;
     std::vector<FileRead> reads_;
-    std::atomic<std::size_t> next_{0};
     std::mutex mutex_;
-    std::condition_variable finished_;
-    std::vector<bool> done_;  // guarded by mutex_
+    std::condition_variable finished_;  // a file was read
+    std::condition_variable room_;      // a file may be started
+    // Guarded by mutex_:
+    std::vector<bool> done_;
+    std::size_t next_ = 0;             // the next file to start
+    std::size_t reading_ = 0;          // files being read
+    std::uintmax_t in_flight_ = 0;     // their size
+    std::vector<std::uintmax_t> sizes_;  // as listed before reading; 0 for what is no regular file
+    std::uintmax_t budget_ = 0;
 };
 
 } // namespace

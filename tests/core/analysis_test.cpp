@@ -287,6 +287,31 @@ TEST(AnalysisRead, ManyFilesOfAnySizeMergeInNameOrder)
         EXPECT_EQ(result.comps[i].label(), comps[i].label());
 }
 
+// A file larger than the texts that may be read at once (a third of all
+// files' size) is read beside one other at most, and the files after it
+// wait.
+TEST(AnalysisRead, AFileLargerThanTheTextsReadAtOnceIsReadAlone)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QByteArray large = "<HullList>";
+    for (int k = 0; k < 2000; ++k)
+        large += "<ShipHull><Name>L" + QByteArray::number(k) + "</Name><DisplaySize>" + QByteArray::number(k) +
+                 "</DisplaySize></ShipHull>";
+    write_file(dir.filePath("ShipHulls_B.xml"), large + "</HullList>");
+    write_file(dir.filePath("ShipHulls_A.xml"), HULLS_ONE);
+    write_file(dir.filePath("ShipHulls_C.xml"), HULLS_TWO);
+    write_file(dir.filePath("ComponentDefinitions_A.xml"), COMPS_ONE);
+    const AnalysisResult result = read_data_files(*find_data_files(path_text(dir)));
+    ASSERT_EQ(result.hulls.size(), 1u + 2000u + 2u);
+    EXPECT_EQ(result.hulls[0].label(), "ShipHulls_A.xml / C");
+    EXPECT_EQ(result.hulls[1].label(), "ShipHulls_B.xml / L0");
+    EXPECT_EQ(result.hulls[2000].label(), "ShipHulls_B.xml / L1999");
+    EXPECT_EQ(result.hulls[2001].label(), "ShipHulls_C.xml / A");
+    EXPECT_EQ(result.comps.size(), 1u);
+    EXPECT_TRUE(result.problems.empty());
+}
+
 TEST(AnalysisStatus, NothingFound)
 {
     EXPECT_EQ(analysis_status(AnalysisResult{}),
