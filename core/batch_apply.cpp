@@ -197,8 +197,9 @@ BatchResult batch_apply(const BatchRequest& request)
     // Preview: every absent new value is filled; the others stay.
     preview_entries(hulls, comps, result.hull_factor, result.comp_factor);
     count_changes(result, hulls, comps);
-    result.hull_report = fmt_hulls(hulls);
-    result.comp_report = fmt_comps(comps);
+    OverviewTexts reports = overview_texts(hulls, comps);
+    result.hull_report = std::move(reports.hulls);
+    result.comp_report = std::move(reports.comps);
     if (request.dry_run)
         return result;
 

@@ -1,11 +1,14 @@
 #include "core/overview_report.h"
 
+#include "core/large_pages.h"
 #include "core/numbers.h"
 #include "core/xml/utf8.h"
 
 #include <array>
 #include <bit>
 #include <cstdint>
+#include <future>
+#include <system_error>
 #include <memory>
 
 namespace tolvex {
@@ -100,6 +103,7 @@ std::string fmt_hulls(const HullList& hulls)
 
     std::string out;
     out.reserve(128 + hulls.size() * 80);
+    use_large_pages_if_large(out);
     out += "  ";
     append_left(out, "Ship", NW);
     out += ' ';
@@ -142,6 +146,7 @@ std::string fmt_comps(const ComponentList& comps)
 
     std::string out;
     out.reserve(128 + comps.size() * 90);
+    use_large_pages_if_large(out);
     out += "  ";
     append_left(out, "Component", NW);
     out += ' ';
@@ -189,6 +194,24 @@ std::string fmt_comps(const ComponentList& comps)
     }
     append_footer(out, comps.size());
     return out;
+}
+
+OverviewTexts overview_texts(const HullList& hulls, const ComponentList& comps)
+{
+    // Below this many entries a thread costs more than it saves.
+    constexpr std::size_t PARALLEL_FROM = 20'000;
+    OverviewTexts texts;
+    std::future<std::string> comp_text;
+    if (hulls.size() >= PARALLEL_FROM && comps.size() >= PARALLEL_FROM) {
+        try {
+            comp_text = std::async(std::launch::async, [&comps] { return fmt_comps(comps); });
+        } catch (const std::system_error&) {
+            // No thread to be had: both are made here.
+        }
+    }
+    texts.hulls = fmt_hulls(hulls);
+    texts.comps = comp_text.valid() ? comp_text.get() : fmt_comps(comps);
+    return texts;
 }
 
 } // namespace tolvex

@@ -68,8 +68,9 @@ bool TolvexModTool::_no_entries()
 
 void TolvexModTool::_rewrite_overview()
 {
-    _set_ov(0, fmt_hulls(hull_data));
-    _set_ov(1, fmt_comps(comp_data));
+    OverviewTexts texts = overview_texts(hull_data, comp_data);
+    _set_ov(0, std::move(texts.hulls));
+    _set_ov(1, std::move(texts.comps));
 }
 
 std::optional<DataFiles> TolvexModTool::_find_files()

@@ -199,3 +199,20 @@ TEST(ReportComps, UnchangedEntriesAreCountedButGetNoLine)
 
     EXPECT_EQ(fmt_comps({}), "  Component                                        X        Y\n\n  0 entries");
 }
+
+// Long lists have their two reports made side by side; they are the same
+// texts as the reports made one after the other, short lists or long.
+TEST(ReportBoth, SameTextsForShortAndLongLists)
+{
+    for (const std::size_t copies : {std::size_t{1}, std::size_t{6'000}}) {
+        HullList hulls;
+        ComponentList comps;
+        for (std::size_t i = 0; i < copies; ++i) {
+            for (const HullEntry& e : example_hulls()) hulls.push_back(e);
+            for (const ComponentEntry& e : example_comps()) comps.push_back(e);
+        }
+        const OverviewTexts texts = overview_texts(hulls, comps);
+        EXPECT_EQ(texts.hulls, fmt_hulls(hulls)) << copies;
+        EXPECT_EQ(texts.comps, fmt_comps(comps)) << copies;
+    }
+}
