@@ -141,12 +141,13 @@ private:
     };
 
     // Records in blocks that never move and are never cleared before use.
-    // A block is aligned to a large page and at least one wide, so that the
-    // blocks of a large document can be backed by large pages.
+    // A block is aligned to a large page and a whole number of them wide
+    // (one for 16-byte records, three for 12-byte ones), so that the blocks
+    // of a large document can be backed by large pages throughout.
     template <typename T>
     class Store {
     public:
-        static constexpr std::size_t BITS = std::bit_width(LARGE_PAGE / sizeof(T) - 1);
+        static constexpr std::size_t BITS = std::countr_zero(LARGE_PAGE) - std::countr_zero(sizeof(T));
         static constexpr std::size_t BLOCK = std::size_t{1} << BITS;
         T& operator[](std::size_t i) { return blocks_[i >> BITS][i & (BLOCK - 1)]; }
         const T& operator[](std::size_t i) const { return blocks_[i >> BITS][i & (BLOCK - 1)]; }
