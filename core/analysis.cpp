@@ -1,6 +1,6 @@
 #include "core/analysis.h"
-#include "core/large_pages.h"
 
+#include "core/large_pages.h"
 #include "core/numbers.h"
 #include "core/platform.h"
 #include "core/source_file.h"

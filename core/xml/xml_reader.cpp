@@ -1,6 +1,7 @@
 // Builds an XmlDocument from UTF-8 text with expat.
 
 #include "core/xml/xml_tree.h"
+
 #include "core/large_pages.h"
 
 #include <expat.h>
@@ -34,9 +35,9 @@ public:
         doc_->chars_.reserve(text_size + 1);
         use_large_pages_if_large(doc_->chars_);
         doc_->chars_.push_back('\0');  // the empty text
-        const bool large = text_size >= LARGE_REGION;
-        doc_->nodes_.set_large(large);
-        doc_->attrs_.set_large(large);
+        // The element records of a large text fill their blocks; its few
+        // attributes would leave most of a large page unused.
+        doc_->nodes_.set_large(text_size >= LARGE_REGION);
         doc_->source_size_ = text_size;
     }
 

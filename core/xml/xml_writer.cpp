@@ -1,4 +1,5 @@
 #include "core/xml/xml_writer.h"
+
 #include "core/large_pages.h"
 
 #include <algorithm>
