@@ -228,6 +228,17 @@ std::string json_text(const Json& v) { return std::string(v.GetString(), v.GetSt
 
 std::string in_quotes(std::string_view s) { return "\"" + std::string(s) + "\""; }
 
+// The member of that name that stands last in the object (a key that stands
+// twice counts with its last value), or MemberEnd().
+Json::ConstMemberIterator last_member(const Json& object, std::string_view name)
+{
+    Json::ConstMemberIterator found = object.MemberEnd();
+    for (auto it = object.MemberBegin(); it != object.MemberEnd(); ++it)
+        if (std::string_view(it->name.GetString(), it->name.GetStringLength()) == name)
+            found = it;
+    return found;
+}
+
 // A whole number field: null, or a number of whole value within 64 bits
 // (15 and 15.0 alike). Nothing when the value is of another kind.
 std::optional<std::optional<Whole>> whole_field(const Json& v)
@@ -265,7 +276,7 @@ std::optional<std::string> read_fields(const std::string& key, const Json& rec,
     if (!rec.IsObject())
         return "Override " + in_quotes(key) + " is not an object.";
     for (const auto& [name, slot] : targets) {
-        const auto it = rec.FindMember(name);
+        const auto it = last_member(rec, name);
         if (it == rec.MemberEnd())
             return "Override " + in_quotes(key) + " has no field " + in_quotes(name) + ".";
         const auto value = read(it->value);
@@ -300,7 +311,7 @@ template <typename Record, typename Convert>
 OverrideMap<Record> override_map(const Json& top, const char* name, Convert convert)
 {
     OverrideMap<Record> map;
-    const auto it = top.FindMember(name);
+    const auto it = last_member(top, name);
     if (it == top.MemberEnd())
         return map;
     if (!it->value.IsObject()) {

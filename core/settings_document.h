@@ -131,8 +131,9 @@ enum class SettingsPart { Everything, SettingsOnly };
 // Parses JSON text (a leading byte-order mark is skipped). Numbers are read
 // in full precision, NaN / Infinity / -Infinity are accepted, nesting depth
 // costs no stack. A key that stands twice in an object counts with its last
-// value, for the six settings and the override keys alike. On failure
-// `error` holds the reason.
+// value at every level: the six settings, the two override maps (a later
+// map replaces an earlier one whole), the override keys and the fields of a
+// record. On failure `error` holds the reason.
 struct ParseResult {
     std::optional<ParsedSettings> doc;
     std::string error;

@@ -403,6 +403,56 @@ TEST(SettingsDocument, DuplicateKeysCountWithTheirLastValue)
     EXPECT_EQ(parse_ok(R"({"src_path": "a", "src_path": null})").fields[0].error, "\"src_path\" is not a text.");
 }
 
+// Below the top level too: a later override map replaces an earlier one
+// whole (whatever either holds), and a later field of a record replaces an
+// earlier one (whether either can be read or not).
+TEST(SettingsDocument, DuplicateMapsAndRecordFieldsCountWithTheirLastValue)
+{
+    const auto hulls = [](const ParsedSettings& doc) {
+        if (doc.hull_overrides.error)
+            return *doc.hull_overrides.error;
+        std::string out;
+        for (const auto& [key, slot] : doc.hull_overrides.records) {
+            if (const auto* rec = std::get_if<HullOverride>(&slot))
+                out += key + " " + std::to_string(rec->original.value_or(-99)) + " "
+                    + std::to_string(rec->new_value.value_or(-99)) + ";";
+            else
+                out += std::get<std::string>(slot) + ";";
+        }
+        return out;
+    };
+    const std::string a = R"("A::0": {"original": 1, "new_value": 2})";
+    const std::string b = R"("B::1": {"original": 3, "new_value": 4})";
+    struct Case {
+        std::string doc, hulls;
+    } cases[] = {
+        {"{\"hull_overrides\": {" + a + "}, \"hull_overrides\": {" + b + "}}", "B::1 3 4;"},
+        {"{\"hull_overrides\": 5, \"hull_overrides\": {" + b + "}}", "B::1 3 4;"},
+        {"{\"hull_overrides\": {" + b + "}, \"hull_overrides\": 5}", "\"hull_overrides\" is not an object."},
+        {"{\"hull_overrides\": {" + a + "}, \"hull_overrides\": {}}", ""},
+        {R"({"hull_overrides": {"A::0": {"original": 1, "new_value": 1, "new_value": 2}}})", "A::0 1 2;"},
+        {R"({"hull_overrides": {"A::0": {"original": "x", "original": 1, "new_value": 2}}})", "A::0 1 2;"},
+        {R"({"hull_overrides": {"A::0": {"original": 1, "new_value": 2, "new_value": "x"}}})",
+         "Override \"A::0\": \"new_value\" is not a whole number.;"},
+        {R"({"hull_overrides": {"A::0": {"original": 1, "new_value": 2, "new_value": null}}})", "A::0 1 -99;"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(hulls(parse_ok(c.doc)), c.hulls) << c.doc;
+
+    // The same for the component map and its records.
+    const ParsedSettings comps = parse_ok(R"({"comp_overrides": {"C::1::0": {"x_orig": 1, "y_orig": 1,
+        "x_new": 0.5, "y_new": 0.5}}, "comp_overrides": {"C::2::0": {"x_orig": 1, "y_orig": 1, "x_new": 0.5,
+        "y_new": 0.5, "x_orig": 2, "x_new": null, "y_new": 0.25}}})");
+    ASSERT_EQ(comps.comp_overrides.records.size(), 1u);
+    const auto& rec = std::get<CompOverride>(comps.comp_overrides.records.at("C::2::0"));
+    EXPECT_EQ(rec.x_orig, 2.0);
+    EXPECT_EQ(rec.y_orig, 1.0);
+    EXPECT_FALSE(rec.x_new);
+    EXPECT_EQ(rec.y_new, 0.25);
+    EXPECT_EQ(parse_ok(R"({"comp_overrides": {}, "comp_overrides": []})").comp_overrides.error,
+              "\"comp_overrides\" is not an object.");
+}
+
 // Only the six settings: the override maps are skipped, whatever they hold,
 // but the text must still be a JSON object.
 TEST(SettingsDocument, SettingsOnlyReadsTheSixSettingsAndSkipsTheOverrides)
