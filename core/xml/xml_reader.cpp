@@ -3,6 +3,7 @@
 #include "core/xml/xml_tree.h"
 
 #include "core/large_pages.h"
+#include "core/xml/entity_nesting.h"
 
 #include <expat.h>
 
@@ -20,6 +21,17 @@ namespace {
 // Separates namespace URI and local name in the names expat reports. No XML
 // name or namespace name can contain it.
 constexpr char NS_SEP = '\x01';
+
+// Why the builder stopped the parser.
+constexpr const char* TOO_LARGE = "document too large";
+constexpr const char* NESTED_TOO_DEEP = "entity references nested deeper than 64 levels";
+constexpr const char* TOO_MANY_DECLARATIONS = "more than 10,000 attribute declarations";
+static_assert(EntityNesting::MAX_DEPTH == 64);
+
+// Attribute declarations a document may make: the XML library checks each
+// one against all earlier ones of its element, so that their number counts
+// twice over.
+constexpr int MAX_ATTRIBUTE_DECLARATIONS = 10'000;
 
 } // namespace
 
@@ -46,7 +58,7 @@ public:
         if (stopped_) return;
         end_text();
         XmlDocument& d = *doc_;
-        if (d.count_ == UINT32_MAX) return stop();
+        if (d.count_ == UINT32_MAX) return stop(TOO_LARGE);
         const std::uint32_t ordinal = d.count_++;
         XmlDocument::Node& n = d.nodes_.push();
         const std::uint32_t name = intern(raw_name);
@@ -57,11 +69,16 @@ public:
         }
         n.text = 0;
         n.tail = 0;
-        if (*atts) {
+        // Only the attributes that the file writes: those that its document
+        // type declaration adds as defaults (listed after them) stay out, as
+        // the declaration itself does, so a copy holds the attributes of its
+        // source and no more.
+        const XML_Char** const end = atts + XML_GetSpecifiedAttributeCount(parser_);
+        if (atts != end) {
             n.head |= XmlDocument::HAS_ATTRS;
             d.attr_starts_.push_back({ordinal, static_cast<std::uint32_t>(d.attrs_.size())});
         }
-        for (const XML_Char** a = atts; *a; a += 2) {
+        for (const XML_Char** a = atts; a != end; a += 2) {
             XmlDocument::Attr& attr = d.attrs_.push();
             attr.name = intern(a[0]);
             attr.value = 0;
@@ -112,6 +129,19 @@ public:
         len_ += len;
     }
 
+    // A general entity of the document type declaration (external ones have
+    // no text).
+    void entity(const XML_Char* name, bool parameter, const XML_Char* text, int len)
+    {
+        if (stopped_ || parameter || !text) return;
+        if (!nesting_.declare(name, std::string_view(text, static_cast<std::size_t>(len)))) stop(NESTED_TOO_DEEP);
+    }
+
+    void attribute_declared()
+    {
+        if (!stopped_ && ++attribute_declarations_ > MAX_ATTRIBUTE_DECLARATIONS) stop(TOO_MANY_DECLARATIONS);
+    }
+
     std::shared_ptr<const XmlDocument> finish()
     {
         // End tags come after the ends of the subtrees within: the outer
@@ -123,7 +153,8 @@ public:
     }
 
     bool has_root() const { return doc_->count_ > 0; }
-    bool too_large() const { return stopped_; }
+    // Why the parser was stopped; null when it was not.
+    const char* stop_reason() const { return stop_reason_; }
     // The most elements that were open at once.
     std::size_t deepest() const { return deepest_; }
 
@@ -141,7 +172,7 @@ private:
     bool room_for(std::size_t len)
     {
         if (len + MAX_LENGTH_BYTES <= UINT32_MAX - doc_->chars_.size()) return true;
-        stop();
+        stop(TOO_LARGE);
         return false;
     }
 
@@ -210,9 +241,10 @@ private:
         return it != shared_.end() ? &it->second : &shared_.emplace(std::string(s), 0).first->second;
     }
 
-    void stop()
+    void stop(const char* reason)
     {
         stopped_ = true;
+        stop_reason_ = reason;
         XML_StopParser(parser_, XML_FALSE);
     }
 
@@ -239,7 +271,7 @@ private:
     {
         XmlDocument& d = *doc_;
         // Name numbers stay below what a far name can hold.
-        if (d.names_.size() >= XmlDocument::MAX_NAMES - 1) stop();
+        if (d.names_.size() >= XmlDocument::MAX_NAMES - 1) stop(TOO_LARGE);
         const std::string_view s(*d.name_chars_.emplace_back(std::make_unique<std::string>(raw)));
         const auto sep = s.find(NS_SEP);
         d.names_.push_back(sep == std::string_view::npos ? XmlName{std::string_view(), s}
@@ -268,6 +300,9 @@ private:
     std::size_t off_ = 0;              // where it starts there
     std::size_t len_ = 0;              // its length so far
     bool stopped_ = false;
+    const char* stop_reason_ = nullptr;
+    EntityNesting nesting_;
+    int attribute_declarations_ = 0;
     std::unordered_map<std::string_view, std::uint32_t> name_ids_;
     std::unordered_map<std::string, std::uint32_t, Hash, std::equal_to<>> shared_;
     std::array<std::uint32_t, 128> indentation_{};      // line break and blanks, by length
@@ -292,6 +327,18 @@ void XMLCALL on_text(void* user, const XML_Char* s, int len)
     static_cast<XmlBuilder*>(user)->text(s, len);
 }
 
+void XMLCALL on_entity(void* user, const XML_Char* name, int parameter, const XML_Char* text, int len,
+                       const XML_Char*, const XML_Char*, const XML_Char*, const XML_Char*)
+{
+    static_cast<XmlBuilder*>(user)->entity(name, parameter != 0, text, len);
+}
+
+void XMLCALL on_attribute_declaration(void* user, const XML_Char*, const XML_Char*, const XML_Char*,
+                                      const XML_Char*, int)
+{
+    static_cast<XmlBuilder*>(user)->attribute_declared();
+}
+
 // Refuses every external entity and external DTD subset: nothing is ever loaded.
 int XMLCALL on_external_entity(XML_Parser, const XML_Char*, const XML_Char*, const XML_Char*,
                                const XML_Char*)
@@ -309,6 +356,8 @@ void set_handlers(XML_Parser parser)
     XML_SetCharacterDataHandler(parser, on_text);
     XML_SetParamEntityParsing(parser, XML_PARAM_ENTITY_PARSING_NEVER);
     XML_SetExternalEntityRefHandler(parser, on_external_entity);
+    XML_SetEntityDeclHandler(parser, on_entity);
+    XML_SetAttlistDeclHandler(parser, on_attribute_declaration);
 }
 
 // The encoding is forced to UTF-8, so the document's own declaration is ignored.
@@ -324,10 +373,11 @@ XML_Parser create_parser()
 std::shared_ptr<const XmlDocument> result(XML_Parser parser, XmlBuilder& builder, bool ok, std::string* error)
 {
     if (ok && !builder.has_root()) ok = false;
-    if (!ok && error && builder.too_large()) {
-        *error = "document too large";
+    const char* reason = builder.stop_reason();
+    if (!ok && error && reason == TOO_LARGE) {
+        *error = reason;
     } else if (!ok && error) {
-        *error = std::string(XML_ErrorString(XML_GetErrorCode(parser))) + " at line " +
+        *error = std::string(reason ? reason : XML_ErrorString(XML_GetErrorCode(parser))) + " at line " +
                  std::to_string(XML_GetCurrentLineNumber(parser)) + ", column " +
                  std::to_string(XML_GetCurrentColumnNumber(parser) + 1);
     }
