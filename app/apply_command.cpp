@@ -6,6 +6,7 @@
 #include "core/batch_apply.h"
 #include "core/entries.h"
 #include "core/platform.h"
+#include "core/versions.h"
 
 #include <QCommandLineOption>
 #include <QCommandLineParser>
@@ -204,7 +205,7 @@ int run_apply_command(int argc, char** argv)
         return 0;
     }
     if (parser.isSet(version)) {
-        print(stdout, QStringLiteral("tolvex-mod-tool %1").arg(QCoreApplication::applicationVersion()));
+        write_text(stdout, version_text(TOLVEX_VERSION));
         return 0;
     }
     if (!parser.positionalArguments().isEmpty())

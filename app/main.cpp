@@ -1,13 +1,21 @@
 // The program's entry: "apply" runs the command line's apply without a
-// window; anything else opens the main window, run until it is closed.
+// window, "--version" prints the versions of the program and of its
+// libraries; anything else opens the main window, run until it is closed.
 
 #include "app/apply_command.h"
+#include "core/platform.h"
+#include "core/versions.h"
 #include "ui/main_window.h"
 #include "ui/theme.h"
 
 #include <QApplication>
 
 #include <csignal>
+#include <cstring>
+
+#ifndef TOLVEX_VERSION
+#define TOLVEX_VERSION "0"
+#endif
 
 int main(int argc, char** argv)
 {
@@ -19,6 +27,11 @@ int main(int argc, char** argv)
 #endif
     if (tolvex::is_apply_command(argc, argv))
         return tolvex::run_apply_command(argc, argv);
+    // Before any window: it needs no display.
+    if (argc == 2 && (std::strcmp(argv[1], "--version") == 0 || std::strcmp(argv[1], "-v") == 0)) {
+        tolvex::write_text(stdout, tolvex::version_text(TOLVEX_VERSION));
+        return 0;
+    }
 
     QApplication app(argc, argv);
     // Names the per-user settings folder ("~/.config/tolvex-mod-tool"),
