@@ -30,7 +30,8 @@ struct AnalysisResult {
     std::size_t hull_file_count = 0;
     std::size_t comp_file_count = 0;
     // "{file name}: {reason}" for every file that gave no entries because it
-    // could not be read or is not well-formed, in reading order.
+    // could not be read or is not well-formed, or whose bytes had to be
+    // replaced to be read, in reading order.
     std::vector<std::string> problems;
 };
 

@@ -7,6 +7,7 @@
 #include "core/comment_names.h"
 #include "core/large_pages.h"
 #include "core/platform.h"
+#include "core/xml/encoding.h"
 #include "core/xml/utf8.h"
 
 #include <QString>
@@ -19,27 +20,70 @@ namespace tolvex {
 
 namespace {
 
-// Sets `problem`, when given, to why a text gave no document (`error`: the
-// parser's message), or clears it.
-void tell_problem(const std::shared_ptr<const XmlDocument>& doc, const std::string& error, std::string* problem)
-{
-    if (problem)
-        *problem = doc ? std::string() : "XML error: " + (error.empty() ? "no root element" : error);
-}
-
-// A file's text as the readers see it: valid UTF-8 (see utf8_text), and its
-// parsed document, or nullptr when it is not well-formed.
+// A file's text as the readers see it: in UTF-8, valid (see utf8_text), or
+// in the other encoding it was read in; and its parsed document, or nullptr
+// when it is not well-formed.
 struct ParsedText {
     std::string_view text;
+    TextEncoding encoding = TextEncoding::Utf8;
     std::shared_ptr<const XmlDocument> doc;
 };
 
-ParsedText parse_bytes(std::string_view bytes, std::string& storage, std::string* problem)
+// The text in UTF-8; kept in `storage` when it had to be converted.
+std::string_view utf8_of(const ParsedText& parsed, std::string& storage)
+{
+    if (parsed.encoding == TextEncoding::Utf8)
+        return parsed.text;
+    storage = to_utf8(parsed.text, parsed.encoding);
+    return storage;
+}
+
+// A text read into a parser's own buffer, where it starts.
+struct InBuffer {
+    XmlBufferParser& parser;
+    char* data;
+};
+
+// Parses a file's bytes: where they are in a parser's buffer (`in_buffer`)
+// they are parsed there, unless they are UTF-8 that is not valid as read,
+// which is parsed from its decoded form, kept in `decoded`. Text in another
+// encoding is decoded by the parser. `problem`, when given, is set to why
+// the text gave no document, or to the bytes that were replaced to read it,
+// and is cleared otherwise.
+ParsedText parse_text(std::string_view bytes, const InBuffer* in_buffer, std::string& decoded, std::string* problem)
 {
     std::string error;
-    ParsedText out{utf8_text(bytes, storage), nullptr};
-    out.doc = parse_xml(out.text, problem ? &error : nullptr);
-    tell_problem(out.doc, error, problem);
+    std::string* const error_out = problem ? &error : nullptr;
+    const DetectedEncoding detected = detect_encoding(bytes);
+    ParsedText out{bytes, detected.encoding, nullptr};
+    bool replaced = false;
+    if (detected.encoding != TextEncoding::Utf8) {
+        out.doc = in_buffer ? in_buffer->parser.parse(bytes.size(), error_out, detected.encoding)
+                            : parse_xml(bytes, error_out, detected.encoding);
+    } else {
+        out.text = utf8_text(bytes, decoded);
+        replaced = out.text.data() == decoded.data();
+        if (in_buffer && !replaced) {
+            // Valid as read; without a byte-order mark it starts the buffer.
+            if (out.text.data() != in_buffer->data)
+                std::memmove(in_buffer->data, out.text.data(), out.text.size());
+            out.text = std::string_view(in_buffer->data, out.text.size());
+            out.doc = in_buffer->parser.parse(out.text.size(), error_out);
+        } else {
+            out.doc = parse_xml(out.text, error_out);
+        }
+    }
+    if (!problem)
+        return out;
+    if (!out.doc) {
+        *problem = "XML error: " + (error.empty() ? "no root element" : error);
+    } else if (replaced) {
+        *problem = "bytes that are not UTF-8 were replaced by U+FFFD";
+        if (!detected.unknown_name.empty())
+            *problem += " (the encoding its declaration names, \"" + detected.unknown_name + "\", is not read)";
+    } else {
+        problem->clear();
+    }
     return out;
 }
 
@@ -247,6 +291,7 @@ ComponentList comp_entries(const std::string& filepath, const ParsedText& parsed
     const SharedText filename = base_name(filepath);
     // Built on first need, with one pass over the text for all ids.
     std::optional<CommentNameIndex> comment_names;
+    std::string converted;
     out.reserve(candidates.size());
     use_large_pages_if_large(out);
 
@@ -275,7 +320,7 @@ ComponentList comp_entries(const std::string& filepath, const ParsedText& parsed
         std::string name = txte(candidate.first_child("Name"));
         if (name.empty()) {
             if (!comment_names)
-                comment_names.emplace(parsed.text);
+                comment_names.emplace(utf8_of(parsed, converted));
             name = comment_names->lookup(id);
         }
         if (name.empty())
@@ -318,19 +363,8 @@ ParsedText parse_file_text(const std::string& filepath, XmlBufferParser& parser,
         return {};
     source = std::move(read->source);
 
-    ParsedText out{utf8_text(std::string_view(data, read->size), decoded), nullptr};
-    std::string error;
-    if (in_parser && decoded.empty()) {
-        // Valid as read; without a byte-order mark it starts the buffer.
-        if (out.text.data() != data)
-            std::memmove(data, out.text.data(), out.text.size());
-        out.text = std::string_view(data, out.text.size());
-        out.doc = parser.parse(out.text.size(), problem ? &error : nullptr);
-    } else {
-        out.doc = parse_xml(out.text, problem ? &error : nullptr);
-    }
-    tell_problem(out.doc, error, problem);
-    return out;
+    const InBuffer in_buffer{parser, data};
+    return parse_text(std::string_view(data, read->size), in_parser ? &in_buffer : nullptr, decoded, problem);
 }
 
 // A reader over a file, its entries told which file they came from.
@@ -354,14 +388,14 @@ List parse_file(const std::string& filepath, std::string* problem, XmlBufferPars
 HullList parse_shiphull_bytes(const std::string& filepath, std::string_view bytes, std::string* problem)
 {
     std::string storage;
-    return hull_entries(filepath, parse_bytes(bytes, storage, problem));
+    return hull_entries(filepath, parse_text(bytes, nullptr, storage, problem));
 }
 
 ComponentList parse_componentdef_bytes(const std::string& filepath, std::string_view bytes,
                                        std::string* problem)
 {
     std::string storage;
-    return comp_entries(filepath, parse_bytes(bytes, storage, problem));
+    return comp_entries(filepath, parse_text(bytes, nullptr, storage, problem));
 }
 
 HullList parse_shiphull_file(const std::string& filepath, std::string* problem, XmlBufferParser* parser)

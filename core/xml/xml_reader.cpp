@@ -1,8 +1,10 @@
-// Builds an XmlDocument from UTF-8 text with expat.
+// Builds an XmlDocument with expat from text in UTF-8 or in one of the other
+// encodings a data file may be read in (core/xml/encoding.h).
 
 #include "core/xml/xml_tree.h"
 
 #include "core/large_pages.h"
+#include "core/xml/encoding.h"
 #include "core/xml/entity_nesting.h"
 
 #include <expat.h>
@@ -339,6 +341,20 @@ void XMLCALL on_attribute_declaration(void* user, const XML_Char*, const XML_Cha
     static_cast<XmlBuilder*>(user)->attribute_declared();
 }
 
+// windows-1252, which expat does not know itself: one code point per byte.
+// Any other name expat does not know is refused (the text is then not read).
+int XMLCALL on_unknown_encoding(void*, const XML_Char* name, XML_Encoding* info)
+{
+    if (std::strcmp(name, encoding_name(TextEncoding::Windows1252)) != 0)
+        return XML_STATUS_ERROR;
+    for (int byte = 0; byte < 256; ++byte)
+        info->map[byte] = single_byte_code_point(TextEncoding::Windows1252, static_cast<unsigned char>(byte));
+    info->data = nullptr;
+    info->convert = nullptr;
+    info->release = nullptr;
+    return XML_STATUS_OK;
+}
+
 // Refuses every external entity and external DTD subset: nothing is ever loaded.
 int XMLCALL on_external_entity(XML_Parser, const XML_Char*, const XML_Char*, const XML_Char*,
                                const XML_Char*)
@@ -358,12 +374,13 @@ void set_handlers(XML_Parser parser)
     XML_SetExternalEntityRefHandler(parser, on_external_entity);
     XML_SetEntityDeclHandler(parser, on_entity);
     XML_SetAttlistDeclHandler(parser, on_attribute_declaration);
+    XML_SetUnknownEncodingHandler(parser, on_unknown_encoding, nullptr);
 }
 
-// The encoding is forced to UTF-8, so the document's own declaration is ignored.
-XML_Parser create_parser()
+// The encoding is the one given, whatever the document's own declaration says.
+XML_Parser create_parser(TextEncoding encoding = TextEncoding::Utf8)
 {
-    XML_Parser parser = XML_ParserCreateNS("UTF-8", NS_SEP);
+    XML_Parser parser = XML_ParserCreateNS(encoding_name(encoding), NS_SEP);
     if (parser) set_handlers(parser);
     return parser;
 }
@@ -391,19 +408,19 @@ void set_out_of_memory(std::string* error)
 
 } // namespace
 
-std::shared_ptr<const XmlDocument> parse_xml(std::string_view utf8, std::string* error)
+std::shared_ptr<const XmlDocument> parse_xml(std::string_view text, std::string* error, TextEncoding encoding)
 {
-    XML_Parser parser = create_parser();
+    XML_Parser parser = create_parser(encoding);
     if (!parser) {
         set_out_of_memory(error);
         return nullptr;
     }
-    XmlBuilder builder(parser, utf8.size());
+    XmlBuilder builder(parser, text.size());
     XML_SetUserData(parser, &builder);
 
     bool ok = true;
-    const char* data = utf8.data();
-    std::size_t left = utf8.size();
+    const char* data = text.data();
+    std::size_t left = text.size();
     // Expat takes int lengths, and keeps what it has not parsed of one piece
     // in front of the next in its own buffer: pieces far below 1 GiB keep
     // that buffer below the int bound, whatever the size of the text.
@@ -471,7 +488,8 @@ char* XmlBufferParser::buffer(std::size_t size)
     return room;
 }
 
-std::shared_ptr<const XmlDocument> XmlBufferParser::parse(std::size_t size, std::string* error)
+std::shared_ptr<const XmlDocument> XmlBufferParser::parse(std::size_t size, std::string* error,
+                                                          TextEncoding encoding)
 {
     const auto parser = static_cast<XML_Parser>(parser_);
     if (!parser) {
@@ -479,6 +497,12 @@ std::shared_ptr<const XmlDocument> XmlBufferParser::parse(std::size_t size, std:
         return nullptr;
     }
     used_ = true;
+    // Set anew for each text: a reset parser reads UTF-8.
+    if (encoding != TextEncoding::Utf8 && XML_SetEncoding(parser, encoding_name(encoding)) != XML_STATUS_OK) {
+        set_out_of_memory(error);
+        reusable_ = false;
+        return nullptr;
+    }
     XmlBuilder builder(parser, size);
     XML_SetUserData(parser, &builder);
     const bool ok = XML_ParseBuffer(parser, static_cast<int>(size), XML_TRUE) != XML_STATUS_ERROR;

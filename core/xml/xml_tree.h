@@ -18,6 +18,7 @@
 // cheap to copy and stays valid as long as the document lives.
 
 #include "core/large_pages.h"
+#include "core/xml/encoding.h"
 
 #include <algorithm>
 #include <bit>
@@ -308,11 +309,13 @@ inline bool XmlElement::is(std::string_view plain_name) const
     return n.ns.empty() && n.local == plain_name;
 }
 
-// Parses UTF-8 text (already decoded) into a document. The encoding named in
-// the text's declaration is never consulted; no external entity or DTD is
-// loaded. Returns nullptr when the text is not well-formed or too large for
-// the document's 32-bit positions; `error` then holds the parser's message.
-std::shared_ptr<const XmlDocument> parse_xml(std::string_view utf8, std::string* error = nullptr);
+// Parses text in the encoding given (UTF-8 unless told otherwise; see
+// detect_encoding) into a document. The encoding named in the text's
+// declaration is never consulted; no external entity or DTD is loaded.
+// Returns nullptr when the text is not well-formed or too large for the
+// document's 32-bit positions; `error` then holds the parser's message.
+std::shared_ptr<const XmlDocument> parse_xml(std::string_view text, std::string* error = nullptr,
+                                             TextEncoding encoding = TextEncoding::Utf8);
 
 // The same for text that is read straight into the parser's own buffer, so
 // that it is never copied. The text stays readable in the buffer until the
@@ -328,11 +331,13 @@ public:
     XmlBufferParser(const XmlBufferParser&) = delete;
     XmlBufferParser& operator=(const XmlBufferParser&) = delete;
 
-    // Room for `size` bytes of UTF-8 text, asked for once per text; nullptr
-    // when the parser cannot take that many at once (then parse_xml can).
+    // Room for `size` bytes of text, asked for once per text; nullptr when
+    // the parser cannot take that many at once (then parse_xml can).
     char* buffer(std::size_t size);
-    // Parses the first `size` bytes of the buffer as the whole text.
-    std::shared_ptr<const XmlDocument> parse(std::size_t size, std::string* error = nullptr);
+    // Parses the first `size` bytes of the buffer as the whole text, in the
+    // encoding given.
+    std::shared_ptr<const XmlDocument> parse(std::size_t size, std::string* error = nullptr,
+                                             TextEncoding encoding = TextEncoding::Utf8);
 
 private:
     void* parser_;

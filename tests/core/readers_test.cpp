@@ -164,6 +164,11 @@ TEST(ReaderFiles, FilesReadLikeTheirBytes)
         bom + "<ComponentList>\n  <a></b>",
         "<ComponentList>\n\xFF<a></b>",
         std::string(300, ' ') + unnamed,
+        // Another encoding than UTF-8, read in the parser's buffer or not.
+        "<?xml version='1.0' encoding='ISO-8859-1'?><ComponentList><ComponentDefinition><ComponentId>7"
+        "</ComponentId><!-- Gun \xE9 --><BodyScaling><X>1.5</X></BodyScaling></ComponentDefinition></ComponentList>",
+        "<?xml version='1.0' encoding='ISO-8859-1'?><ComponentList><x>\xE9<y></x>",
+        unnamed + "<!-- \xE9 -->",
     };
     QTemporaryDir tmp;
     ASSERT_TRUE(tmp.isValid());
