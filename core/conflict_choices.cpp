@@ -44,6 +44,7 @@ void apply_conflict_choices(HullList& hulls, ComponentList& comps, const std::ve
             HullEntry& e = hulls[r.idx];
             e.new_value = keep ? r.new_saved : std::nullopt;
             e.status = status;
+            e.conflict_record.reset();  // decided: a save no longer writes the saved record
         } else {
             if (r.idx >= comps.size())
                 continue;
@@ -51,6 +52,7 @@ void apply_conflict_choices(HullList& hulls, ComponentList& comps, const std::ve
             e.x_new = keep ? r.x_new_saved : std::nullopt;
             e.y_new = keep ? r.y_new_saved : std::nullopt;
             e.status = status;
+            e.conflict_record.reset();
         }
     }
 }

@@ -23,8 +23,10 @@ std::string conflict_info_line(const ConflictRecord& record);
 
 // Applies each record's choice to the entry its index names: Keep restores
 // the saved new values and sets "normal"; Recalculate drops the new values
-// and leaves "conflict". `manual` is not changed. Records whose index names
-// no entry are skipped. `choices` holds one choice per record.
+// and leaves "conflict". Either way the conflict is decided: the entry lets
+// go of the settings file's record, so that the next save no longer writes
+// it. `manual` is not changed. Records whose index names no entry are
+// skipped. `choices` holds one choice per record.
 void apply_conflict_choices(HullList& hulls, ComponentList& comps, const std::vector<ConflictRecord>& records,
                             const std::vector<ConflictChoice>& choices);
 

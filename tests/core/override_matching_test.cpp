@@ -319,8 +319,9 @@ TEST(OverrideMatching, AnUndecidedConflictKeepsItsSavedRecordInEverySaveUntilDec
     };
     const Case cases[] = {
         {"the dialog closed without a choice", [](UndecidedConflicts&) {}, hull_as_read, comp_as_read},
+        // Recalculate in the dialog decides: the saved values are dropped.
         {"saved, matched again, Recalculate chosen", [](UndecidedConflicts& u) { u.choose(ConflictChoice::Recalculate); },
-         hull_as_read, comp_as_read},
+         std::nullopt, std::nullopt},
         {"Reset values", [](UndecidedConflicts& u) { reset_entries(u.hulls, u.comps); }, hull_as_read, comp_as_read},
         {"Keep", [](UndecidedConflicts& u) { u.choose(ConflictChoice::Keep); },
          HullOverride{100, 20}, CompOverride{0.75, 1.0, 0.1, std::nullopt}},

@@ -248,6 +248,77 @@ TEST_F(ConflictDialogTest, KeepShowsTheRestoredValueInTheDetailPanel)
     EXPECT_EQ(window->hull_edit_entry->text(), QStringLiteral("20"));
 }
 
+// The whole round of a changed original in the examples: saved at 36, the
+// file says 40 at the next analysis, "Recalculate" is chosen and Ctrl+S
+// pressed. The saved record is gone, so the analysis after that neither asks
+// again nor brings the old value back.
+TEST(ConflictRoundTrip, RecalculateDropsTheSavedRecordForGood)
+{
+    theme_once();
+    QTemporaryDir src;
+    QTemporaryDir cfg_dir;
+    ASSERT_TRUE(src.isValid() && cfg_dir.isValid());
+    const QDir examples(QStringLiteral(TOLVEX_EXAMPLES));
+    for (const QString& name : examples.entryList(QDir::Files))
+        ASSERT_TRUE(QFile::copy(examples.filePath(name), src.filePath(name))) << name.toStdString();
+    const QString hulls_file = src.filePath(QStringLiteral("ShipHulls_Example.xml"));
+    const QString cfg = cfg_dir.filePath(QStringLiteral("settings.json"));
+    const auto saved_corvette = [&cfg]() -> std::optional<HullOverride> {
+        const ParseResult read = read_settings_file(cfg.toStdString());
+        EXPECT_TRUE(read.doc);
+        if (!read.doc)
+            return std::nullopt;
+        const auto& records = read.doc->hull_overrides.records;
+        const auto found = records.find("ShipHulls_Example.xml::0");
+        if (found == records.end())
+            return std::nullopt;
+        return std::get<HullOverride>(found->second);
+    };
+
+    auto fake = std::make_unique<FakeDialogs>();
+    FakeDialogs* dialogs = fake.get();
+    TolvexModTool window(std::move(fake), cfg);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    window.set_src_path(src.path());
+    window._analyse();
+    window._preview();
+    QTest::keyClick(&window, Qt::Key_S, Qt::ControlModifier);
+    ASSERT_EQ(window.hull_data.at(0).label(), "ShipHulls_Example.xml / Escort · Corvette");
+    const std::optional<HullOverride> before = saved_corvette();
+    ASSERT_TRUE(before);
+    EXPECT_EQ(before->original, 36);
+    EXPECT_EQ(before->new_value, 6);
+
+    QByteArray text = read_file(hulls_file);
+    ASSERT_EQ(text.count("<DisplaySize>36</DisplaySize>"), 1);
+    write_file(hulls_file, text.replace("<DisplaySize>36</DisplaySize>", "<DisplaySize>40</DisplaySize>"));
+    window._analyse();
+    ASSERT_TRUE(window._conflict_dialog);
+    ConflictDialog& d = *window._conflict_dialog;
+    ASSERT_EQ(d.records().size(), 1u);
+    d.choice_buttons.at(0).second->click();
+    d.apply_button->click();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_FALSE(window._conflict_dialog);
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    QTest::keyClick(&window, Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(window.status_text(), QStringLiteral("Config saved: ") + QDir::toNativeSeparators(cfg));
+    EXPECT_FALSE(saved_corvette());
+
+    window._analyse();
+    EXPECT_FALSE(window._conflict_dialog);
+    EXPECT_EQ(window.hull_data.at(0).status, EntryStatus::New);
+    EXPECT_FALSE(window.hull_data.at(0).new_value);
+    window._preview();
+    EXPECT_EQ(window.hull_data.at(0).new_value, 7);  // 40 at 1/6, not the 6 saved for 36
+    EXPECT_EQ(cell(window.hull_model, 0, "neu"), QStringLiteral("7"));
+    EXPECT_TRUE(dialogs->calls.isEmpty());
+    window.close();
+}
+
 TEST(ConflictDialogLayout, CardsShareTheWidestWidthAndLongLabelsWrapAt600Pixels)
 {
     theme_once();
