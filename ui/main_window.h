@@ -253,10 +253,11 @@ public:
 
 private:
     void _build_menu();
-    // Ctrl+S, Ctrl+F and F3 in `window`, in the given context. The window's
-    // own are application-wide; a modal window, which blocks them, binds its
-    // own as well.
-    void _bind_program_keys(QWidget* window, Qt::ShortcutContext context);
+    // Ctrl+S in `window`, in the given context, and with `search_keys` Ctrl+F
+    // and F3 as well. The window's own are application-wide. A modal window
+    // blocks them and binds Ctrl+S of its own, but not the search keys: the
+    // search bar would open behind it, out of reach.
+    void _bind_program_keys(QWidget* window, Qt::ShortcutContext context, bool search_keys);
     // After a command changed entry values: the panels show their entries
     // anew (label, originals, fields, size preview); the focus stays.
     void _reload_detail_panels();

@@ -25,6 +25,8 @@
 #include <QShortcut>
 #include <QTabWidget>
 
+#include <span>
+
 namespace tolvex {
 
 using namespace theme;
@@ -106,14 +108,14 @@ QPushButton* make_unread_line(QWidget* parent)
 
 } // namespace
 
-void TolvexModTool::_bind_program_keys(QWidget* window, Qt::ShortcutContext context)
+void TolvexModTool::_bind_program_keys(QWidget* window, Qt::ShortcutContext context, bool search_keys)
 {
     const std::pair<const char*, void (TolvexModTool::*)()> keys[] = {
         {"Ctrl+S", &TolvexModTool::_save_config},
         {"Ctrl+F", &TolvexModTool::_open_search},
         {"F3", &TolvexModTool::_search_next},
     };
-    for (const auto& [key, op] : keys) {
+    for (const auto& [key, op] : std::span(keys).first(search_keys ? 3 : 1)) {
         auto* shortcut = new QShortcut(QKeySequence(QString::fromLatin1(key)), window);
         shortcut->setContext(context);
         connect(shortcut, &QShortcut::activated, this, [this, op = op] { (this->*op)(); });
@@ -139,7 +141,7 @@ void TolvexModTool::_build_menu()
     help->addAction(QStringLiteral("About Tolvex Mod Tool"), this, [this] { _show_about(); });
 
     // Keys that work in every window of the program, whatever has the focus.
-    _bind_program_keys(this, Qt::ApplicationShortcut);
+    _bind_program_keys(this, Qt::ApplicationShortcut, true);
 }
 
 void TolvexModTool::_build_ui()

@@ -179,9 +179,10 @@ void TolvexModTool::_show_conflict_dialog(std::vector<ConflictRecord> conflicts)
             _status(u8(conflicts_resolved_status(records.size())), GOLD);
         },
         this);
-    // The dialog is modal: the program's keys are bound in it as well, so
-    // that Ctrl+S saves (undecided conflicts keep their saved records).
-    _bind_program_keys(dialog, Qt::WindowShortcut);
+    // The dialog is modal and blocks the program's keys: Ctrl+S is bound in
+    // it as well (undecided conflicts keep their saved records), Ctrl+F and
+    // F3 do nothing while it is open.
+    _bind_program_keys(dialog, Qt::WindowShortcut, false);
     _conflict_dialog = dialog;
     dialog->show();
 }

@@ -192,7 +192,7 @@ TEST_F(ConflictDialogTest, ClosingThroughTheTitleBarAppliesNothing)
     EXPECT_EQ(window->status_text(), QString::fromUtf8(ANALYSIS_STATUS));
 }
 
-TEST_F(ConflictDialogTest, ProgramKeysWorkInTheDialogAndUndecidedConflictsKeepTheirSavedRecords)
+TEST_F(ConflictDialogTest, OnlyCtrlSWorksInTheDialogAndUndecidedConflictsKeepTheirSavedRecords)
 {
     window->nb->setCurrentIndex(1);
     window->_hull_load_entry(1);  // Carrier, in conflict
@@ -217,16 +217,22 @@ TEST_F(ConflictDialogTest, ProgramKeysWorkInTheDialogAndUndecidedConflictsKeepTh
         EXPECT_EQ(rack.y_new, std::nullopt) << when;
     };
 
-    // Ctrl+S in the dialog saves; Ctrl+F and F3 act on the tab in front.
+    // Ctrl+S in the dialog saves. Ctrl+F and F3 do nothing: the search bar
+    // would open behind the dialog, out of reach.
     QFile::remove(cfg);
     QTest::keyClick(&d, Qt::Key_S, Qt::ControlModifier);
     EXPECT_EQ(window->status_text(), QStringLiteral("Config saved: ") + QDir::toNativeSeparators(cfg));
     expect_saved_as_read("Ctrl+S in the dialog");
     QTest::keyClick(&d, Qt::Key_F, Qt::ControlModifier);
-    EXPECT_TRUE(window->hull_search->isVisible());
-    window->hull_search->entry->setText(QStringLiteral("carrier"));
+    EXPECT_FALSE(window->hull_search->isVisible());
+    QTest::keyClick(d.apply_button, Qt::Key_F, Qt::ControlModifier);
+    EXPECT_FALSE(window->hull_search->isVisible());
+    window->_open_search();
+    window->hull_search->entry->setText(QStringLiteral("corvette"));
+    const QString info = window->hull_search->info_lbl->text();
     QTest::keyClick(&d, Qt::Key_F3);
-    EXPECT_EQ(window->hull_search->info_lbl->text(), QStringLiteral("1 / 1"));
+    EXPECT_EQ(window->hull_search->info_lbl->text(), info);
+    EXPECT_EQ(window->hull_edit_entry->text(), QStringLiteral("100")) << "F3 loaded no hit";
     EXPECT_TRUE(window->_conflict_dialog);
 
     // Closed without a choice: the next saves still hold the saved records.
