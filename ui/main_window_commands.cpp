@@ -188,9 +188,11 @@ void TolvexModTool::_reset_values()
     reset_entries(hull_data, comp_data);
     _refresh_trees();
     _rewrite_overview();
+    // As after an analysis: the panels show their entries anew, and then
+    // both size previews are empty (reloading a panel draws its entry).
+    _reload_detail_panels();
     _hull_draw_empty();
     _comp_draw_empty();
-    _reload_detail_panels();
     _status(u8(RESET_DONE_STATUS), WARN);
 }
 

@@ -399,12 +399,18 @@ TEST_F(DetailPanelTest, CommandsThatChangeTheShownEntriesReloadThePanelsAndLeave
         w().comp_entry_y->setText(QStringLiteral("7.0"));
         w().hull_tree->setFocus(Qt::OtherFocusReason);
     };
-    const auto expect_reloaded = [&](const char* after) {
+    // Reset values, like an analysis, leaves both size previews empty.
+    const auto expect_reloaded = [&](const char* after, bool empty_previews = false) {
         EXPECT_EQ(w().hull_edit_entry->text().toStdString(), hull_field_text(hull)) << after;
         EXPECT_EQ(w().comp_entry_x->text().toStdString(), comp_field_text(comp.x_orig, comp.x_new)) << after;
         EXPECT_EQ(w().comp_entry_y->text().toStdString(), comp_field_text(comp.y_orig, comp.y_new)) << after;
-        EXPECT_EQ(hull_drawing(), preview_hull(hull.original, hull.new_value.value_or(hull.original))) << after;
-        EXPECT_EQ(comp_drawing(), preview_comp(comp.x_orig, comp.y_orig, comp.x_new, comp.y_new)) << after;
+        if (empty_previews) {
+            EXPECT_EQ(hull_drawing(), preview_empty()) << after;
+            EXPECT_EQ(comp_drawing(), preview_empty()) << after;
+        } else {
+            EXPECT_EQ(hull_drawing(), preview_hull(hull.original, hull.new_value.value_or(hull.original))) << after;
+            EXPECT_EQ(comp_drawing(), preview_comp(comp.x_orig, comp.y_orig, comp.x_new, comp.y_new)) << after;
+        }
         EXPECT_EQ(focus(), w().hull_tree) << after;
     };
 
@@ -428,7 +434,7 @@ TEST_F(DetailPanelTest, CommandsThatChangeTheShownEntriesReloadThePanelsAndLeave
     dialogs->yes_no_answers = {true};
     w()._reset_values();
     EXPECT_EQ(w().hull_edit_entry->text(), QStringLiteral("36"));
-    expect_reloaded("Reset values");
+    expect_reloaded("Reset values", true);
 
     stale();
     w()._mass_apply(SearchMode::Hull, {0, 1}, 9, std::nullopt, std::nullopt);
