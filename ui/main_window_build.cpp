@@ -4,6 +4,7 @@
 #include "ui/main_window.h"
 
 #include "ui/buttons.h"
+#include "ui/caret_field.h"
 #include "ui/factor_combo.h"
 #include "ui/report_pane.h"
 #include "ui/entry_tab.h"
@@ -69,7 +70,8 @@ QWidget* with_margins(QWidget* child, const QMargins& margins, QWidget* parent)
 
 QLineEdit* make_text_field(QWidget* parent)
 {
-    auto* field = new QLineEdit(parent);
+    // The text cursor in TEXT_MAIN, not the toolkit's inverted line.
+    auto* field = new CaretField(theme::color(TEXT_MAIN), parent);
     field->setFont(theme::font(FONT_UI));
     // Flat, with a 4-pixel border in the field's own colour.
     field->setStyleSheet(QStringLiteral("QLineEdit { color: %1; background: %2; border: 4px solid %2; "

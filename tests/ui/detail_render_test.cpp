@@ -181,22 +181,31 @@ TEST(DetailRender, TextCursorsTakeTheirFieldsColour)
     // An empty field with the focus shows nothing but its cursor: a line in
     // the field's colour, not the inverted background (#ded9d2).
     const QColor inverted = QColor(0xff - 0x21, 0xff - 0x26, 0xff - 0x2d);
-    const std::pair<QLineEdit*, const char*> fields[] = {
-        {window.hull_edit_entry, theme::ACCENT2},
-        {window.comp_entry_x, theme::ACCENT2},
-        {window.comp_entry_y, theme::GOLD},
-        {window.comp_search->entry, theme::TEXT_MAIN},
+    struct Field {
+        QLineEdit* field;
+        const char* colour;
+        int tab;
     };
-    for (const auto& [field, colour] : fields) {
-        window.nb->setCurrentIndex(field == window.hull_edit_entry ? 1 : 2);
+    const Field fields[] = {
+        {window.hull_edit_entry, theme::ACCENT2, 1},
+        {window.comp_entry_x, theme::ACCENT2, 2},
+        {window.comp_entry_y, theme::GOLD, 2},
+        {window.comp_search->entry, theme::TEXT_MAIN, 2},
+        {window.src_entry, theme::TEXT_MAIN, 0},
+        {window.dst_entry, theme::TEXT_MAIN, 0},
+        {window.hull_custom_entry, theme::TEXT_MAIN, 0},
+        {window.comp_custom_entry, theme::TEXT_MAIN, 0},
+    };
+    for (const auto& [field, colour, tab] : fields) {
+        window.nb->setCurrentIndex(tab);
         field->clear();
         field->setFocus(Qt::OtherFocusReason);
         QApplication::processEvents();
         ASSERT_TRUE(field->hasFocus());
         const QImage drawn = field->grab().toImage();
         const int line = QFontMetrics(field->font()).height();
-        EXPECT_GE(pixels_of(drawn, theme::color(colour)), line - 2) << colour;
-        EXPECT_EQ(pixels_of(drawn, inverted), 0) << colour;
+        EXPECT_GE(pixels_of(drawn, theme::color(colour)), line - 2) << "tab " << tab << ", " << colour;
+        EXPECT_EQ(pixels_of(drawn, inverted), 0) << "tab " << tab << ", " << colour;
     }
     window.comp_entry_y->setFocus(Qt::OtherFocusReason);
     QApplication::processEvents();
