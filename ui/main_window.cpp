@@ -3,10 +3,12 @@
 #include "ui/factor_combo.h"
 #include "ui/report_pane.h"
 #include "ui/entry_table_model.h"
+#include "ui/window_placement.h"
 
 #include <QLabel>
 #include <QLineEdit>
 #include <QPalette>
+#include <QScreen>
 
 namespace tolvex {
 
@@ -39,6 +41,33 @@ TolvexModTool::~TolvexModTool()
     delete centralWidget();
     delete hull_model;
     delete comp_model;
+}
+
+void TolvexModTool::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    if (!_placed) {
+        _placed = true;
+        _fit_to_screen();
+    }
+}
+
+void TolvexModTool::_fit_to_screen()
+{
+    const QScreen* s = screen();
+    if (!s)
+        return;
+    // The frame is known once the window system made the window; where it
+    // adds the frame only later, the content alone is fitted.
+    const QRect outer = frameGeometry();
+    const QRect inner = geometry();
+    const QMargins frame(inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
+                         outer.bottom() - inner.bottom());
+    const WindowPlace place = fit_window(s->availableGeometry(), outer.topLeft(), size(), minimumSize(), frame);
+    if (place.size != size())
+        resize(place.size);
+    if (place.frame_pos != outer.topLeft())
+        move(place.frame_pos);
 }
 
 QString TolvexModTool::src_path() const { return src_entry->text(); }

@@ -251,7 +251,16 @@ public:
     void _mass_apply(SearchMode mode, const std::vector<int>& iids, std::optional<Whole> hull_val,
                      std::optional<double> x_val, std::optional<double> y_val);
 
+protected:
+    // The first showing fits the window into its screen (_fit_to_screen).
+    void showEvent(QShowEvent* event) override;
+
 private:
+    // Opens at 1280 × 860 where that fits the screen's free area; otherwise
+    // shrunk to it (never below 900 × 600) and moved inside it.
+    void _fit_to_screen();
+    bool _placed = false;
+
     void _build_menu();
     // Ctrl+S in `window`, in the given context, and with `search_keys` Ctrl+F
     // and F3 as well. The window's own are application-wide. A modal window

@@ -7,6 +7,7 @@
 #include "ui/report_pane.h"
 #include "ui/theme.h"
 #include "tests/ui/fake_dialogs.h"
+#include "tests/ui/offscreen_screens.h"
 #include "tests/ui/test_app.h"
 #include "tests/test_files.h"
 #include "ui/entry_table_model.h"
@@ -23,6 +24,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QSet>
 #include <QShortcut>
 #include <QSignalSpy>
@@ -148,6 +150,55 @@ protected:
     FakeDialogs* dialogs = nullptr;
     std::unique_ptr<TolvexModTool> window;
 };
+
+// The window opens at 1280 × 860 where that fits; on a smaller screen it
+// is shrunk to the screen's free area, never below 900 × 600, and placed
+// inside that area, so that its lower part and the status line are not off
+// the screen.
+TEST(MainWindowPlacement, OpensWithinTheScreensFreeArea)
+{
+    prepare_test_app();
+    struct Case {
+        const char* screen;
+        bool fits;  // 1280 × 860 and the frame fit on it
+    };
+    for (const Case c : {Case{nullptr, true}, Case{LAPTOP_SCREEN, false}, Case{TINY_SCREEN, false}}) {
+        SCOPED_TRACE(c.screen ? c.screen : "primary");
+        QScreen* screen = QGuiApplication::primaryScreen();
+        for (QScreen* s : QGuiApplication::screens())
+            if (c.screen && s->name() == QLatin1String(c.screen))
+                screen = s;
+        ASSERT_TRUE(!c.screen || screen->name() == QLatin1String(c.screen)) << "see offscreen_screens.h";
+        const QRect area = screen->availableGeometry();
+
+        QTemporaryDir cfg;
+        TolvexModTool window(std::make_unique<FakeDialogs>(), cfg.filePath(QStringLiteral("settings.json")));
+        window.move(area.topLeft() + QPoint(60, 40));
+        window.show();
+        QApplication::processEvents();
+        const QMargins frame(window.geometry().left() - window.frameGeometry().left(),
+                             window.geometry().top() - window.frameGeometry().top(),
+                             window.frameGeometry().right() - window.geometry().right(),
+                             window.frameGeometry().bottom() - window.geometry().bottom());
+        if (c.fits) {
+            EXPECT_EQ(window.size(), QSize(1280, 860));
+            EXPECT_EQ(window.pos(), area.topLeft() + QPoint(60, 40)) << "a window that fits stays where it is";
+            continue;
+        }
+        const QSize room = area.size().shrunkBy(frame);
+        EXPECT_EQ(window.size(), QSize(1280, 860).boundedTo(room).expandedTo(QSize(900, 600)));
+        EXPECT_GE(window.height(), 600);
+        if (window.width() <= room.width() && window.height() <= room.height()) {
+            EXPECT_TRUE(area.contains(window.frameGeometry()))
+                << window.frameGeometry().x() << "," << window.frameGeometry().y();
+            const QRect status(window.status_lbl->mapToGlobal(QPoint()), window.status_lbl->size());
+            EXPECT_TRUE(area.contains(status));
+        } else {
+            EXPECT_EQ(window.frameGeometry().topLeft(), area.topLeft()) << "too large: from the top left corner";
+        }
+        window.close();
+    }
+}
 
 TEST_F(MainWindowTest, WindowFrameMenusAndKeys)
 {

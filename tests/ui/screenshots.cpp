@@ -9,6 +9,7 @@
 #include "ui/main_window.h"
 #include "ui/theme.h"
 #include "tests/ui/fake_dialogs.h"
+#include "tests/ui/offscreen_screens.h"
 
 #include <QApplication>
 #include <QDir>
@@ -36,7 +37,8 @@ bool save(QWidget& window, const QDir& out, const char* name)
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    // A screen larger than the window, which opens at its full size.
+    tolvex::test::use_offscreen_screens();
     QApplication app(argc, argv);
     if (argc != 3) {
         std::fprintf(stderr, "usage: tolvex_screenshots SOURCE_ROOT OUT_DIR\n");
