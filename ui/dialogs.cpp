@@ -1,30 +1,62 @@
 #include "ui/dialogs.h"
 
 #include <QFileDialog>
+#include <QFontMetrics>
 #include <QMessageBox>
 #include <QStringList>
 
 namespace tolvex {
 
+namespace {
+
+// The box's text as rich text: every line of `text` a paragraph of its own
+// whose continuation, where the box wraps it, is indented by four digits'
+// width, so that it does not read like the next line (one file named per
+// line, with a long reason). Blanks stay as typed.
+QString hanging_lines(const QString& text, const QFont& font)
+{
+    const int indent = QFontMetrics(font).horizontalAdvance(QStringLiteral("0000"));
+    const QString paragraph = QStringLiteral("<p style=\"margin: 0px; margin-left: %1px; text-indent: -%1px; "
+                                             "white-space: pre-wrap;\">%2</p>");
+    QString html;
+    for (const QString& line : text.split(QLatin1Char('\n')))
+        html += paragraph.arg(indent).arg(line.isEmpty() ? QStringLiteral("&nbsp;") : line.toHtmlEscaped());
+    return html;
+}
+
+QMessageBox::StandardButton show_box(QWidget* parent, QMessageBox::Icon icon, const QString& title,
+                                     const QString& text, QMessageBox::StandardButtons buttons = QMessageBox::Ok,
+                                     QMessageBox::StandardButton default_button = QMessageBox::NoButton)
+{
+    QMessageBox box(icon, title, QString(), buttons, parent);
+    box.setTextFormat(Qt::RichText);
+    box.setText(hanging_lines(text, box.font()));
+    if (default_button != QMessageBox::NoButton)
+        box.setDefaultButton(default_button);
+    return static_cast<QMessageBox::StandardButton>(box.exec());
+}
+
+} // namespace
+
 void QtDialogs::error(const QString& title, const QString& text)
 {
-    QMessageBox::critical(parent_, title, text);
+    show_box(parent_, QMessageBox::Critical, title, text);
 }
 
 void QtDialogs::warning(const QString& title, const QString& text)
 {
-    QMessageBox::warning(parent_, title, text);
+    show_box(parent_, QMessageBox::Warning, title, text);
 }
 
 void QtDialogs::information(const QString& title, const QString& text)
 {
-    QMessageBox::information(parent_, title, text);
+    show_box(parent_, QMessageBox::Information, title, text);
 }
 
 bool QtDialogs::ask_yes_no(const QString& title, const QString& text)
 {
-    return QMessageBox::question(parent_, title, text, QMessageBox::Yes | QMessageBox::No,
-                                 QMessageBox::Yes)
+    return show_box(parent_, QMessageBox::Question, title, text, QMessageBox::Yes | QMessageBox::No,
+                    QMessageBox::Yes)
         == QMessageBox::Yes;
 }
 

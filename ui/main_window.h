@@ -103,9 +103,9 @@ public:
     FactorCombo* comp_frac_box = nullptr;
     QLineEdit* comp_custom_entry = nullptr;
     QLabel* status_lbl = nullptr;
-    // Under the status line, after an analysis in which data files gave no
-    // entries because they could not be read: "⚠ {n} data files could not be
-    // read – show"; a click lists them. Hidden otherwise.
+    // At the right end of the status line's row, after an analysis in which
+    // data files gave no entries because they could not be read: "⚠ {n} data
+    // files could not be read – show"; a click lists them. Hidden otherwise.
     QPushButton* unread_line = nullptr;
     QTabWidget* nb = nullptr;  // tab 0 overview, 1 ship hulls, 2 components
     std::array<ReportPane*, 2> ov_panels{};  // overview panes: ship hulls, components

@@ -26,6 +26,7 @@
 #include <QShortcut>
 #include <QTabWidget>
 
+#include <algorithm>
 #include <span>
 
 namespace tolvex {
@@ -92,8 +93,8 @@ QFrame* make_box(const QString& name, QWidget* parent)
     return box;
 }
 
-// The note under the status line: a flat button that reads like the status
-// line, in WARN, and opens the list of unread files.
+// The note at the right end of the status line: a flat button that reads
+// like the status line, in WARN, and opens the list of unread files.
 QPushButton* make_unread_line(QWidget* parent)
 {
     auto* line = new QPushButton(parent);
@@ -183,15 +184,23 @@ void TolvexModTool::_build_ui()
     dst_entry = _path_row(path_box, path_grid, QStringLiteral("Target folder:"), 1, &dst_browse);
     column->addWidget(with_margins(path_box, QMargins(18, 6, 18, 6), central));
 
-    // Status line.
-    status_lbl = new QLabel(central);
+    // Status line, with the note about unread files at its right end. The
+    // row is as high as the taller of the two, so that nothing below it
+    // moves when the note comes or goes.
+    auto* status_row = new QWidget(central);
+    auto* status_layout = new QHBoxLayout(status_row);
+    status_layout->setContentsMargins(20, 0, 20, 0);
+    status_layout->setSpacing(12);
+    status_lbl = new QLabel(status_row);
     status_lbl->setFont(theme::font(FONT_SMALL));
     status_lbl->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     _status(QStringLiteral("Enter paths → Analyze"));
-    column->addWidget(with_margins(status_lbl, QMargins(20, 0, 20, 0), central));
-    unread_line = make_unread_line(central);
+    status_layout->addWidget(status_lbl, 1);
+    unread_line = make_unread_line(status_row);
     connect(unread_line, &QPushButton::clicked, this, [this] { _show_unread_files(); });
-    column->addWidget(with_margins(unread_line, QMargins(20, 0, 20, 0), central));
+    status_layout->addWidget(unread_line, 0, Qt::AlignRight | Qt::AlignVCenter);
+    status_row->setFixedHeight(std::max(status_lbl->sizeHint().height(), unread_line->sizeHint().height()));
+    column->addWidget(status_row);
 
     // Notebook with its three tabs.
     nb = new QTabWidget(central);

@@ -7,6 +7,8 @@
 #include "tests/ui/test_app.h"
 #include "tests/ui/window_test_support.h"
 #include "tests/test_files.h"
+#include "core/unread_files.h"
+#include "ui/dialogs.h"
 
 #include <QApplication>
 #include <QDir>
@@ -14,8 +16,14 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTimer>
+#include <QFontMetrics>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <vector>
 
 namespace tolvex::test {
 namespace {
@@ -50,23 +58,31 @@ protected:
     std::unique_ptr<TolvexModTool> window;
 };
 
-TEST_F(UnreadFilesWindowTest, BrokenFilesAreNamedUnderTheStatusLineUntilTheNextAnalysis)
+TEST_F(UnreadFilesWindowTest, BrokenFilesAreNamedBesideTheStatusLineUntilTheNextAnalysis)
 {
     analyse();
     EXPECT_FALSE(line()->isVisible()) << "every file was read";
+    const auto place_of = [this](const QWidget* w) { return QRect(w->mapTo(window.get(), QPoint()), w->size()); };
+    const QRect notebook = place_of(window->nb);
 
     write_file(src.filePath("ShipHulls_B.xml"), "<ShipHullList><ShipHull>");
     ASSERT_TRUE(QDir(src.path()).mkpath("ComponentDefinitions_dir.xml"));
     analyse();
 
-    // The status line counts every file as before; the note comes on its own line.
+    // The status line counts every file as before.
     EXPECT_EQ(window->status_text(),
               QStringLiteral("Analysis: 2 ShipHull files (1 entries)  ·  1 ComponentDef files (0 entries)"));
     EXPECT_EQ(window->status_color(), QLatin1String(theme::ACCENT2));
     ASSERT_TRUE(line()->isVisible());
     EXPECT_EQ(line()->text(), QStringLiteral("⚠ 2 data files could not be read – show"));
     EXPECT_EQ(line()->palette().color(QPalette::ButtonText), theme::color(theme::WARN));
-    EXPECT_GT(line()->mapTo(window.get(), QPoint()).y(), window->status_lbl->mapTo(window.get(), QPoint()).y());
+    // In the status line's row, at its right end: nothing below moves.
+    const QRect note = place_of(line());
+    const QRect status = place_of(window->status_lbl);
+    EXPECT_EQ(note.center().y(), status.center().y());
+    EXPECT_GE(note.left(), status.left() + QFontMetrics(window->status_lbl->font()).horizontalAdvance(window->status_text()));
+    EXPECT_EQ(window->width() - 1 - note.right(), 20);
+    EXPECT_EQ(place_of(window->nb), notebook);
     EXPECT_TRUE(dialogs->calls.isEmpty()) << "the analysis is not interrupted";
     EXPECT_TRUE(window->grab().save(QStringLiteral(TOLVEX_BUILD_DIR "/unread_line.png"), "PNG"));
 
@@ -91,6 +107,7 @@ TEST_F(UnreadFilesWindowTest, BrokenFilesAreNamedUnderTheStatusLineUntilTheNextA
     write_file(src.filePath("ShipHulls_B.xml"), ONE_HULL);
     analyse();
     EXPECT_FALSE(line()->isVisible());
+    EXPECT_EQ(place_of(window->nb), notebook);
     EXPECT_EQ(window->status_text(),
               QStringLiteral("Analysis: 2 ShipHull files (2 entries)  ·  0 ComponentDef files (0 entries)"));
 }
@@ -106,6 +123,57 @@ TEST_F(UnreadFilesWindowTest, AFailedAnalysisKeepsTheNoteOfTheLastOne)
     ASSERT_EQ(dialogs->calls.size(), 1);
     EXPECT_EQ(dialogs->calls[0].title, QStringLiteral("Error"));
     EXPECT_TRUE(line()->isVisible()) << "the entries of the last analysis are still the ones shown";
+}
+
+// The box of the toolkit that names the files: a reason too long for one
+// line goes on indented under its file's name, so that its second line does
+// not read like another file.
+TEST(UnreadFilesBox, AWrappedReasonIsIndentedUnderItsFile)
+{
+    prepare_test_app();
+    QWidget parent;
+    parent.show();
+    QtDialogs dialogs(&parent);
+    const std::string text = unread_files_text({
+        "ShipHulls_ExpansionPackTwoRebalanceWithExtraHulls.xml: XML error: not well-formed (invalid token) at line "
+        "3, column 5, in the middle of the second ship hull's name",
+        "ComponentDefinitions_dir.xml: cannot be read: it is a folder",
+    });
+    QImage drawn;
+    QTimer::singleShot(0, &parent, [&drawn] {
+        QWidget* box = QApplication::activeModalWidget();
+        if (!box)
+            return;
+        if (auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label")))
+            drawn = label->grab().toImage();
+        box->close();
+    });
+    dialogs.warning(QStringLiteral("Unread data files"), QString::fromStdString(text));
+    ASSERT_FALSE(drawn.isNull());
+    drawn.save(QStringLiteral(TOLVEX_BUILD_DIR "/unread_files_box.png"), "PNG");
+
+    // The text lines as drawn, top to bottom: the left end of each one's ink.
+    const QColor background = drawn.pixelColor(0, 0);
+    std::vector<int> starts;
+    bool in_line = false;
+    for (int y = 0; y < drawn.height(); ++y) {
+        int left = -1;
+        for (int x = 0; x < drawn.width() && left < 0; ++x)
+            left = drawn.pixelColor(x, y) != background ? x : -1;
+        if (left < 0) {
+            in_line = false;
+        } else if (!in_line) {
+            starts.push_back(left);
+            in_line = true;
+        } else {
+            starts.back() = std::min(starts.back(), left);
+        }
+    }
+    ASSERT_GE(starts.size(), 3u) << "the first file's line wraps";
+    const int first = starts.front();
+    EXPECT_LE(std::abs(starts.back() - first), 2) << "the second file starts a line of its own";
+    for (std::size_t i = 1; i + 1 < starts.size(); ++i)
+        EXPECT_GE(starts[i], first + 12) << "continuation " << i << " is indented";
 }
 
 } // namespace
