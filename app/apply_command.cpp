@@ -6,6 +6,7 @@
 #include "core/batch_apply.h"
 #include "core/entries.h"
 #include "core/platform.h"
+#include "core/shown_text.h"
 #include "core/versions.h"
 
 #include <QCommandLineOption>
@@ -38,9 +39,27 @@ namespace {
 constexpr const char* COMMAND = "apply";
 constexpr int BAD_USE = 2;
 
+// One line: whatever it holds is shown as text (shown_text), so that a name
+// from a folder or a data file cannot reach the terminal as a control
+// sequence or a line of its own.
 void print(std::FILE* to, std::string_view text)
 {
-    write_text(to, std::string(text) + '\n');
+    write_text(to, shown_text(text) + '\n');
+}
+
+// A text of several lines (a report), the same way line by line.
+void print_lines(std::FILE* to, std::string_view text)
+{
+    std::string out;
+    for (std::size_t start = 0;;) {
+        const std::size_t end = text.find('\n', start);
+        out += shown_text(text.substr(start, end == std::string_view::npos ? end : end - start));
+        out += '\n';
+        if (end == std::string_view::npos)
+            break;
+        start = end + 1;
+    }
+    write_text(to, out);
 }
 
 void print(std::FILE* to, const QString& text) { print(to, text.toStdString()); }
@@ -53,7 +72,7 @@ ReadProgress terminal_progress()
         return {};
     return [](std::size_t number, std::size_t total, const std::string& path) {
         const std::string line = "\rReading " + std::to_string(number) + "/" + std::to_string(total) + " "
-            + base_name(path) + " \u2026\x1b[K";
+            + shown_text(base_name(path)) + " \u2026\x1b[K";
         write_text(stderr, line);
         std::fflush(stderr);
     };
@@ -83,6 +102,8 @@ struct Options {
                                  "Saved values whose original changed: keep them, recalculate them, or stop "
                                  "and write nothing (default: stop).",
                                  "keep|recalculate|stop", "stop"};
+    QCommandLineOption in_place{"in-place", "Allow the target folder to be the source folder: its files are "
+                                            "replaced by the copies, which keep no comments."};
     QCommandLineOption dry_run{"dry-run", "Do everything but write; print the overview reports instead."};
     QCommandLineOption save_settings{"save-settings", "Write the resulting settings file here after the run.",
                                      "FILE"};
@@ -90,7 +111,7 @@ struct Options {
     void add_to(QCommandLineParser& parser) const
     {
         for (const QCommandLineOption* o :
-             {&src, &dst, &settings, &hull_factor, &comp_factor, &conflicts, &dry_run, &save_settings})
+             {&src, &dst, &settings, &hull_factor, &comp_factor, &conflicts, &in_place, &dry_run, &save_settings})
             parser.addOption(*o);
     }
 };
@@ -99,7 +120,7 @@ struct Options {
 // of its own and back), so that a path that is not UTF-8 text keeps its
 // bytes. A text that is shown is read as UTF-8 again.
 std::string bytes_of(const QString& argument) { return argument.toLatin1().toStdString(); }
-QString shown(const QString& argument) { return QString::fromUtf8(argument.toLatin1()); }
+QString shown(const QString& argument) { return QString::fromStdString(shown_text(bytes_of(argument))); }
 
 int bad_use(const QString& message)
 {
@@ -121,6 +142,7 @@ BatchRequest request_of(const QCommandLineParser& parser, const Options& o, QStr
         request.hull_factor = text(o.hull_factor);
     if (parser.isSet(o.comp_factor))
         request.comp_factor = text(o.comp_factor);
+    request.in_place = parser.isSet(o.in_place);
     request.dry_run = parser.isSet(o.dry_run);
     const QString policy = parser.value(o.conflicts);
     if (policy == "keep")
@@ -159,9 +181,9 @@ void print_result(const BatchResult& result, const BatchRequest& request)
     if (!result.settings_failure.empty())
         print(stderr, result.settings_failure);
     if (request.dry_run) {
-        print(stdout, result.hull_report);
+        print_lines(stdout, result.hull_report);
         print(stdout, std::string_view());
-        print(stdout, result.comp_report);
+        print_lines(stdout, result.comp_report);
         print(stdout, std::string_view());
     }
     print(stdout, batch_summary(result, request));

@@ -2,18 +2,17 @@
 #include "core/temp_names.h"
 
 #include <QDir>
-#include <QFile>
-#include <QFileInfo>
+#include <QString>
 
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
-#include <filesystem>
 #include <system_error>
 #include <thread>
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -49,18 +48,6 @@ int write_all(int fd, std::string_view text)
     return 0;
 }
 
-int open_folder(const std::string& folder, int& error)
-{
-    int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-#ifdef O_PATH
-    // A folder that may be written but not listed.
-    if (fd < 0 && errno == EACCES)
-        fd = ::open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
-#endif
-    error = fd < 0 ? errno : 0;
-    return fd;
-}
-
 // Makes the data of `temp` durable; 0 or the error number.
 int sync_file(int dir, const std::string& temp)
 {
@@ -79,12 +66,13 @@ int sync_file(int dir, const std::string& temp)
 
 } // namespace
 
-FolderWriter::FolderWriter(const std::string& folder, bool locked) : folder_(folder), locked_(locked)
+FolderWriter::FolderWriter(const std::string& folder) : folder_(folder)
 {
-    int error = 0;
-    dir_ = open_folder(folder, error);
+    // Open for reading, which its lock needs: a folder that may be written
+    // but not read cannot be locked, so nothing is written into it.
+    dir_ = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dir_ < 0)
-        open_error_ = system_text(error);
+        open_error_ = system_text(errno);
 }
 
 FolderWriter::~FolderWriter()
@@ -94,18 +82,31 @@ FolderWriter::~FolderWriter()
     if (!committed_)
         for (const Staged& s : staged_)
             ::unlinkat(dir_, s.temp.c_str(), 0);
-    ::close(dir_);
+    ::close(dir_);  // releases the lock
 }
 
-std::string FolderWriter::temp_prefix() const
+FolderWriter::LockResult FolderWriter::try_lock()
 {
-    return std::string(locked_ ? SAVE_TEMP_PREFIX : TEMP_PREFIX);
+    if (dir_ < 0) {
+        lock_error_ = open_error_;
+        return LockResult::Failed;
+    }
+    for (;;) {
+        if (::flock(dir_, LOCK_EX | LOCK_NB) == 0)
+            return LockResult::Taken;
+        if (errno == EWOULDBLOCK)
+            return LockResult::Busy;
+        if (errno != EINTR) {
+            lock_error_ = system_text(errno);
+            return LockResult::Failed;
+        }
+    }
 }
 
-std::string FolderWriter::stage(const std::string& name, std::string_view text)
+std::string FolderWriter::stage(const std::string& name, std::string_view text, ReplaceCheck check)
 {
-    if (dir_ < 0)
-        return open_error_;
+    if (!locked_)
+        return lock_error_.empty() ? std::string("The folder is not locked.") : lock_error_;
     // The new file takes the permissions of the file it replaces; a new
     // file gets the usual ones (0666 less the process's mask).
     struct stat old {};
@@ -121,7 +122,7 @@ std::string FolderWriter::stage(const std::string& name, std::string_view text)
     std::string temp;
     int fd = -1;
     for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-        temp = random_temp_name(temp_prefix());
+        temp = random_temp_name();
         fd = ::openat(dir_, temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd < 0 && errno != EEXIST)
             return system_text(errno);
@@ -138,7 +139,7 @@ std::string FolderWriter::stage(const std::string& name, std::string_view text)
         ::unlinkat(dir_, temp.c_str(), 0);
         return system_text(error);
     }
-    staged_.push_back({name, std::move(temp), {}});
+    staged_.push_back({name, std::move(temp), std::move(check), {}});
     return {};
 }
 
@@ -162,14 +163,16 @@ std::vector<std::string> FolderWriter::commit()
         for (std::size_t i; (i = next.fetch_add(1)) < staged_.size();) {
             Staged& s = staged_[i];
             int error = synced ? 0 : sync_file(dir_, s.temp);
-            if (error == 0 && ::renameat(dir_, s.temp.c_str(), dir_, s.name.c_str()) != 0)
+            if (error == 0 && s.check)
+                s.error = s.check(s.temp);
+            if (error == 0 && s.error.empty() && ::renameat(dir_, s.temp.c_str(), dir_, s.name.c_str()) != 0)
                 error = errno;
-            if (error != 0) {
+            if (error != 0)
                 s.error = system_text(error);
+            if (!s.error.empty())
                 ::unlinkat(dir_, s.temp.c_str(), 0);
-            } else {
+            else
                 renamed = true;
-            }
         }
     };
     const std::size_t helpers = std::min<std::size_t>(RENAME_THREADS - 1, staged_.size() / FILES_PER_THREAD);
@@ -199,8 +202,6 @@ std::vector<std::string> FolderWriter::commit()
 
 void FolderWriter::remove_leftovers()
 {
-    if (!locked_ || dir_ < 0)
-        return;
     const int listing_fd = ::openat(dir_, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (listing_fd < 0)
         return;
@@ -209,39 +210,14 @@ void FolderWriter::remove_leftovers()
         ::close(listing_fd);
         return;
     }
-    const std::size_t length = SAVE_TEMP_PREFIX.size() + TEMP_RANDOM + TEMP_SUFFIX.size();
     while (const dirent* entry = ::readdir(listing)) {
-        const std::string_view name(entry->d_name);
-        if (name.size() != length || !name.starts_with(SAVE_TEMP_PREFIX) || !name.ends_with(TEMP_SUFFIX))
+        if (!is_temp_name(entry->d_name))
             continue;
         struct stat st {};
         if (::fstatat(dir_, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode))
             ::unlinkat(dir_, entry->d_name, 0);
     }
     ::closedir(listing);
-}
-
-std::string write_atomically(const QString& path, std::string_view text)
-{
-    if (QFileInfo(path).isDir())
-        return FOLDER_IN_THE_WAY;
-    // A link is followed, as to a settings file kept elsewhere.
-    std::string target = QFile::encodeName(path).toStdString();
-    std::error_code ec;
-    if (std::filesystem::is_symlink(target, ec)) {
-        const std::filesystem::path real = std::filesystem::weakly_canonical(target, ec);
-        if (!ec)
-            target = real.string();
-    }
-    const std::size_t slash = target.rfind('/');
-    const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : target.substr(0, slash);
-    const std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
-
-    FolderWriter writer(folder);
-    if (std::string error = writer.stage(name, text); !error.empty())
-        return error;
-    std::vector<std::string> result = writer.commit();
-    return result.empty() ? std::string("The file could not be written.") : std::move(result.front());
 }
 
 } // namespace tolvex

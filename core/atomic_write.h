@@ -2,68 +2,98 @@
 // Replacing whole files atomically, for the data files and the settings
 // file: after a crash every file holds either its whole old or its whole new
 // content. POSIX systems: core/atomic_write.cpp; Windows:
-// core/atomic_write_windows.cpp.
+// core/atomic_write_windows.cpp; alike on both: core/atomic_write_shared.cpp.
 
-#include <QString>
-
+#include <chrono>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace tolvex {
 
-// Replaces files of one folder, many at a time. Each file's new content is
-// first written in full to a temporary file of the folder (a short name of
-// its own, so every name the file system takes can be replaced); `commit`
-// then makes all of them durable with one sync of the file system, puts
-// each in place of its file with a rename and syncs the folder once. The
-// rename replaces what stands under the name: a link is replaced by the new
-// file, and the file it points to stays as it was.
+// Replaces files of one folder, many at a time, while it holds the folder's
+// save lock. Each file's new content is first written in full to a
+// temporary file of the folder (a short name of its own, so every name the
+// file system takes can be replaced); `commit` then makes all of them
+// durable with one sync of the file system, puts each in place of its file
+// with a rename and syncs the folder once. The rename replaces what stands
+// under the name: a link is replaced by the new file, and the file it
+// points to stays as it was.
+//
+// The save lock keeps a second writer, of this process or another, out of
+// the folder. On POSIX systems it is a lock on the open folder itself, so
+// it needs no name in the folder; on Windows it is a lock on the file
+// SAVE_LOCK_NAME of the folder. The system releases it when the writer is
+// destroyed (also by an exception) and when the process ends, however it
+// ends.
 class FolderWriter {
 public:
-    // `folder` must exist. `locked`: the caller holds the folder's save
-    // lock, so temporary files of this kind that are found there are
-    // leftovers of a writer that was killed (see `remove_leftovers`).
-    explicit FolderWriter(const std::string& folder, bool locked = false);
-    ~FolderWriter();  // removes the temporary files of files not committed
+    // `folder` must exist.
+    explicit FolderWriter(const std::string& folder);
+    ~FolderWriter();  // removes the temporary files of files not committed, releases the lock
     FolderWriter(const FolderWriter&) = delete;
     FolderWriter& operator=(const FolderWriter&) = delete;
+
+    enum class LockResult {
+        Taken,   // this writer holds the folder
+        Busy,    // another writer held it for all of the wait
+        Failed,  // it cannot be locked: `lock_error()` says why
+    };
+    // Takes the folder's save lock, waiting up to `wait` for another writer
+    // to release it, and removes the temporary files that writers which
+    // were killed left in the folder. Nothing is staged without the lock.
+    LockResult lock(std::chrono::milliseconds wait);
+    const std::string& lock_error() const { return lock_error_; }
+
+    // Asked just before a staged file is put in place, with the name of its
+    // temporary file: empty to go on, else why the file keeps its old
+    // content (which `commit` then gives for it).
+    using ReplaceCheck = std::function<std::string(const std::string& temp_name)>;
 
     // Writes the new content of the file `name` (a name in the folder) to a
     // temporary file. Empty on success, else the system's description of
     // the failure ("A folder of that name is in the way." for a folder,
     // "Existing file {path} is not writable" for a read-only file); the
     // file then stays as it was and nothing of this call is left.
-    std::string stage(const std::string& name, std::string_view text);
+    std::string stage(const std::string& name, std::string_view text, ReplaceCheck check = {});
 
     // For every file staged, in staging order: empty when it now holds its
-    // new content, else why it still holds its old one.
+    // new content, else why it still holds its old one. The checks of the
+    // files may run on several threads at once.
     std::vector<std::string> commit();
-
-    // Removes the temporary files that a killed writer of a locked folder
-    // left; only for a writer made with `locked`.
-    void remove_leftovers();
 
 private:
     struct Staged {
         std::string name;
         std::string temp;
+        ReplaceCheck check;
         std::string error;
     };
-    std::string temp_prefix() const;
+    // One try, the system's own: Busy while another writer holds the lock.
+    LockResult try_lock();
+    void remove_leftovers();
 
     std::string folder_;
     int dir_ = -1;  // the open folder (on Windows 0 once the folder was found)
-    bool locked_ = false;
     std::string open_error_;
+    bool locked_ = false;
+    std::string lock_error_;
+    void* lock_file_ = nullptr;  // Windows only: the open lock file
     std::vector<Staged> staged_;
     bool committed_ = false;
 };
 
-// Writes `text` to `path` atomically, the same way; a link at `path` is
-// followed, so the file it points to gets the text. Empty on success, else
-// the system's description of the failure ("A folder of that name is in
-// the way." when `path` is a folder); an old file then stays as it was.
-std::string write_atomically(const QString& path, std::string_view text);
+// The name of the lock file that a save holds in its folder on Windows. It
+// is no data file name, so an analysis of that folder never reads it.
+inline constexpr const char* SAVE_LOCK_NAME = ".tolvex-save.lock";
+
+// Writes `text` to the file `path` (the bytes of its name) atomically, the
+// same way and under the same lock; a link at `path` is followed, so the
+// file it points to gets the text. Empty on success, else the system's
+// description of the failure ("A folder of that name is in the way." when
+// `path` is a folder); an old file then stays as it was.
+std::string write_atomically(const std::string& path, std::string_view text,
+                             std::chrono::milliseconds lock_wait = std::chrono::milliseconds(3000));
 
 } // namespace tolvex

@@ -10,7 +10,6 @@
 #include "core/platform.h"
 
 #include <QDir>
-#include <QFileInfo>
 
 #include <algorithm>
 #include <cerrno>
@@ -25,7 +24,6 @@
 namespace tolvex {
 
 namespace {
-
 
 std::string system_text(int error)
 {
@@ -55,7 +53,7 @@ int write_all(int fd, std::string_view text)
 
 } // namespace
 
-FolderWriter::FolderWriter(const std::string& folder, bool locked) : folder_(folder), locked_(locked)
+FolderWriter::FolderWriter(const std::string& folder) : folder_(folder)
 {
     std::error_code ec;
     if (std::filesystem::is_directory(to_fs_path(folder), ec))
@@ -66,21 +64,56 @@ FolderWriter::FolderWriter(const std::string& folder, bool locked) : folder_(fol
 
 FolderWriter::~FolderWriter()
 {
-    if (dir_ < 0 || committed_)
-        return;
-    for (const Staged& s : staged_)
-        ::_wunlink((to_fs_path(folder_) / to_fs_path(s.temp)).c_str());
+    if (dir_ >= 0 && !committed_)
+        for (const Staged& s : staged_)
+            ::_wunlink((to_fs_path(folder_) / to_fs_path(s.temp)).c_str());
+    if (lock_file_)
+        ::CloseHandle(static_cast<HANDLE>(lock_file_));  // releases the lock
 }
 
-std::string FolderWriter::temp_prefix() const
+FolderWriter::LockResult FolderWriter::try_lock()
 {
-    return std::string(locked_ ? SAVE_TEMP_PREFIX : TEMP_PREFIX);
+    if (dir_ < 0) {
+        lock_error_ = open_error_;
+        return LockResult::Failed;
+    }
+    // The lock file itself, never what a link in its place points to, and
+    // only a regular file. It is opened by every writer and stays.
+    if (!lock_file_) {
+        const std::filesystem::path path = to_fs_path(folder_) / to_fs_path(SAVE_LOCK_NAME);
+        const QString shown = QDir::toNativeSeparators(QString::fromStdString(from_fs_path(path)));
+        HANDLE file =
+            ::CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                          OPEN_ALWAYS, FILE_ATTRIBUTE_HIDDEN | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+        if (file == INVALID_HANDLE_VALUE) {
+            lock_error_ = QStringLiteral("The lock file %1 cannot be opened: %2")
+                              .arg(shown, QString::fromStdString(last_error_text()))
+                              .toStdString();
+            return LockResult::Failed;
+        }
+        BY_HANDLE_FILE_INFORMATION info{};
+        if (::GetFileType(file) != FILE_TYPE_DISK || !::GetFileInformationByHandle(file, &info)
+            || (info.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT))) {
+            ::CloseHandle(file);
+            lock_error_ = QStringLiteral("The lock file %1 is not a regular file.").arg(shown).toStdString();
+            return LockResult::Failed;
+        }
+        lock_file_ = file;
+    }
+    OVERLAPPED first_byte{};
+    if (::LockFileEx(static_cast<HANDLE>(lock_file_), LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0,
+                     &first_byte))
+        return LockResult::Taken;
+    if (::GetLastError() == ERROR_LOCK_VIOLATION)
+        return LockResult::Busy;
+    lock_error_ = last_error_text();
+    return LockResult::Failed;
 }
 
-std::string FolderWriter::stage(const std::string& name, std::string_view text)
+std::string FolderWriter::stage(const std::string& name, std::string_view text, ReplaceCheck check)
 {
-    if (dir_ < 0)
-        return open_error_;
+    if (!locked_)
+        return lock_error_.empty() ? std::string("The folder is not locked.") : lock_error_;
     const std::filesystem::path folder = to_fs_path(folder_);
     const std::filesystem::path target = folder / to_fs_path(name);
     const DWORD attributes = ::GetFileAttributesW(target.c_str());
@@ -95,7 +128,7 @@ std::string FolderWriter::stage(const std::string& name, std::string_view text)
     std::string temp;
     int fd = -1;
     for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-        temp = random_temp_name(temp_prefix());
+        temp = random_temp_name();
         fd = ::_wopen((folder / to_fs_path(temp)).c_str(),
                       _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY | _O_NOINHERIT, _S_IREAD | _S_IWRITE);
         if (fd < 0 && errno != EEXIST)
@@ -114,7 +147,7 @@ std::string FolderWriter::stage(const std::string& name, std::string_view text)
         ::_wunlink((folder / to_fs_path(temp)).c_str());
         return system_text(error);
     }
-    staged_.push_back({name, std::move(temp), {}});
+    staged_.push_back({name, std::move(temp), std::move(check), {}});
     return {};
 }
 
@@ -126,11 +159,14 @@ std::vector<std::string> FolderWriter::commit()
     out.reserve(staged_.size());
     for (Staged& s : staged_) {
         const std::filesystem::path temp = folder / to_fs_path(s.temp);
-        if (!::MoveFileExW(temp.c_str(), (folder / to_fs_path(s.name)).c_str(),
-                           MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+        if (s.check)
+            s.error = s.check(s.temp);
+        if (s.error.empty()
+            && !::MoveFileExW(temp.c_str(), (folder / to_fs_path(s.name)).c_str(),
+                              MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
             s.error = last_error_text();
+        if (!s.error.empty())
             ::_wunlink(temp.c_str());
-        }
         out.push_back(std::move(s.error));
     }
     staged_.clear();
@@ -139,27 +175,11 @@ std::vector<std::string> FolderWriter::commit()
 
 void FolderWriter::remove_leftovers()
 {
-    if (!locked_ || dir_ < 0)
-        return;
-    QDir folder(QString::fromStdString(folder_));
-    const QString pattern = QString::fromLatin1(SAVE_TEMP_PREFIX.data(), SAVE_TEMP_PREFIX.size())
-        + QStringLiteral("*") + QString::fromLatin1(TEMP_SUFFIX.data(), TEMP_SUFFIX.size());
-    const qsizetype length = static_cast<qsizetype>(SAVE_TEMP_PREFIX.size() + TEMP_RANDOM + TEMP_SUFFIX.size());
-    for (const QString& name : folder.entryList({pattern}, QDir::Files | QDir::Hidden | QDir::System))
-        if (name.size() == length)
-            folder.remove(name);
-}
-
-std::string write_atomically(const QString& path, std::string_view text)
-{
-    const QFileInfo info(path);
-    if (info.isDir())
-        return FOLDER_IN_THE_WAY;
-    FolderWriter writer(info.absolutePath().toStdString());
-    if (std::string error = writer.stage(info.fileName().toStdString(), text); !error.empty())
-        return error;
-    std::vector<std::string> result = writer.commit();
-    return result.empty() ? std::string("The file could not be written.") : std::move(result.front());
+    std::error_code ec;
+    for (std::filesystem::directory_iterator it(to_fs_path(folder_), ec), end; !ec && it != end; it.increment(ec)) {
+        if (is_temp_name(from_fs_path(it->path().filename())) && it->is_regular_file(ec) && !it->is_symlink(ec))
+            ::_wunlink(it->path().c_str());
+    }
 }
 
 } // namespace tolvex

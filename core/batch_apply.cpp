@@ -12,6 +12,7 @@
 #include <QString>
 
 #include <cmath>
+#include <unordered_set>
 
 namespace tolvex {
 
@@ -79,11 +80,10 @@ bool differs(double written, double read)
     return written != read || std::signbit(written) != std::signbit(read);
 }
 
-// Files with entries (the files a save writes) and entries whose written
-// value differs from the one read.
-void count_changes(BatchResult& result, const HullList& hulls, const ComponentList& comps)
+// Files with entries: the files a save writes.
+void count_files(BatchResult& result, const HullList& hulls, const ComponentList& comps)
 {
-    const auto count_files = [&result](const auto& list) {
+    const auto count = [&result](const auto& list) {
         const std::string* last = nullptr;
         for (const auto& e : list) {
             if (!last || *last != e.filepath)
@@ -91,15 +91,23 @@ void count_changes(BatchResult& result, const HullList& hulls, const ComponentLi
             last = &e.filepath.str();
         }
     };
-    count_files(hulls);
-    count_files(comps);
+    count(hulls);
+    count(comps);
+}
+
+// Entries whose written value differs from the one read, of the files in
+// `written` (source file paths), or of every file when it is absent.
+void count_changes(BatchResult& result, const HullList& hulls, const ComponentList& comps,
+                   const std::optional<std::unordered_set<std::string>>& written)
+{
+    const auto counted = [&written](const std::string& filepath) { return !written || written->contains(filepath); };
     for (const HullEntry& e : hulls)
-        if (e.new_value && e.elem && *e.new_value != e.original)
+        if (e.new_value && e.elem && *e.new_value != e.original && counted(e.filepath))
             ++result.hulls_changed;
     for (const ComponentEntry& e : comps) {
         const bool x = e.x_new && e.x_elem && e.x_orig && differs(*e.x_new, *e.x_orig);
         const bool y = e.y_new && e.y_elem && e.y_orig && differs(*e.y_new, *e.y_orig);
-        if (x || y)
+        if ((x || y) && counted(e.filepath))
             ++result.comps_changed;
     }
 }
@@ -174,6 +182,11 @@ BatchResult batch_apply(const BatchRequest& request)
     if (hulls.empty() && comps.empty())
         return bad_input(std::move(result), "No ship hull or component entries in the data files of "
                                                 + result.src_path);
+    // The copies would take the place of the originals, and lose their
+    // comments: only when asked for.
+    if (!request.in_place && target_is_source_folder(hulls, comps, result.src_path, result.dst_path))
+        return bad_input(std::move(result), "The target folder is the source folder: its files would be replaced "
+                                            "by the copies. Use --in-place to replace them.");
 
     // Saved values, matched as after the window's analysis; conflicts as asked.
     if (doc) {
@@ -196,14 +209,18 @@ BatchResult batch_apply(const BatchRequest& request)
 
     // Preview: every absent new value is filled; the others stay.
     preview_entries(hulls, comps, result.hull_factor, result.comp_factor);
-    count_changes(result, hulls, comps);
+    count_files(result, hulls, comps);
     OverviewTexts reports = overview_texts(hulls, comps);
     result.hull_report = std::move(reports.hulls);
     result.comp_report = std::move(reports.comps);
-    if (request.dry_run)
+    if (request.dry_run) {
+        count_changes(result, hulls, comps, std::nullopt);
         return result;
+    }
 
     result.save = save_files(hulls, comps, result.dst_path);
+    count_changes(result, hulls, comps,
+                  std::unordered_set<std::string>(result.save.written.begin(), result.save.written.end()));
     if (result.save.folder_failed)
         return bad_input(std::move(result), result.save.folder_error);
     // Another save holds the target folder: nothing written, not even the settings.

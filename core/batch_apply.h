@@ -29,6 +29,7 @@ struct BatchRequest {
     std::string settings_path;       // settings file to start from; empty: none
     std::string save_settings_path;  // where to write the resulting settings; empty: nowhere
     ConflictPolicy conflicts = ConflictPolicy::Stop;
+    bool in_place = false;           // the target may be the source folder: its files are replaced
     bool dry_run = false;            // everything but writing
     ReadProgress progress;           // told before each data file is read
 };
@@ -38,7 +39,8 @@ struct BatchResult {
         Written,        // every file written (or, on a dry run, every step done)
         WriteFailures,  // some files could not be written; the others were (none when
                         // another save held the target folder: `save.busy` says so)
-        BadInput,       // nothing written; `error` says why
+        BadInput,       // nothing written; `error` says why (also: the target is the
+                        // source folder without `in_place`)
         Conflicts,      // conflicts under ConflictPolicy::Stop; nothing written
     };
     Outcome outcome = Outcome::Written;
@@ -61,7 +63,9 @@ struct BatchResult {
     std::vector<std::string> conflicts;
 
     std::size_t files_to_write = 0;  // data files that gave entries
-    std::size_t hulls_changed = 0;  // entries written with a value other than the one read
+    // Entries written with a value other than the one read: only those of
+    // the files that were written (on a dry run, of every file).
+    std::size_t hulls_changed = 0;
     std::size_t comps_changed = 0;
 
     SaveResult save;               // the save of the data files (not run on a dry run)

@@ -7,18 +7,14 @@
 
 #include "core/file_writer.h"
 
-#include "core/atomic_write.h"
 #include "core/platform.h"
+#include "core/shown_text.h"
 #include "core/source_file.h"
 
-#include <QDeadlineTimer>
-#include <QDir>
-#include <QFileInfo>
-#include <QLockFile>
 #include <QString>
-#include <QThread>
 
-#include <algorithm>
+#include <filesystem>
+#include <system_error>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -70,28 +66,27 @@ TextOverrides overrides_of(const Group<ComponentEntry>& group)
     return out;
 }
 
-// Why `dst` could not be created: the nearest path on the way that exists
-// tells whether a file stands in the way or the folder is not writable.
-std::string folder_failure(const QString& dst)
+// Why `dst` could not be created (`error`): the nearest path on the way
+// that exists tells whether a file stands in the way or the folder is not
+// writable.
+std::string folder_failure(const std::string& dst, const std::error_code& error)
 {
-    const QString shown = QDir::toNativeSeparators(dst);
-    QFileInfo probe(QDir::cleanPath(QDir(dst).absolutePath()));
-    while (!probe.exists() && !probe.isRoot()) {
-        const QString parent = probe.absolutePath();
-        if (parent == probe.absoluteFilePath())
-            break;
-        probe = QFileInfo(parent);
-    }
-    const QString blocker = QDir::toNativeSeparators(probe.absoluteFilePath());
-    if (probe.exists() && !probe.isDir())
-        return QStringLiteral("Cannot create the folder %1: %2 is a file.")
-            .arg(shown, blocker)
-            .toStdString();
-    if (probe.exists() && !probe.isWritable())
+    namespace fs = std::filesystem;
+    const QString shown = QString::fromStdString(shown_path(dst));
+    std::error_code ec;
+    fs::path probe = fs::absolute(to_fs_path(dst), ec).lexically_normal();
+    while (!fs::exists(fs::symlink_status(probe, ec)) && probe.has_relative_path())
+        probe = probe.parent_path();
+    const QString blocker = QString::fromStdString(shown_path(from_fs_path(probe)));
+    if (fs::exists(probe, ec) && !fs::is_directory(probe, ec))
+        return QStringLiteral("Cannot create the folder %1: %2 is a file.").arg(shown, blocker).toStdString();
+    if (error == std::errc::permission_denied || error == std::errc::read_only_file_system)
         return QStringLiteral("Cannot create the folder %1: no permission to write in %2.")
             .arg(shown, blocker)
             .toStdString();
-    return QStringLiteral("Cannot create the folder %1.").arg(shown).toStdString();
+    return QStringLiteral("Cannot create the folder %1: %2")
+        .arg(shown, QString::fromStdString(error.message()))
+        .toStdString();
 }
 
 // What one run of save_files shares across its groups.
@@ -107,16 +102,21 @@ struct SaveRun {
     // The source files of the entries, by the keys of their listed and real paths.
     std::unordered_map<std::string, SourceFile*> sources;
     FolderWriter* writer = nullptr;
-    // Per group, in order: its file name, and why it is not written or,
-    // when staged, the source file it replaces (if any).
+    // Per group, in order: its file name and source file path, and why it
+    // is not written or, when staged, the source file it replaces (if any)
+    // with the stamp that its copy will have there.
     struct Outcome {
         std::string name;
+        std::string filepath;
         std::string error;
         bool staged = false;
         SourceFile* source = nullptr;
+        FileStamp written_stamp;
     };
     std::vector<Outcome> outcomes;
 };
+
+constexpr const char* CHANGED_ON_DISK = "changed on disk since the analysis; not replaced";
 
 template <typename Entry> void add_sources(const std::vector<Group<Entry>>& groups, SaveRun& run)
 {
@@ -131,12 +131,15 @@ template <typename Entry> void add_sources(const std::vector<Group<Entry>>& grou
 // Writes one group's file to its temporary file, or says why not. A target
 // name that an earlier group took is never written twice; a target that is
 // a source file is replaced only while it is as the analysis (or this
-// program's last save) left it. The name itself is replaced, whatever
-// stands there: a link to a file elsewhere is not followed.
+// program's last save) left it: it is looked at before its copy is written
+// and again just before the copy takes its place. The name itself is
+// replaced, whatever stands there: a link to a file elsewhere is not
+// followed.
 template <typename Entry> void stage_group(const Group<Entry>& group, SaveRun& run)
 {
     SaveRun::Outcome& out = run.outcomes.emplace_back();
     out.name = base_name(group.first->filepath);
+    out.filepath = group.first->filepath;
     if (*run.progress)
         (*run.progress)(++run.number, run.total, group.first->filepath);
     const std::string key = run.folder_key + path_key(out.name);
@@ -150,11 +153,24 @@ template <typename Entry> void stage_group(const Group<Entry>& group, SaveRun& r
     }
     const auto found = run.sources.find(key);
     out.source = found == run.sources.end() ? nullptr : found->second;
-    if (out.source && file_stamp(run.folder + "/" + out.name) != out.source->stamp) {
-        out.error = "changed on disk since the analysis; not replaced";
-        return;
+    FolderWriter::ReplaceCheck check;
+    if (out.source) {
+        const std::string target = run.folder + "/" + out.name;
+        if (file_stamp(target) != out.source->stamp) {
+            out.error = CHANGED_ON_DISK;
+            return;
+        }
+        // The copy's own stamp, taken before it is in place, so that an edit
+        // made just after the save is not taken for the save's own.
+        check = [&out, target, folder = run.folder](const std::string& temp) -> std::string {
+            if (file_stamp(target) != out.source->stamp)
+                return CHANGED_ON_DISK;
+            out.written_stamp = file_stamp(folder + "/" + temp);
+            return {};
+        };
     }
-    out.error = run.writer->stage(out.name, serialize_xml(*group.first->tree, overrides_of(group), run.line_end));
+    out.error = run.writer->stage(out.name, serialize_xml(*group.first->tree, overrides_of(group), run.line_end),
+                                  std::move(check));
     out.staged = out.error.empty();
 }
 
@@ -173,44 +189,14 @@ void finish(SaveRun& run, SaveResult& result)
         if (out.staged)
             out.error = committed[next++];
         if (!out.error.empty()) {
-            result.failures.push_back(out.name + ": " + out.error);
+            result.failures.push_back(shown_text(out.name) + ": " + out.error);
             continue;
         }
         ++result.saved;
+        result.written.push_back(std::move(out.filepath));
         // The program's own write is not a change from outside.
         if (out.source)
-            out.source->stamp = file_stamp(run.folder + "/" + out.name);
-    }
-}
-
-// Removes the lock file `path` when it names no process: one that a
-// process was killed before it wrote its name into. Its system lock shows
-// whether a process still holds it; then it stays.
-bool remove_unnamed_lock(const QString& path)
-{
-    QLockFile unnamed(path);
-    return QFileInfo::exists(path) && !unnamed.getLockInfo(nullptr, nullptr, nullptr)
-        && unnamed.removeStaleLockFile();
-}
-
-// One save at a time in a folder: false when another save held the lock
-// file `path` (taken into `lock`) for all of `wait`. A lock whose process
-// has ended is taken over, also one without a name, and so is the lock that
-// guards the removal of a lock. A folder where no lock file can be made (no
-// permission, a read-only file system) is written without one, so that
-// each file reports its own failure.
-bool take_lock(QLockFile& lock, const QString& path, std::chrono::milliseconds wait)
-{
-    const QDeadlineTimer deadline(wait);
-    for (;;) {
-        if (lock.tryLock(0) || lock.error() != QLockFile::LockFailedError)
-            return true;
-        const bool removed = remove_unnamed_lock(path);
-        if (remove_unnamed_lock(path + QStringLiteral(".rmlock")) || removed)
-            continue;
-        if (deadline.hasExpired())
-            return false;
-        QThread::msleep(static_cast<unsigned long>(std::min<qint64>(100, deadline.remainingTime())));
+            out.source->stamp = out.written_stamp;
     }
 }
 
@@ -220,21 +206,30 @@ SaveResult save_files(const HullList& hulls, const ComponentList& comps, const s
                       const SaveOptions& options)
 {
     SaveResult result;
-    const QString folder = QString::fromStdString(dst);
     // A relative path is taken relative to the working folder.
-    if (folder.isEmpty() || !QDir().mkpath(folder)) {
+    if (dst.empty()) {
         result.folder_failed = true;
-        result.folder_error = folder.isEmpty() ? "No target folder given." : folder_failure(folder);
+        result.folder_error = "No target folder given.";
         return result;
     }
-    const QString lock_path = QDir(folder).filePath(QString::fromLatin1(SAVE_LOCK_NAME));
-    QLockFile lock(lock_path);
-    if (!take_lock(lock, lock_path, options.lock_wait)) {
+    std::error_code error;
+    std::filesystem::create_directories(to_fs_path(dst), error);
+    if (!is_folder(dst)) {
+        result.folder_failed = true;
+        result.folder_error = folder_failure(dst, error);
+        return result;
+    }
+    FolderWriter writer(dst);
+    switch (writer.lock(options.lock_wait)) {
+    case FolderWriter::LockResult::Taken:
+        break;
+    case FolderWriter::LockResult::Busy:
         result.busy = "Another save is writing into this folder; nothing was written.";
         return result;
+    case FolderWriter::LockResult::Failed:
+        result.busy = "The target folder cannot be locked, so nothing was written: " + writer.lock_error();
+        return result;
     }
-    FolderWriter writer(dst, lock.isLocked());
-    writer.remove_leftovers();
 
     SaveRun run;
     run.folder = dst;
@@ -272,7 +267,7 @@ bool target_is_source_folder(const HullList& hulls, const ComponentList& comps, 
     if (same_folder(src, dst))
         return true;
     const std::string target(dst);
-    if (!QFileInfo(QString::fromStdString(target)).isDir())
+    if (!is_folder(target))
         return false;
     const std::string key = path_key(resolved_path(target));
     const SourceFile* last = nullptr;

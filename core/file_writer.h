@@ -3,6 +3,7 @@
 // source file, ship hull files first, each replaced atomically, all of them
 // made durable together.
 
+#include "core/atomic_write.h"
 #include "core/entries.h"
 #include "core/file_progress.h"
 #include "core/xml/xml_writer.h"
@@ -12,10 +13,6 @@
 #include <vector>
 
 namespace tolvex {
-
-// The name of the lock file that a save holds in its target folder. It is
-// no data file name, so an analysis of that folder never reads it.
-inline constexpr const char* SAVE_LOCK_NAME = ".tolvex-save.lock";
 
 struct SaveOptions {
     std::string_view line_end = PLATFORM_LINE_END;
@@ -33,19 +30,23 @@ struct SaveResult {
     // failure; also "{file name}: another source file has the same name" for
     // a second group that would write the same target file, and
     // "{file name}: changed on disk since the analysis; not replaced" for a
-    // source file that changed since it was read.
+    // source file that changed since it was read (looked at again just
+    // before its copy takes its place). File names as shown (shown_text).
     std::vector<std::string> failures;
+    // The source files (`filepath`) whose copies were written, in order.
+    std::vector<std::string> written;
     bool folder_failed = false;          // the target folder could not be created; nothing written
     std::string folder_error;            // description of that failure
-    // Another save held the target folder for longer than the wait: why
-    // nothing was written. Empty otherwise.
+    // Why nothing was written when the save could not hold the target
+    // folder: another save held it for longer than the wait, or it cannot
+    // be locked. Empty otherwise.
     std::string busy;
 };
 
-// Writes every file into `dst`. Each file replaces its old copy atomically:
-// a file that fails keeps its old content, the others are written. While
-// writing, the save holds the lock file SAVE_LOCK_NAME in `dst`; a lock
-// left by a process that ended without releasing it is taken over.
+// Writes every file into `dst` (the bytes of its path). Each file replaces
+// its old copy atomically: a file that fails keeps its old content, the
+// others are written. While writing, the save holds the folder's save lock
+// (see FolderWriter); nothing is written without it.
 SaveResult save_files(const HullList& hulls, const ComponentList& comps, const std::string& dst,
                       const SaveOptions& options);
 SaveResult save_files(const HullList& hulls, const ComponentList& comps, const std::string& dst,

@@ -1,5 +1,7 @@
 #include "core/save_report.h"
 
+#include "core/shown_text.h"
+
 namespace tolvex {
 
 namespace {
@@ -11,7 +13,7 @@ SaveReport nothing_written(std::string_view lead, std::string_view folder, std::
     report.kind = SaveReport::Kind::Error;
     report.title = "Error";
     report.text = std::string(lead) + ":\n";
-    report.text += folder;
+    report.text += shown_text(folder);
     report.text += '\n';
     report.text += reason;
     return report;
@@ -41,10 +43,10 @@ SaveReport save_report(const SaveResult& result, std::string_view folder)
         report.kind = SaveReport::Kind::Information;
         report.title = "Done";
         report.text = saved + " file(s) saved to:\n";
-        report.text += folder;
+        report.text += shown_text(folder);
     }
     report.status = saved + " file(s) → ";
-    *report.status += folder;
+    *report.status += shown_text(folder);
     return report;
 }
 

@@ -17,7 +17,8 @@ struct SaveReport {
     std::optional<std::string> status; // status line text (shown in ACCENT2) after the box; absent: status unchanged
 };
 
-// {folder} is the target folder text as passed to the save.
+// {folder} is the target folder text as passed to the save, and it and the
+// file names in the failure lines are shown as text (shown_text).
 //  - target folder not created: error box "Error", nothing written, no status;
 //  - another save held the folder: error box "Error", nothing written, no status;
 //  - failures: warning box "Error" with the saved count and one line per failure;

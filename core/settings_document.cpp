@@ -212,7 +212,7 @@ std::string settings_json(const ConfigData& data, std::string_view line_end)
 
 std::optional<std::string> write_settings_file(const std::string& path, std::string_view text)
 {
-    std::string error = write_atomically(QString::fromStdString(path), text);
+    std::string error = write_atomically(path, text);
     if (error.empty())
         return std::nullopt;
     return error;

@@ -89,7 +89,8 @@ ConfigData config_data(const Settings& settings, const HullList& hulls, const Co
 // -Infinity unquoted, `line_end` after every line but the last.
 std::string settings_json(const ConfigData& data, std::string_view line_end = PLATFORM_LINE_END);
 
-// Writes `text` to `path` through a temporary file that replaces the old one
+// Writes `text` to `path` (the bytes of its name) through a temporary file
+// of its folder, under the folder's save lock, that replaces the old one
 // only when everything is written: a failure leaves the old file whole.
 // Nothing on success, else the reason.
 std::optional<std::string> write_settings_file(const std::string& path, std::string_view text);

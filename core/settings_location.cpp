@@ -1,9 +1,11 @@
 #include "core/settings_location.h"
 
 #include "core/settings_document.h"
+#include "core/shown_text.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
 
@@ -20,11 +22,22 @@ QString settings_file_location(const QString& program_folder, const QString& use
     return QDir(user_folder).filePath(name);
 }
 
+QString user_settings_folder()
+{
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
+#if !defined(_WIN32) && !defined(__APPLE__)
+    // The configuration folder of every program: XDG_CONFIG_HOME, which
+    // counts only as an absolute path; otherwise ~/.config.
+    const QString base = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+    if (QDir::isRelativePath(base) && folder.startsWith(base))
+        return QDir::cleanPath(QDir::homePath() + QStringLiteral("/.config") + folder.mid(base.size()));
+#endif
+    return QDir::cleanPath(folder);
+}
+
 QString program_settings_file()
 {
-    static const QString path =
-        settings_file_location(QCoreApplication::applicationDirPath(),
-                               QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation));
+    static const QString path = settings_file_location(QCoreApplication::applicationDirPath(), user_settings_folder());
     return path;
 }
 
@@ -34,7 +47,10 @@ std::optional<std::string> save_settings_file(const QString& path, std::string_v
     const QString folder = QFileInfo(path).absolutePath();
     if (!QFileInfo::exists(folder))
         QDir().mkpath(folder);
-    return write_settings_file(path.toStdString(), text);
+    const std::string bytes = QFile::encodeName(path).toStdString();
+    if (std::optional<std::string> error = write_settings_file(bytes, text))
+        return shown_path(bytes) + ": " + *error;
+    return std::nullopt;
 }
 
 } // namespace tolvex

@@ -17,16 +17,21 @@ namespace tolvex {
 // `user_folder`, which need not exist yet.
 QString settings_file_location(const QString& program_folder, const QString& user_folder);
 
+// The per-user configuration folder of the program
+// (QStandardPaths::AppConfigLocation, "~/.config/tolvex-mod-tool" on Linux,
+// where a relative XDG_CONFIG_HOME does not count, as the XDG rules say).
+// Needs the application object.
+QString user_settings_folder();
+
 // The settings file of this run, by the rule above: the folder that holds
-// the program, else the per-user configuration folder
-// (QStandardPaths::AppConfigLocation, "~/.config/tolvex-mod-tool" on Linux).
-// Chosen at the first call, which the program makes at start; needs the
-// application object.
+// the program, else the per-user configuration folder. Chosen at the first
+// call, which the program makes at start; needs the application object.
 QString program_settings_file();
 
 // Writes the settings file like write_settings_file, first creating its
 // folder when it is missing (the per-user folder before the first save).
-// Nothing on success, else the reason.
+// Nothing on success, else "{path}: {reason}", with the path as shown
+// (shown_path).
 std::optional<std::string> save_settings_file(const QString& path, std::string_view text);
 
 } // namespace tolvex

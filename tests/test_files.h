@@ -2,12 +2,15 @@
 // Writing and reading the small files of a test, and what the program's
 // own texts look like on this system.
 
+#include "core/atomic_write.h"
 #include "core/platform.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
+#include <QDir>
 #include <QFile>
 #include <QString>
+#include <QStringList>
 
 #include <gtest/gtest.h>
 
@@ -43,6 +46,18 @@ inline QByteArray with_platform_line_ends(QByteArrayView text)
 inline QString with_platform_separators(QString path)
 {
     return path.replace(QLatin1Char('/'), QLatin1Char(PREFERRED_SEPARATOR));
+}
+
+// Every name in a folder but "." and "..", hidden ones included, in name
+// order; but the lock file that saves leave in a folder on Windows.
+inline QStringList folder_listing(const QString& folder)
+{
+    QStringList names =
+        QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+#ifdef _WIN32
+    names.removeAll(QString::fromLatin1(SAVE_LOCK_NAME));
+#endif
+    return names;
 }
 
 } // namespace tolvex::test

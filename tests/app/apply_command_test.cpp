@@ -4,19 +4,29 @@
 #include "tests/app/apply_runner.h"
 
 #include "core/file_writer.h"
+#include "core/source_file.h"
 
 #include <gtest/gtest.h>
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QLockFile>
 #include <QTemporaryDir>
 
 #include <sys/stat.h>
+#ifndef _WIN32
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+#endif
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <functional>
 #include <system_error>
 
 namespace tolvex::test {
@@ -59,6 +69,14 @@ protected:
 
     QString src(const QString& name = {}) const { return tmp.filePath(name.isEmpty() ? "src" : "src/" + name); }
     QString dst(const QString& name = {}) const { return tmp.filePath(name.isEmpty() ? "out" : "out/" + name); }
+
+    // An empty target folder that a user without root rights may write too.
+    void make_empty_dst() const
+    {
+        ASSERT_TRUE(QDir(dst()).removeRecursively());
+        ASSERT_TRUE(QDir(tmp.path()).mkpath("out"));
+        ASSERT_EQ(chmod(QFile::encodeName(dst()).constData(), 0777), 0);
+    }
 
     QTemporaryDir tmp;
 };
@@ -135,6 +153,8 @@ TEST_F(ApplyCommandTest, FilesThatCannotBeWrittenKeepTheirOldContentAndTheOthers
         QString old_file;     // a target that holds an old copy
         ChildSetup setup;
         QString err;
+        // The summary's start: only the files written count their changes.
+        QString summary;
     };
 #ifndef _WIN32
     ChildSetup read_only;
@@ -144,16 +164,20 @@ TEST_F(ApplyCommandTest, FilesThatCannotBeWrittenKeepTheirOldContentAndTheOthers
 #endif
     const Case cases[] = {
         {"a folder in the way", {"ShipHulls_A.xml"}, {}, {},
-         "ShipHulls_A.xml: A folder of that name is in the way.\n"},
+         "ShipHulls_A.xml: A folder of that name is in the way.\n",
+         "2 file(s) written, 1 failed, 0 hulls and 2 components changed, "},
 #ifndef _WIN32  // another user and a file size limit: POSIX only
         {"a read-only file, written by a user without root rights", {}, "ShipHulls_A.xml", read_only,
-         "ShipHulls_A.xml: Existing file " + dst("ShipHulls_A.xml") + " is not writable\n"},
+         "ShipHulls_A.xml: Existing file " + dst("ShipHulls_A.xml") + " is not writable\n",
+         "2 file(s) written, 1 failed, 0 hulls and 2 components changed, "},
         // The limit's signal is not ignored for the program: it must go on.
-        {"a file size limit", {}, "ComponentDefinitions_Z.xml", full, "ComponentDefinitions_Z.xml: File too large\n"},
+        {"a file size limit", {}, "ComponentDefinitions_Z.xml", full, "ComponentDefinitions_Z.xml: File too large\n",
+         "2 file(s) written, 1 failed, 1 hulls and 1 components changed, "},
 #endif
         {"a component file and a ship hull file", {"ComponentDefinitions_W.xml", "ShipHulls_A.xml"}, {}, {},
          "ShipHulls_A.xml: A folder of that name is in the way.\n"
-         "ComponentDefinitions_W.xml: A folder of that name is in the way.\n"},
+         "ComponentDefinitions_W.xml: A folder of that name is in the way.\n",
+         "1 file(s) written, 2 failed, 0 hulls and 1 components changed, "},
     };
     // A user without root rights reaches the folders and writes the target.
     ASSERT_EQ(chmod(QFile::encodeName(tmp.path()).constData(), 0755), 0);
@@ -165,9 +189,7 @@ TEST_F(ApplyCommandTest, FilesThatCannotBeWrittenKeepTheirOldContentAndTheOthers
             skipped << c.what;
             continue;
         }
-        ASSERT_TRUE(QDir(dst()).removeRecursively());
-        ASSERT_TRUE(QDir(tmp.path()).mkpath("out"));
-        ASSERT_EQ(chmod(QFile::encodeName(dst()).constData(), 0777), 0);
+        ASSERT_NO_FATAL_FAILURE(make_empty_dst());
         for (const QString& name : c.folders)
             ASSERT_TRUE(QDir(dst()).mkdir(name));
         if (!c.old_file.isEmpty()) {
@@ -178,13 +200,10 @@ TEST_F(ApplyCommandTest, FilesThatCannotBeWrittenKeepTheirOldContentAndTheOthers
         }
 
         const ApplyRun run = run_apply({"--src", src(), "--dst", dst()}, c.setup);
-        const int failed = static_cast<int>(c.folders.size()) + (c.old_file.isEmpty() ? 0 : 1);
         EXPECT_EQ(run.status, 1);
         EXPECT_EQ(run.err.toStdString(), c.err.toStdString());
-        EXPECT_TRUE(run.out.startsWith(QString("%1 file(s) written, %2 failed, ").arg(3 - failed).arg(failed)))
-            << run.out.toStdString();
-        EXPECT_EQ(QDir(dst()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name).join(' '),
-                  names.join(' '));
+        EXPECT_TRUE(run.out.startsWith(c.summary)) << run.out.toStdString();
+        EXPECT_EQ(folder_listing(dst()).join(' '), names.join(' '));
         for (const QString& name : names) {
             if (c.folders.contains(name))
                 EXPECT_TRUE(QDir(dst(name)).isEmpty()) << name.toStdString();
@@ -219,16 +238,84 @@ TEST_F(ApplyCommandTest, ALinkInTheTargetFolderIsReplacedNotWrittenThrough)
 TEST_F(ApplyCommandTest, AFolderThatAnotherSaveHoldsGivesStatusOneAndWritesNothing)
 {
     ASSERT_TRUE(QDir(tmp.path()).mkpath("out"));
-    QLockFile other_save(dst(SAVE_LOCK_NAME));
-    ASSERT_TRUE(other_save.tryLock());
+    FolderWriter other_save(QFile::encodeName(dst()).toStdString());
+    ASSERT_EQ(other_save.lock(std::chrono::milliseconds(0)), FolderWriter::LockResult::Taken);
     const QString settings = tmp.filePath("after.json");
     const ApplyRun run = run_apply({"--src", src(), "--dst", dst(), "--save-settings", settings});
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.err, "Another save is writing into this folder; nothing was written.\n");
     EXPECT_EQ(run.out, "");
-    EXPECT_EQ(QDir(dst()).entryList(QDir::Files | QDir::Hidden), QStringList{SAVE_LOCK_NAME});
+    EXPECT_TRUE(folder_listing(dst()).isEmpty()) << folder_listing(dst()).join(' ').toStdString();
     EXPECT_FALSE(QFileInfo::exists(settings));
 }
+
+#ifndef _WIN32  // pipes, sockets and links: POSIX only
+// A save needs no name in its folder: whatever stands under the name of the
+// lock file that saves once used, or of the file that guarded its removal,
+// is left alone. A pipe does not hang the save, and neither a folder, a
+// socket, a link nor a file that the user cannot write keeps it out.
+TEST_F(ApplyCommandTest, WhateverStandsUnderTheOldLockFileNameIsLeftAlone)
+{
+    const QByteArray lock = QFile::encodeName(dst(".tolvex-save.lock"));
+    ChildSetup no_root;
+    no_root.drop_root = true;
+    struct Case {
+        const char* what;
+        std::function<void()> place;
+        QStringList names;  // what stands in the folder besides the copies
+        ChildSetup setup = {};
+    };
+    const Case cases[] = {
+        {"a pipe", [&] { ASSERT_EQ(mkfifo(lock.constData(), 0600), 0); }, {".tolvex-save.lock"}},
+        {"a pipe beside a lock file",
+         [&] {
+             write_file(dst(".tolvex-save.lock"), "");
+             ASSERT_EQ(mkfifo(lock + ".rmlock", 0600), 0);
+         },
+         {".tolvex-save.lock", ".tolvex-save.lock.rmlock"}},
+        {"a folder", [&] { ASSERT_EQ(mkdir(lock.constData(), 0700), 0); }, {".tolvex-save.lock"}},
+        {"a socket",
+         [&] {
+             const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+             sockaddr_un address{};
+             address.sun_family = AF_UNIX;
+             ASSERT_LT(static_cast<std::size_t>(lock.size()), sizeof address.sun_path);
+             std::memcpy(address.sun_path, lock.constData(), static_cast<std::size_t>(lock.size()));
+             ASSERT_EQ(bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+             close(fd);
+         },
+         {".tolvex-save.lock"}},
+        {"a dangling link", [&] { ASSERT_EQ(symlink("missing", lock.constData()), 0); }, {".tolvex-save.lock"}},
+        {"a link to a folder", [&] { ASSERT_EQ(symlink("..", lock.constData()), 0); }, {".tolvex-save.lock"}},
+        {"a file the user cannot write",
+         [&] {
+             write_file(dst(".tolvex-save.lock"), "12345\n");
+             ASSERT_EQ(chmod(lock.constData(), 0444), 0);
+         },
+         {".tolvex-save.lock"}, no_root},
+    };
+    ASSERT_EQ(chmod(QFile::encodeName(tmp.path()).constData(), 0755), 0);
+    const QString no_other_user = other_user_blocker(tmp.path());
+    QStringList skipped;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.setup.drop_root && !no_other_user.isEmpty()) {
+            skipped << c.what;
+            continue;
+        }
+        ASSERT_NO_FATAL_FAILURE(make_empty_dst());
+        c.place();
+        const ApplyRun run = run_apply({"--src", src(), "--dst", dst()}, c.setup);
+        EXPECT_EQ(run.status, 0) << run.err.toStdString();
+        EXPECT_EQ(run.err, "");
+        EXPECT_TRUE(run.out.startsWith("2 file(s) written, ")) << run.out.toStdString();
+        EXPECT_EQ(folder_listing(dst()), c.names + QStringList({"ComponentDefinitions_W.xml", "ShipHulls_A.xml"}));
+        EXPECT_TRUE(read_file(dst("ShipHulls_A.xml")).contains("<DisplaySize>6</DisplaySize>"));
+    }
+    if (!skipped.isEmpty())
+        GTEST_SKIP() << "not run (" << skipped.join(", ").toStdString() << "): " << no_other_user.toStdString();
+}
+#endif
 
 // Each bad input: status 2, one line that says what is wrong, nothing written.
 TEST_F(ApplyCommandTest, BadInputGivesStatusTwoAndWritesNothing)
@@ -317,7 +404,7 @@ TEST_F(ApplyCommandTest, HelpAndVersion)
     EXPECT_EQ(help.status, 0);
     EXPECT_TRUE(help.out.contains("apply [options]"));
     for (const char* option : {"--src", "--dst", "--settings", "--hull-factor", "--comp-factor", "--conflicts",
-                               "--dry-run", "--save-settings"})
+                               "--in-place", "--dry-run", "--save-settings"})
         EXPECT_TRUE(help.out.contains(option)) << option;
     const ApplyRun version = run_apply({"--version"});
     EXPECT_EQ(version.status, 0);
@@ -502,6 +589,122 @@ TEST_F(ApplyCommandTest, NamesThatAreNoUtf8TextAreWrittenUnderTheirOwnNames)
     struct stat st {};
     EXPECT_EQ(stat((target + "/ShipHulls_lat\xE9.xml").constData(), &st), 0);
     EXPECT_TRUE(S_ISREG(st.st_mode));
+}
+#endif
+
+// Apply never replaces the source files unasked: a target that is the
+// source folder, in any spelling, is refused with status 2 (a dry run too)
+// unless --in-place is given.
+TEST_F(ApplyCommandTest, TheSourceFolderIsTheTargetOnlyWithInPlace)
+{
+    QStringList targets{src(), src() + "/.", tmp.filePath("src/../src/")};
+#ifndef _WIN32
+    ASSERT_TRUE(QFile::link(src(), tmp.filePath("link")));
+    targets << tmp.filePath("link");
+#endif
+    for (const QString& target : targets) {
+        for (const QStringList& extra : {QStringList{}, QStringList{"--dry-run"}}) {
+            SCOPED_TRACE((target + " " + extra.join(' ')).toStdString());
+            const ApplyRun run = run_apply(QStringList{"--src", src(), "--dst", target} + extra);
+            EXPECT_EQ(run.status, 2);
+            EXPECT_EQ(run.err, "The target folder is the source folder: its files would be replaced by the copies. "
+                               "Use --in-place to replace them.\n");
+            EXPECT_EQ(run.out, "");
+            EXPECT_EQ(read_file(src("ShipHulls_A.xml")), HULLS);
+        }
+        const ApplyRun run = run_apply({"--src", src(), "--dst", target, "--in-place"});
+        EXPECT_EQ(run.status, 0) << run.err.toStdString();
+        EXPECT_TRUE(read_file(src("ShipHulls_A.xml")).contains("<DisplaySize>6</DisplaySize>"));
+        write_file(src("ShipHulls_A.xml"), HULLS);
+        write_file(src("ComponentDefinitions_W.xml"), COMPS);
+    }
+}
+
+// A component counts as changed when its X or its Y is written with another
+// value, also when it has only one of them.
+TEST_F(ApplyCommandTest, AComponentCountsAsChangedByEitherOfItsValues)
+{
+    struct Case {
+        const char* body_scaling;
+        int changed;
+    };
+    const Case cases[] = {
+        {"<X>6</X>", 1},
+        {"<Y>6</Y>", 1},
+        {"<X>0</X>", 0},  // 0 scaled is 0
+        {"<X>0</X><Y>6</Y>", 1},
+        {"<X>6</X><Y>0</Y>", 1},
+        {"<X>0</X><Y>0</Y>", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.body_scaling);
+        write_file(src("ComponentDefinitions_W.xml"),
+                   QByteArray("<L><ComponentDefinition><BodyScaling>") + c.body_scaling
+                       + "</BodyScaling></ComponentDefinition></L>");
+        const QString counts = QString("1 hulls and %1 components changed, ").arg(c.changed);
+        for (const QStringList& extra : {QStringList{}, QStringList{"--dry-run"}}) {
+            const ApplyRun run = run_apply(QStringList{"--src", src(), "--dst", dst()} + extra);
+            EXPECT_EQ(run.status, 0) << run.err.toStdString();
+            EXPECT_TRUE(run.out.contains(counts)) << run.out.toStdString();
+        }
+    }
+}
+
+#ifndef _WIN32  // names that are no UTF-8 text, control characters in names: POSIX only
+// A target folder and a settings file whose names are not UTF-8 text are
+// written under their own names, whether the folder exists or not; the
+// summary shows the bytes that are no text as \x and their hex digits.
+TEST_F(ApplyCommandTest, TargetAndSettingsPathsThatAreNoUtf8TextAreWrittenAsTheyAre)
+{
+    const QByteArray base = QFile::encodeName(tmp.path());
+    const QByteArray target = base + "/out\xe9" "c";
+    const QByteArray settings = base + "/s\xe9.json";
+    for (const bool exists : {false, true}) {
+        SCOPED_TRACE(exists ? "an existing folder" : "a new folder");
+        if (exists) {
+            ASSERT_EQ(mkdir(target.constData(), 0700), 0);
+        }
+        const ApplyRun run = run_apply_bytes(
+            {"--src", QFile::encodeName(src()), "--dst", target, "--save-settings", settings});
+        EXPECT_EQ(run.status, 0) << run.err.toStdString();
+        EXPECT_EQ(run.err, "");
+        EXPECT_TRUE(run.out.endsWith("no conflicts \u2192 " + tmp.path() + "/out\\xe9c\n")) << run.out.toStdString();
+        std::string why;
+        const auto names = [&why](const QByteArray& folder) {
+            std::vector<std::string> found = folder_entry_names(folder.toStdString(), why).value_or(
+                std::vector<std::string>{});
+            std::sort(found.begin(), found.end());
+            return found;
+        };
+        EXPECT_EQ(names(base), (std::vector<std::string>{"out\xe9" "c", "src", "s\xe9.json"}));
+        EXPECT_EQ(names(target), (std::vector<std::string>{"ComponentDefinitions_W.xml", "ShipHulls_A.xml"}));
+        struct stat st {};
+        EXPECT_EQ(stat(settings.constData(), &st), 0);
+        EXPECT_TRUE(S_ISREG(st.st_mode));
+        std::filesystem::remove_all(target.toStdString());
+        std::filesystem::remove(settings.toStdString());
+    }
+}
+
+// Names with control characters reach the terminal as text, on stderr and
+// stdout alike: an escape sequence cannot retitle it, a line break cannot
+// forge a line of its own.
+TEST_F(ApplyCommandTest, ControlCharactersInNamesArePrintedAsText)
+{
+    write_file(src("ShipHulls_\x1b]0;owned\x07.xml"), BROKEN);
+    write_file(src("ShipHulls_b\nFAKE: done.xml"), BROKEN);
+    write_file(src("ShipHulls_c\xc2\x9b" "31m.xml"), HULLS);
+    const QString target = dst("\x1b[2J");
+    ASSERT_TRUE(QDir().mkpath(target + "/ShipHulls_c\xc2\x9b" "31m.xml"));
+    const ApplyRun run = run_apply({"--src", src(), "--dst", target});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "ShipHulls_\\x1b]0;owned\\x07.xml: XML error: mismatched tag at line 3, column 5\n"
+                       "ShipHulls_b\\x0aFAKE: done.xml: XML error: mismatched tag at line 3, column 5\n"
+                       "ShipHulls_c\\xc2\\x9b31m.xml: A folder of that name is in the way.\n")
+        << run.err.toStdString();
+    EXPECT_EQ(run.out, "2 file(s) written, 1 failed, 1 hulls and 1 components changed, no conflicts \u2192 "
+                           + dst("\\x1b[2J") + "\n")
+        << run.out.toStdString();
 }
 #endif
 

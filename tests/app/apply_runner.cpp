@@ -9,7 +9,9 @@
 #include <QTemporaryDir>
 
 #ifndef _WIN32
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 
 #include <csignal>
 #include <unistd.h>
@@ -114,5 +116,58 @@ ApplyRun run_apply(const QStringList& args, const ChildSetup& setup)
         run.status = process.exitCode();
     return run;
 }
+
+#ifndef _WIN32
+
+ApplyRun run_apply_bytes(const std::vector<QByteArray>& args)
+{
+    ApplyRun run;
+    QTemporaryDir output;
+    if (!output.isValid()) {
+        ADD_FAILURE() << "no temporary folder for the output";
+        return run;
+    }
+    const QByteArray out_path = QFile::encodeName(output.filePath("out"));
+    const QByteArray err_path = QFile::encodeName(output.filePath("err"));
+    std::vector<QByteArray> words{QByteArrayLiteral(TOLVEX_APP), "apply"};
+    words.insert(words.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (QByteArray& word : words)
+        argv.push_back(word.data());
+    argv.push_back(nullptr);
+
+    const pid_t pid = fork();
+    if (pid < 0) {
+        ADD_FAILURE() << "fork failed";
+        return run;
+    }
+    if (pid == 0) {
+        for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+            unsetenv(name);
+        const int out = open(out_path.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        const int err = open(err_path.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        if (out < 0 || err < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0)
+            _exit(127);
+        execv(argv[0], argv.data());
+        _exit(127);
+    }
+    int status = 0;
+    for (int waited_ms = 0; waitpid(pid, &status, WNOHANG) == 0; waited_ms += 10) {
+        if (waited_ms >= 120000) {
+            ADD_FAILURE() << "the program did not finish";
+            kill(pid, SIGKILL);
+            waitpid(pid, &status, 0);
+            return run;
+        }
+        usleep(10000);
+    }
+    run.out = QString::fromUtf8(read_file(output.filePath("out")));
+    run.err = QString::fromUtf8(read_file(output.filePath("err")));
+    if (WIFEXITED(status))
+        run.status = WEXITSTATUS(status);
+    return run;
+}
+
+#endif
 
 } // namespace tolvex::test

@@ -6,7 +6,10 @@
 #include "tests/test_files.h"
 
 #include <QString>
+#include <QByteArray>
 #include <QStringList>
+
+#include <vector>
 
 namespace tolvex::test {
 
@@ -21,6 +24,12 @@ struct ApplyRun {
 // A run as another user starts a copy of the program in a folder that
 // everybody can enter, since the build folder may lie below a private one.
 ApplyRun run_apply(const QStringList& args, const ChildSetup& setup = {});
+
+#ifndef _WIN32
+// The same with arguments given as bytes, which need not be UTF-8 text
+// (a QString argument always is). POSIX only.
+ApplyRun run_apply_bytes(const std::vector<QByteArray>& args);
+#endif
 
 // Why a run as user "nobody" cannot work with the files below `folder`:
 // the program copy could not be made, or a folder above `folder` is closed

@@ -50,3 +50,14 @@ TEST(SaveReport, NothingWrittenGivesErrorAndLeavesStatus)
         EXPECT_FALSE(rep.status.has_value());
     }
 }
+
+// A folder name from outside cannot break or forge a line of the box or the
+// status line.
+TEST(SaveReport, TheFolderIsShownAsText)
+{
+    SaveResult r;
+    r.saved = 1;
+    const SaveReport rep = save_report(r, "out\nFAKE\x1b[2J");
+    EXPECT_EQ(rep.text, "1 file(s) saved to:\nout\\x0aFAKE\\x1b[2J");
+    EXPECT_EQ(rep.status, "1 file(s) → out\\x0aFAKE\\x1b[2J");
+}

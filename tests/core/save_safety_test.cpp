@@ -4,7 +4,9 @@
 #include "core/analysis.h"
 #include "core/file_writer.h"
 #include "core/platform.h"
+#include "core/settings_document.h"
 #include "tests/core/child_process.h"
+#include "tests/test_files.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -16,9 +18,12 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
+#include <csignal>
 #include <functional>
 #include <string>
 #include <system_error>
+#include <thread>
 
 using namespace tolvex;
 
@@ -245,6 +250,36 @@ TEST_F(SaveSafety, ASourceFileChangedSinceTheAnalysisIsNotReplaced)
     }
 }
 
+// A source file is looked at again just before its copy takes its place:
+// one edited while the save is under way, after its copy was written, is
+// not replaced either.
+TEST_F(SaveSafety, ASourceFileChangedWhileTheSaveIsUnderWayIsNotReplaced)
+{
+    write_all(path("ShipHulls_A.xml"), hull_file("A", 10));
+    write_all(path("ShipHulls_B.xml"), hull_file("B", 20));
+    AnalysisResult analysed = analyse(".");
+    ASSERT_EQ(analysed.hulls.size(), 2u);
+    analysed.hulls[0].new_value = 2;
+    analysed.hulls[1].new_value = 3;
+    const std::string edited = hull_file("A edited", 10);
+
+    SaveOptions options;
+    options.line_end = "\n";
+    // Told before the second file is written, when the first one's copy is done.
+    options.progress = [&](std::size_t number, std::size_t, const std::string&) {
+        if (number == 2)
+            write_all(path("ShipHulls_A.xml"), edited);
+    };
+    const SaveResult r = save_files(analysed.hulls, {}, tmp.path().toStdString(), options);
+    EXPECT_EQ(r.saved, 1);
+    EXPECT_EQ(r.failures,
+              std::vector<std::string>{"ShipHulls_A.xml: changed on disk since the analysis; not replaced"});
+    EXPECT_EQ(read_all(path("ShipHulls_A.xml")), edited);
+    EXPECT_EQ(read_all(path("ShipHulls_B.xml")), written(hull_file("B", 3)));
+    EXPECT_EQ(QDir(tmp.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name),
+              (QStringList{"ShipHulls_A.xml", "ShipHulls_B.xml"}));
+}
+
 // A source file deleted between the listing and the reading gives no
 // entries and its problem line; the files after it are read as usual, and
 // the save writes only the files that gave entries.
@@ -340,4 +375,44 @@ TEST_F(SaveSafety, TheTargetIsTheSourceFolderAlsoInAnotherSpelling)
         SCOPED_TRACE(c.src + " -> " + c.dst);
         EXPECT_EQ(target_is_source_folder(hulls, {}, c.src, c.dst), c.same);
     }
+}
+
+// Temporary files of a settings save that was killed (also those of the
+// name that such saves once had) are removed by the next save into that
+// folder; names that only look alike, and what is no regular file, stay.
+TEST_F(SaveSafety, LeftoversOfAKilledSettingsSaveAreRemovedByTheNextSave)
+{
+    const QString config = path("tolvex_mod_config.json");
+    const QStringList leftovers{".tolvex-abcd1234.tmp", ".tolvex-save-0a1b2c3d.tmp"};
+    const QStringList alike{".tolvex-ABCD1234.tmp", ".tolvex-abcd123.tmp", ".tolvex-abcd1234.tmp.old",
+                            ".tolvex-save-abcd1234.json"};
+    for (const QString& name : leftovers + alike)
+        write_all(path(name), "left");
+    ASSERT_TRUE(QDir(tmp.path()).mkdir(".tolvex-save-folder01.tmp"));
+    EXPECT_FALSE(write_settings_file(config.toStdString(), "{}"));
+    QStringList expected = alike + QStringList{".tolvex-save-folder01.tmp", "tolvex_mod_config.json"};
+    expected.sort();
+    EXPECT_EQ(test::folder_listing(tmp.path()), expected);
+
+#ifndef _WIN32  // processes killed by fork and kill: POSIX only
+    for (const QString& name : alike)
+        QFile::remove(path(name));
+    QDir(tmp.path()).rmdir(".tolvex-save-folder01.tmp");
+    const std::string text = settings_json(ConfigData{}) + std::string(200000, ' ');
+    for (int round = 0; round < 10; ++round) {
+        const pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            alarm(20);
+            for (;;)
+                write_settings_file(config.toStdString(), text);
+        }
+        std::this_thread::sleep_for(std::chrono::microseconds(round * 7000));
+        ASSERT_EQ(kill(pid, SIGKILL), 0);
+        int status = 0;
+        ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    }
+    EXPECT_FALSE(write_settings_file(config.toStdString(), "{}"));
+    EXPECT_EQ(test::folder_listing(tmp.path()), QStringList{"tolvex_mod_config.json"});
+#endif
 }

@@ -5,6 +5,7 @@
 #include "core/settings_location.h"
 #include "tests/core/child_process.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -102,8 +103,46 @@ TEST(SettingsLocation, TheFirstSaveCreatesTheUserFolder)
 #else
     const int reason = ENOTDIR;
 #endif
-    EXPECT_EQ(save_settings_file(tmp.filePath(QStringLiteral("file/sub/")) + NAME, "{}"),
-              std::generic_category().message(reason));
+    // The reason names the file.
+    const QString below_file = tmp.filePath(QStringLiteral("file/sub/")) + NAME;
+    EXPECT_EQ(save_settings_file(below_file, "{}"),
+              QDir::toNativeSeparators(below_file).toStdString() + ": " + std::generic_category().message(reason));
 }
+
+#if !defined(_WIN32) && !defined(__APPLE__)  // the XDG rules of other systems
+// The per-user folder follows XDG_CONFIG_HOME when it is an absolute path;
+// a relative one does not count, as the XDG rules say.
+TEST(SettingsLocation, TheUserFolderFollowsAnAbsoluteXdgConfigHomeOnly)
+{
+    QTemporaryDir tmp;
+    ASSERT_TRUE(tmp.isValid());
+    const QString home = tmp.filePath(QStringLiteral("home"));
+    const QString config = tmp.filePath(QStringLiteral("config"));
+    struct Case {
+        QString xdg_config_home;  // empty: unset
+        QString folder;
+    };
+    const Case cases[] = {
+        {{}, home + "/.config/tolvex-mod-tool"},
+        {config, config + "/tolvex-mod-tool"},
+        {QStringLiteral("relative/config"), home + "/.config/tolvex-mod-tool"},
+        {QStringLiteral("./config"), home + "/.config/tolvex-mod-tool"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.xdg_config_home.toStdString());
+        // In a child: the environment of the tests stays as it is.
+        const std::optional<std::string> folder = test::run_in_child([&] {
+            QCoreApplication::setApplicationName(QStringLiteral("tolvex-mod-tool"));
+            qputenv("HOME", QFile::encodeName(home));
+            if (c.xdg_config_home.isEmpty())
+                qunsetenv("XDG_CONFIG_HOME");
+            else
+                qputenv("XDG_CONFIG_HOME", QFile::encodeName(c.xdg_config_home));
+            return user_settings_folder().toStdString();
+        });
+        EXPECT_EQ(folder, c.folder.toStdString());
+    }
+}
+#endif
 
 } // namespace tolvex

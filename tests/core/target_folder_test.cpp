@@ -9,16 +9,18 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QLockFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <functional>
 #include <random>
 #include <string>
+#include <system_error>
 #include <thread>
 
 #ifndef _WIN32
@@ -28,6 +30,7 @@
 #endif
 
 using namespace tolvex;
+using tolvex::test::folder_listing;
 using tolvex::test::read_file;
 using tolvex::test::write_file;
 
@@ -42,12 +45,6 @@ QByteArray hull_file(const std::string& name, int size)
 QByteArray written(const QByteArray& source_text)
 {
     return "<?xml version='1.0' encoding='utf-8'?>\n" + source_text;
-}
-
-// Everything in a folder but "." and "..", hidden files included.
-QStringList listing(const QString& folder)
-{
-    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
 }
 
 class TargetFolder : public ::testing::Test {
@@ -112,8 +109,8 @@ TEST_F(TargetFolder, ALinkInTheTargetIsReplacedAndWhatItPointsToStaysAsItWas)
         EXPECT_FALSE(QFileInfo(target).isSymLink());
         EXPECT_EQ(read_file(target), written(hull_file("B", 2)));
         EXPECT_EQ(read_file(src("ShipHulls_B.xml")), source_text);
-        EXPECT_TRUE(listing(tmp.filePath("elsewhere")).isEmpty());
-        EXPECT_EQ(listing(out()), QStringList{"ShipHulls_B.xml"});
+        EXPECT_TRUE(folder_listing(tmp.filePath("elsewhere")).isEmpty());
+        EXPECT_EQ(folder_listing(out()), QStringList{"ShipHulls_B.xml"});
     }
 }
 
@@ -141,16 +138,15 @@ TEST_F(TargetFolder, TheLongestNamesAreReplacedLikeAnyOther)
         struct stat st {};
         ASSERT_EQ(stat(QFile::encodeName(out(name)).constData(), &st), 0);
         EXPECT_EQ(st.st_mode & 07777, 0640u);
-        EXPECT_EQ(listing(out()), QStringList{name});
+        EXPECT_EQ(folder_listing(out()), QStringList{name});
     }
 }
 
 #endif
 
 // While one save holds the target folder, a second one waits briefly, then
-// writes nothing and says why; the lock file is never taken for a data
-// file. Once the first save has ended, the second goes through and leaves
-// no lock file behind.
+// writes nothing and says why. The lock puts no name into the folder (but
+// on Windows). Once the first save has ended, the second goes through.
 TEST_F(TargetFolder, ASecondSaveIntoTheSameFolderWaitsThenWritesNothing)
 {
     const HullList hulls = analysed({{"ShipHulls_A.xml", hull_file("A", 10)}});
@@ -159,8 +155,8 @@ TEST_F(TargetFolder, ASecondSaveIntoTheSameFolderWaitsThenWritesNothing)
     options.line_end = "\n";
     options.lock_wait = std::chrono::milliseconds(200);
 
-    auto holder = std::make_unique<QLockFile>(out(SAVE_LOCK_NAME));
-    ASSERT_TRUE(holder->tryLock());
+    auto holder = std::make_unique<FolderWriter>(out().toStdString());
+    ASSERT_EQ(holder->lock(std::chrono::milliseconds(0)), FolderWriter::LockResult::Taken);
     const auto start = std::chrono::steady_clock::now();
     const SaveResult busy = save_files(hulls, {}, out().toStdString(), options);
     EXPECT_GE(std::chrono::steady_clock::now() - start, options.lock_wait);
@@ -168,48 +164,157 @@ TEST_F(TargetFolder, ASecondSaveIntoTheSameFolderWaitsThenWritesNothing)
     EXPECT_EQ(busy.saved, 0);
     EXPECT_TRUE(busy.failures.empty());
     EXPECT_EQ(read_file(out("ShipHulls_A.xml")), "old copy");
-    const std::optional<DataFiles> listed = find_data_files(out().toStdString());
-    ASSERT_TRUE(listed.has_value());
-    EXPECT_EQ(listed->hull_files.size() + listed->comp_files.size(), 1u);
+    EXPECT_EQ(folder_listing(out()), QStringList{"ShipHulls_A.xml"});
 
     holder.reset();
     const SaveResult r = save_files(hulls, {}, out().toStdString(), options);
     EXPECT_TRUE(r.busy.empty());
     EXPECT_EQ(r.saved, 1);
-    EXPECT_EQ(listing(out()), QStringList{"ShipHulls_A.xml"});
+    EXPECT_EQ(folder_listing(out()), QStringList{"ShipHulls_A.xml"});
+}
+
+// A folder that cannot be locked is not written into: the reason is told.
+TEST_F(TargetFolder, AFolderThatCannotBeLockedIsNotWritten)
+{
+    const HullList hulls = analysed({{"ShipHulls_A.xml", hull_file("A", 10)}});
+    FolderWriter missing(out("missing").toStdString());
+    EXPECT_EQ(missing.lock(std::chrono::milliseconds(0)), FolderWriter::LockResult::Failed);
+    EXPECT_EQ(missing.lock_error(), std::generic_category().message(ENOENT));
+    EXPECT_EQ(missing.stage("ShipHulls_A.xml", "text"), std::generic_category().message(ENOENT));
+#ifndef _WIN32
+    // A folder that its user may write but not read: run as a user without
+    // root rights, for whom the mode counts.
+    if (const std::string why = test::unreachable_for_others(QFile::encodeName(tmp.path()).toStdString());
+        !why.empty())
+        GTEST_SKIP() << why;
+    ASSERT_EQ(chmod(QFile::encodeName(tmp.path()).constData(), 0755), 0);
+    ASSERT_EQ(chmod(QFile::encodeName(out()).constData(), 0333), 0);
+    test::ChildSetup no_root;
+    no_root.drop_root = true;
+    const std::string target = out().toStdString();
+    const std::optional<std::string> report = test::run_in_child(
+        [&] {
+            const SaveResult r = save_files(hulls, {}, target, "\n");
+            return std::to_string(r.saved) + " " + r.busy;
+        },
+        no_root);
+    ASSERT_EQ(chmod(QFile::encodeName(out()).constData(), 0755), 0);
+    EXPECT_EQ(report, "0 The target folder cannot be locked, so nothing was written: "
+                          + std::generic_category().message(EACCES));
+    EXPECT_TRUE(folder_listing(out()).isEmpty());
+#endif
 }
 
 #ifndef _WIN32  // processes killed by fork and kill: POSIX only
-// A lock left by a process that was killed is taken over at once.
-TEST_F(TargetFolder, ALockLeftByAKilledProcessDoesNotBlock)
+// A lock held by a process that was killed is gone with it.
+TEST_F(TargetFolder, ALockHeldByAKilledProcessDoesNotBlock)
 {
     const HullList hulls = analysed({{"ShipHulls_A.xml", hull_file("A", 10)}});
-    const QString lock_path = out(SAVE_LOCK_NAME);
+    const std::string folder = out().toStdString();
     const pid_t pid = fork();
     ASSERT_GE(pid, 0);
     if (pid == 0) {
-        QLockFile lock(lock_path);
-        if (lock.tryLock())
+        FolderWriter holder(folder);
+        if (holder.lock(std::chrono::milliseconds(0)) == FolderWriter::LockResult::Taken)
             raise(SIGKILL);
         _exit(1);
     }
     int status = 0;
     ASSERT_EQ(waitpid(pid, &status, 0), pid);
     ASSERT_TRUE(WIFSIGNALED(status));
-    ASSERT_TRUE(QFileInfo::exists(lock_path));
 
     SaveOptions options;
     options.lock_wait = std::chrono::milliseconds(0);
-    const SaveResult r = save_files(hulls, {}, out().toStdString(), options);
+    const SaveResult r = save_files(hulls, {}, folder, options);
     EXPECT_TRUE(r.busy.empty()) << r.busy;
     EXPECT_EQ(r.saved, 1);
-    EXPECT_EQ(listing(out()), QStringList{"ShipHulls_A.xml"});
+    EXPECT_EQ(folder_listing(out()), QStringList{"ShipHulls_A.xml"});
+}
+
+// A folder path of `length` bytes below `base`, made of long folder names.
+QString long_folder(const QString& base, int length)
+{
+    QString path = base;
+    while (path.size() < length) {
+        const int room = length - static_cast<int>(path.size()) - 1;
+        // A last name of at least 10 letters; every name at most 255 bytes.
+        const int name = room > 255 ? std::min(250, room - 10) : room;
+        path += "/" + QString(name, QChar('d'));
+    }
+    return path;
+}
+
+// Saves at the same time into one folder, from several processes, one at a
+// time: each writes all of its files or, when it waits too long, none; a
+// temporary file of one is never taken for a leftover by another. The last
+// one's files are all there, whole. Also at a path close to the longest
+// the system takes, where the lock must still be held.
+TEST_F(TargetFolder, SavesAtTheSameTimeTakeTheFolderInTurn)
+{
+    constexpr int FILES = 10;
+    constexpr int WRITERS = 3;
+    constexpr int ROUNDS = 5;
+    std::vector<std::pair<QString, QByteArray>> sources;
+    const std::string padding(4000, 'p');
+    for (int i = 0; i < FILES; ++i)
+        sources.emplace_back(QString("ShipHulls_%1.xml").arg(i), hull_file(padding, 10 + i));
+    const HullList hulls = analysed(sources);
+    ASSERT_EQ(hulls.size(), static_cast<std::size_t>(FILES));
+
+    // 4078 bytes: a name of 17 bytes in that folder would be too long for a
+    // path; the data files' names of 15 bytes are not.
+    for (const int length : {0, 4078}) {
+        SCOPED_TRACE(length);
+        const QString folder = length == 0 ? out() : long_folder(out(), length);
+        const std::string target = QFile::encodeName(folder).toStdString();
+        ASSERT_TRUE(length == 0 || static_cast<int>(target.size()) == length) << target.size();
+        ASSERT_TRUE(QDir().mkpath(folder));
+        std::vector<pid_t> writers;
+        for (int w = 0; w < WRITERS; ++w) {
+            const pid_t pid = fork();
+            ASSERT_GE(pid, 0);
+            if (pid == 0) {
+                alarm(60);
+                HullList mine = hulls;
+                for (HullEntry& e : mine)
+                    e.new_value = 100 + w;
+                SaveOptions options;
+                options.line_end = "\n";
+                options.lock_wait = std::chrono::milliseconds(30000);
+                for (int round = 0; round < ROUNDS; ++round) {
+                    const SaveResult r = save_files(mine, {}, target, options);
+                    if (r.saved != FILES || !r.failures.empty() || !r.busy.empty())
+                        _exit(1);
+                }
+                _exit(0);
+            }
+            writers.push_back(pid);
+        }
+        for (const pid_t pid : writers) {
+            int status = 0;
+            ASSERT_EQ(waitpid(pid, &status, 0), pid);
+            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "a save failed or was mixed";
+        }
+        const QByteArray first = read_file(folder + "/" + sources[0].first);
+        QStringList names;
+        for (const auto& [name, text] : sources) {
+            names << name;
+            EXPECT_EQ(read_file(folder + "/" + name), first) << name.toStdString();
+        }
+        EXPECT_EQ(folder_listing(folder), names);
+
+        // The lock is held at that length as well.
+        FolderWriter holder(target);
+        ASSERT_EQ(holder.lock(std::chrono::milliseconds(0)), FolderWriter::LockResult::Taken);
+        SaveOptions options;
+        options.lock_wait = std::chrono::milliseconds(0);
+        EXPECT_FALSE(save_files(hulls, {}, target, options).busy.empty());
+    }
 }
 
 // A save killed at any moment leaves every target file whole: its old
-// content or its new one. The next save takes over the lock (also one the
-// killed save had not yet written its name into), clears the temporary
-// files it left and writes every file.
+// content or its new one. The next save clears the temporary files it
+// left and writes every file.
 TEST_F(TargetFolder, ASaveKilledAtAnyMomentLeavesOnlyWholeFiles)
 {
     constexpr int FILES = 24;
@@ -259,6 +364,6 @@ TEST_F(TargetFolder, ASaveKilledAtAnyMomentLeavesOnlyWholeFiles)
         names << name;
         EXPECT_EQ(read_file(out(name)), first_text);
     }
-    EXPECT_EQ(listing(out()), names);
+    EXPECT_EQ(folder_listing(out()), names);
 }
 #endif // _WIN32

@@ -20,7 +20,6 @@
 #include <QFontInfo>
 #include <QLabel>
 #include <QLineEdit>
-#include <QLockFile>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
@@ -745,11 +744,11 @@ TEST_F(MainWindowTest, SaveReportsFailuresOfSingleFilesAndOfTheFolder)
                                               with_platform_separators(src.filePath("ShipHulls_A.xml"))))}));
     EXPECT_EQ(w().status_text(), status);
 
-    // A folder that another save holds (here one of another program): after a
-    // short wait, an error box, no status, nothing written.
+    // A folder that another save holds: after a short wait, an error box,
+    // no status, nothing written.
     dialogs->calls.clear();
-    QLockFile other_save(dst.filePath(QString::fromLatin1(SAVE_LOCK_NAME)));
-    ASSERT_TRUE(other_save.tryLock());
+    FolderWriter other_save(dst.path().toStdString());
+    ASSERT_EQ(other_save.lock(std::chrono::milliseconds(0)), FolderWriter::LockResult::Taken);
     write_file(dst.filePath("ShipHulls_A.xml"), "old copy");
     dialogs->folder_answers = {dst.path()};
     press("Save as…");

@@ -257,7 +257,9 @@ TEST_F(SettingsWindowTest, AFailedSaveShowsTheReasonAndKeepsStatusAndFile)
             c.setup);
         chmod(QFile::encodeName(dir.path()).constData(), 0700);
         ASSERT_TRUE(shown.has_value());
-        EXPECT_EQ(*shown, "error \"Error\": Config could not be saved:\n" + c.reason + "\nstatus: " + ANALYSIS_STATUS);
+        // The box names the file.
+        EXPECT_EQ(*shown, "error \"Error\": Config could not be saved:\n" + QDir::toNativeSeparators(cfg).toStdString()
+                              + ": " + c.reason + "\nstatus: " + ANALYSIS_STATUS);
         EXPECT_EQ(contents(folder), before);
     }
     if (!skipped.empty())
