@@ -8,11 +8,14 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTextLayout>
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <cmath>
 
 namespace tolvex::detail_parts {
 
@@ -45,17 +48,55 @@ public:
     }
 };
 
-// A label that wraps at its own fixed width. The panel's rows hand their
-// labels more width than that (the label is kept at the row's left edge), and
-// a plain label would take its height for the row's width: a text just over
-// the wrap width would then get one line too few and lose its last word.
+// A label that wraps at its own fixed width: at the blanks where it can, and
+// inside a word that is wider than a whole line (a long file name has no
+// blank to break at), so that every character shows. The panel's rows hand
+// their labels more width than that (the label is kept at the row's left
+// edge); its height is always that of its own width, or a text just over the
+// wrap width would get one line too few and lose its last word.
 class WrapLabel : public QLabel {
 public:
     using QLabel::QLabel;
 
+    bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override
     {
-        return QLabel::heightForWidth(std::min(width, maximumWidth()));
+        const QMargins m = contentsMargins();
+        QTextLayout layout(text(), font());
+        const int lines_width = std::min(width, maximumWidth()) - m.left() - m.right();
+        return static_cast<int>(std::ceil(lay_out(layout, lines_width))) + m.top() + m.bottom();
+    }
+    QSize sizeHint() const override { return {maximumWidth(), heightForWidth(maximumWidth())}; }
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setPen(palette().color(foregroundRole()));
+        QTextLayout layout(text(), font());
+        const QRect room = contentsRect();
+        lay_out(layout, room.width());
+        layout.draw(&painter, room.topLeft());
+    }
+
+private:
+    // Breaks the text into lines of `width` pixels; gives their height.
+    qreal lay_out(QTextLayout& layout, int width) const
+    {
+        QTextOption option(Qt::AlignLeft);
+        option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        layout.setTextOption(option);
+        const qreal spacing = QFontMetricsF(font()).lineSpacing();
+        qreal y = 0;
+        layout.beginLayout();
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLineWidth(width);
+            line.setPosition(QPointF(0, y));
+            y += spacing;
+        }
+        layout.endLayout();
+        return y;
     }
 };
 

@@ -152,6 +152,62 @@ TEST(DetailRender, PanelsShowEveryLineOfTheExampleLabels)
     window.close();
 }
 
+// Pixels of `image` that differ from `background`: the ink of its text.
+int ink_of(const QImage& image, const QColor& background)
+{
+    int n = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            n += image.pixelColor(x, y) != background ? 1 : 0;
+    return n;
+}
+
+// A file name or a component name longer than the wrap width is broken
+// across lines instead of being cut at the label's edge: the label draws as
+// much ink as its whole text drawn on one line.
+TEST(DetailRender, WordsWiderThanTheLabelAreBrokenAcrossLines)
+{
+    theme::apply_theme(*qApp);
+    QApplication::setQuitOnLastWindowClosed(false);
+    QTemporaryDir src;
+    ASSERT_TRUE(src.isValid());
+    write_file(src.filePath("ShipHulls_ExpansionPackTwoRebalanceWithExtraHulls.xml"),
+               "<ShipHullList><ShipHull><Name>Corvette</Name><DisplaySize>36</DisplaySize></ShipHull></ShipHullList>");
+    write_file(src.filePath("ComponentDefinitions_Example.xml"),
+               "<ComponentDefinitionList><ComponentDefinition><ComponentId>7</ComponentId>"
+               "<Name>Experimental_Phased_Array_Plasma_Lance_MarkIV</Name><BodyScaling><X>1.5</X><Y>1.0</Y>"
+               "</BodyScaling></ComponentDefinition></ComponentDefinitionList>");
+    TolvexModTool window(std::make_unique<FakeDialogs>(), private_settings_path());
+    window.set_src_path(src.path());
+    window.show();
+    window._analyse();
+    ASSERT_EQ(window.hull_data.size(), 1u);
+    ASSERT_EQ(window.comp_data.size(), 1u);
+    window.nb->setCurrentIndex(1);
+    window._hull_load_entry(0);
+    window.nb->setCurrentIndex(2);
+    window._comp_load_entry(0);
+
+    const QColor panel = theme::color(theme::BG_PANEL);
+    for (QLabel* label : {window.hull_sel_lbl, window.comp_sel_lbl}) {
+        SCOPED_TRACE(label->text().toStdString());
+        window.nb->setCurrentIndex(label == window.hull_sel_lbl ? 1 : 2);
+        QApplication::processEvents();
+        EXPECT_EQ(label->width(), 230);
+        QLabel whole(label->text());
+        whole.setFont(label->font());
+        whole.setStyleSheet(label->styleSheet());
+        whole.adjustSize();
+        ASSERT_GT(whole.width(), 230 + 60) << "a word wider than the label";
+        const int expected = ink_of(whole.grab().toImage(), panel);
+        const int drawn = ink_of(label->grab().toImage(), panel);
+        EXPECT_GT(drawn, expected * 95 / 100) << "ink drawn " << drawn << " of " << expected;
+        EXPECT_LT(drawn, expected * 105 / 100) << "ink drawn " << drawn << " of " << expected;
+    }
+    EXPECT_TRUE(window.grab().save(QStringLiteral(TOLVEX_BUILD_DIR "/detail_long_words.png"), "PNG"));
+    window.close();
+}
+
 // Pixels of `image` of exactly colour `c`.
 int pixels_of(const QImage& image, const QColor& c)
 {
