@@ -3,9 +3,13 @@
 #include "ui/theme.h"
 #include "ui/entry_table_model.h"
 
+#include <QApplication>
 #include <QHeaderView>
+#include <QFontMetrics>
+#include <QHelpEvent>
 #include <QItemSelectionModel>
 #include <QStyledItemDelegate>
+#include <QToolTip>
 
 #include <algorithm>
 
@@ -29,10 +33,36 @@ QString table_style()
 }
 
 // Draws cells without the focus frame of the current cell: the selected row
-// is shown as a whole, in the selection colours only.
+// is shown as a whole, in the selection colours only. A label too wide for
+// its cell is shortened by shorten_label, any other text in the middle (the
+// view's elide mode); a shortened cell tells its whole text as a tooltip.
 class RowDelegate : public QStyledItemDelegate {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        QStyleOptionViewItem cell = option;
+        initStyleOption(&cell, index);
+        const QWidget* view = cell.widget;
+        if (index.column() == EntryTableModel::LABEL_COLUMN)
+            cell.text = shorten_label(cell.text, cell.fontMetrics, text_width(cell, view));
+        style_of(view)->drawControl(QStyle::CE_ItemViewItem, &cell, painter, view);
+    }
+
+    bool helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
+                   const QModelIndex& index) override
+    {
+        if (event->type() != QEvent::ToolTip || !index.isValid())
+            return QStyledItemDelegate::helpEvent(event, view, option, index);
+        QStyleOptionViewItem cell = option;
+        initStyleOption(&cell, index);
+        if (shortened(cell, view))
+            QToolTip::showText(event->globalPos(), cell.text, view->viewport(), option.rect);
+        else
+            QToolTip::hideText();
+        return true;
+    }
 
 protected:
     void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override
@@ -40,9 +70,44 @@ protected:
         QStyledItemDelegate::initStyleOption(option, index);
         option->state &= ~QStyle::State_HasFocus;
     }
+
+private:
+    static QStyle* style_of(const QWidget* view) { return view ? view->style() : QApplication::style(); }
+
+    // The width the style gives the cell's text: the item's text area less
+    // a margin on each side.
+    static int text_width(const QStyleOptionViewItem& cell, const QWidget* view)
+    {
+        const QStyle* style = style_of(view);
+        const QRect area = style->subElementRect(QStyle::SE_ItemViewItemText, &cell, view);
+        return area.width() - 2 * (style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1);
+    }
+
+    static bool shortened(const QStyleOptionViewItem& cell, const QWidget* view)
+    {
+        return cell.fontMetrics.horizontalAdvance(cell.text) > text_width(cell, view);
+    }
 };
 
 } // namespace
+
+QString shorten_label(const QString& label, const QFontMetrics& metrics, int width)
+{
+    if (metrics.horizontalAdvance(label) <= width)
+        return label;
+    // "{file name} / {name}": the file name gives way, in its middle.
+    const qsizetype name_at = label.lastIndexOf(QStringLiteral(" / "));
+    if (name_at > 0) {
+        const QString name = label.mid(name_at);
+        const QString file = label.left(name_at);
+        const int room = width - metrics.horizontalAdvance(name);
+        const QString shortened = metrics.elidedText(file, Qt::ElideMiddle, room);
+        // At least a letter on each side of the ellipsis, to tell the files apart.
+        if (shortened.size() >= 3)
+            return shortened + name;
+    }
+    return metrics.elidedText(label, Qt::ElideMiddle, width);
+}
 
 EntryTableView::EntryTableView(QWidget* parent) : QTableView(parent)
 {
@@ -51,6 +116,8 @@ EntryTableView::EntryTableView(QWidget* parent) : QTableView(parent)
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setShowGrid(false);
     setWordWrap(false);
+    // A label too long for its column keeps its end, the entry's name.
+    setTextElideMode(Qt::ElideMiddle);
     setSortingEnabled(false);
     setCornerButtonEnabled(false);
     // Tab leaves the table instead of walking its cells.

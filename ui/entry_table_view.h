@@ -3,13 +3,22 @@
 // no grid, no row headings; the label column stretches. Rows can be taken
 // out of the shown rows and put back by their identifier (the search filter).
 
+#include <QString>
 #include <QTableView>
 
 #include <vector>
 
+class QFontMetrics;
+
 namespace tolvex {
 
 class EntryTableModel;
+
+// A label as its cell shows it in `width` pixels: whole where it fits;
+// otherwise "{file name} / {name}" keeps the name whole and shortens the
+// file name in its middle ("Comp.Def._E…le.xml / Flak Battery"), and where
+// not even that fits, the whole label is shortened in its middle.
+QString shorten_label(const QString& label, const QFontMetrics& metrics, int width);
 
 class EntryTableView : public QTableView {
     Q_OBJECT

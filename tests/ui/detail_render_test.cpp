@@ -4,6 +4,7 @@
 // checks that the panels show every line of every label of the examples.
 
 #include "ui/main_window.h"
+#include "ui/entry_table_model.h"
 #include "ui/entry_table_view.h"
 #include "ui/help_window.h"
 #include "ui/search_bar.h"
@@ -23,6 +24,8 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolTip>
+#include <QHelpEvent>
 
 #include <gtest/gtest.h>
 
@@ -76,6 +79,18 @@ TEST(DetailRender, EntryTabsAndHelpWindowToPng)
     window.close();
 }
 
+// A window, shown, after Analyze of the examples folder.
+std::unique_ptr<TolvexModTool> analysed_examples()
+{
+    theme::apply_theme(*qApp);
+    QApplication::setQuitOnLastWindowClosed(false);
+    auto window = std::make_unique<TolvexModTool>(std::make_unique<FakeDialogs>(), private_settings_path());
+    window->set_src_path(QDir::cleanPath(QStringLiteral(TOLVEX_EXAMPLES)));
+    window->show();
+    window->_analyse();
+    return window;
+}
+
 // Height of `text` wrapped at `width` pixels in the label's font.
 int wrapped_height(const QLabel* label, int width)
 {
@@ -93,12 +108,8 @@ void expect_all_lines(const QLabel* label, const std::string& text)
 
 TEST(DetailRender, PanelsShowEveryLineOfTheExampleLabels)
 {
-    theme::apply_theme(*qApp);
-    QApplication::setQuitOnLastWindowClosed(false);
-    TolvexModTool window(std::make_unique<FakeDialogs>(), private_settings_path());
-    window.set_src_path(QDir::cleanPath(QStringLiteral(TOLVEX_EXAMPLES)));
-    window.show();
-    window._analyse();
+    const std::unique_ptr<TolvexModTool> shown = analysed_examples();
+    TolvexModTool& window = *shown;
     ASSERT_FALSE(window.hull_data.empty());
     ASSERT_FALSE(window.comp_data.empty());
 
@@ -206,6 +217,71 @@ TEST(DetailRender, WordsWiderThanTheLabelAreBrokenAcrossLines)
     }
     EXPECT_TRUE(window.grab().save(QStringLiteral(TOLVEX_BUILD_DIR "/detail_long_words.png"), "PNG"));
     window.close();
+}
+
+// At the smallest window size the component table's label column is
+// narrower than the labels. They are shortened in the middle, so that the
+// names at their ends show, and a cell that is shortened tells its whole
+// text as a tooltip; one that is not shortened tells nothing.
+TEST(DetailRender, NarrowLabelsKeepTheirEndsAndTellTheWholeTextAsATooltip)
+{
+    const std::unique_ptr<TolvexModTool> shown = analysed_examples();
+    TolvexModTool& window = *shown;
+    ASSERT_GE(window.comp_data.size(), 3u);
+    window.resize(900, 600);
+    window.nb->setCurrentIndex(2);
+    QApplication::processEvents();
+
+    EntryTableView* table = window.comp_tree;
+    const EntryTableModel* model = window.comp_model;
+    const auto label_of = [&](int row) { return QString::fromStdString(window.comp_data.at(row).label()); };
+    ASSERT_LT(table->columnWidth(0), QFontMetrics(table->font()).horizontalAdvance(label_of(0)))
+        << "the label column is narrower than the labels";
+    // Rows 0 and 2 carry the same mark, so only their texts can differ.
+    ASSERT_EQ(model->marks(0), model->marks(2));
+    const auto cell_image = [&](int row, int column) {
+        return table->viewport()->grab(table->visualRect(model->index(row, column))).toImage();
+    };
+    EXPECT_NE(cell_image(0, 0), cell_image(2, 0)) << "both read \"Comp.Def._Example.xml /…\"";
+    EXPECT_TRUE(window.grab().save(QStringLiteral(TOLVEX_BUILD_DIR "/detail_comps_narrow.png"), "PNG"));
+
+    const auto tooltip_at = [&](int row, int column) {
+        QToolTip::hideText();
+        EXPECT_TRUE(QTest::qWaitFor([] { return !QToolTip::isVisible(); }, 2000));
+        const QPoint at = table->visualRect(model->index(row, column)).center();
+        QHelpEvent help(QEvent::ToolTip, at, table->viewport()->mapToGlobal(at));
+        QApplication::sendEvent(table->viewport(), &help);
+        return QToolTip::isVisible() ? QToolTip::text() : QString();
+    };
+    for (int row : {0, 2})
+        EXPECT_EQ(tooltip_at(row, 0), label_of(row));
+    EXPECT_EQ(tooltip_at(0, model->column_of("x_orig")), QString()) << "a number that shows whole";
+
+    window.resize(1280, 860);
+    QApplication::processEvents();
+    EXPECT_EQ(tooltip_at(0, 0), QString()) << "a label that shows whole";
+    QToolTip::hideText();
+    window.close();
+}
+
+TEST(DetailRender, AShortenedLabelKeepsItsNameWholeWhileThereIsRoom)
+{
+    const QFontMetrics metrics(theme::font(theme::FONT_SMALL));
+    const QString label = QStringLiteral("Comp.Def._Example.xml / Flak Battery");
+    const QString name = QStringLiteral(" / Flak Battery");
+    const int whole = metrics.horizontalAdvance(label);
+    const int name_width = metrics.horizontalAdvance(name);
+    EXPECT_EQ(shorten_label(label, metrics, whole), label);
+    for (const int width : {whole - 1, name_width + metrics.horizontalAdvance(QStringLiteral("C…l")) + 2}) {
+        const QString shown = shorten_label(label, metrics, width);
+        EXPECT_TRUE(shown.endsWith(name) && shown.startsWith(QLatin1Char('C'))) << shown.toStdString();
+        EXPECT_TRUE(shown.contains(QStringLiteral("…"))) << shown.toStdString();
+        EXPECT_LE(metrics.horizontalAdvance(shown), width) << shown.toStdString();
+    }
+    // Too narrow even for the name: the whole label gives way in its middle.
+    const QString shown = shorten_label(label, metrics, name_width);
+    EXPECT_TRUE(shown.startsWith(QLatin1Char('C')) && shown.endsWith(QLatin1Char('y'))) << shown.toStdString();
+    EXPECT_LE(metrics.horizontalAdvance(shown), name_width) << shown.toStdString();
 }
 
 // Pixels of `image` of exactly colour `c`.
