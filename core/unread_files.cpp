@@ -1,5 +1,7 @@
 #include "core/unread_files.h"
 
+#include "core/shown_text.h"
+
 namespace tolvex {
 
 std::string unread_files_line(std::size_t count)
@@ -15,7 +17,7 @@ std::string unread_files_text(const std::vector<std::string>& problems)
     for (std::size_t i = 0; i < shown; ++i) {
         if (i > 0)
             text += '\n';
-        text += problems[i];
+        text += shown_text(problems[i]);
     }
     if (shown < problems.size())
         text += "\n\u2026 and " + std::to_string(problems.size() - shown) + " more";

@@ -18,7 +18,9 @@ inline constexpr const char* UNREAD_FILES_TITLE = "Unread data files";
 inline constexpr std::size_t UNREAD_FILES_SHOWN = 30;
 
 // The box text: the problem lines ("{file name}: {reason}") one per line, in
-// reading order; past UNREAD_FILES_SHOWN of them, a last line "… and {k} more".
+// reading order, shown as text (a line break or a control character in a
+// name is shown as its escape, see shown_text); past UNREAD_FILES_SHOWN of
+// them, a last line "… and {k} more".
 std::string unread_files_text(const std::vector<std::string>& problems);
 
 } // namespace tolvex

@@ -33,3 +33,10 @@ TEST(UnreadFiles, BoxListsEveryLineUpToTheLimitThenCountsTheRest)
     EXPECT_EQ(text.substr(text.rfind('\n') + 1), "… and 2 more");
     EXPECT_EQ(text.find("last.xml"), std::string::npos);
 }
+
+// A name cannot break or forge a line of the box.
+TEST(UnreadFiles, NamesInTheBoxAreShownAsText)
+{
+    EXPECT_EQ(unread_files_text({"ShipHulls_a\nFAKE\x1b[2J.xml: not well-formed", "ShipHulls_caf\xe9.xml: bad"}),
+              "ShipHulls_a\\x0aFAKE\\x1b[2J.xml: not well-formed\nShipHulls_caf\\xe9.xml: bad");
+}
