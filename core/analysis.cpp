@@ -38,17 +38,21 @@ bool ends_with_separator(std::string_view folder)
 }
 
 // Moves the entries of `from` to the end of `to` and gives back the memory
-// of `from` at once. `files`: how many files the list gathers; room for as
-// many entries in each as the first gave is made once, so that entries are
-// mostly moved only once.
+// of `from` at once. The first list is taken as it is; the merged list
+// grows with the entries that arrive, by half its size at least, so that
+// entries are moved again only a few times.
 template <typename List>
-void append_moved(List& to, List& from, std::size_t files)
+void append_moved(List& to, List& from)
 {
-    if (to.empty()) {
-        to.reserve(from.size() * files);
-        use_large_pages_if_large(to);
+    if (to.empty() && to.capacity() < from.size()) {
+        to.swap(from);
+    } else {
+        if (to.capacity() - to.size() < from.size()) {
+            to.reserve(std::max(to.size() + from.size(), to.capacity() + to.capacity() / 2));
+            use_large_pages_if_large(to);
+        }
+        to.insert(to.end(), std::make_move_iterator(from.begin()), std::make_move_iterator(from.end()));
     }
-    to.insert(to.end(), std::make_move_iterator(from.begin()), std::make_move_iterator(from.end()));
     List().swap(from);
 }
 
@@ -269,9 +273,9 @@ AnalysisResult read_data_files(const DataFiles& files, const ReadProgress& progr
         if (r.failure)
             std::rethrow_exception(r.failure);
         if (i < result.hull_file_count)
-            append_moved(result.hulls, r.hulls, result.hull_file_count);
+            append_moved(result.hulls, r.hulls);
         else
-            append_moved(result.comps, r.comps, result.comp_file_count);
+            append_moved(result.comps, r.comps);
         if (!r.problem.empty())
             result.problems.push_back(base_name(reading.path(i)) + ": " + r.problem);
     });

@@ -49,9 +49,9 @@ public:
         doc_->chars_.reserve(text_size + 1);
         use_large_pages_if_large(doc_->chars_);
         doc_->chars_.push_back('\0');  // the empty text
-        // The element records of a large text fill their blocks; its few
-        // attributes would leave most of a large page unused.
-        doc_->nodes_.set_large(text_size >= LARGE_REGION);
+        // Element records start with room in proportion to the text: data
+        // files hold about one element in every 20 to 30 bytes.
+        doc_->nodes_.set_first_block(text_size / BYTES_PER_FIRST_RECORD);
         doc_->source_size_ = text_size;
     }
 
@@ -162,6 +162,7 @@ public:
 
 private:
     static constexpr std::size_t MAX_LENGTH_BYTES = 5;  // enough for 32 bits
+    static constexpr std::size_t BYTES_PER_FIRST_RECORD = 32;
 
     static bool is_blank(std::string_view s)
     {

@@ -142,36 +142,76 @@ private:
     };
 
     // Records in blocks that never move and are never cleared before use.
-    // A block is aligned to a large page and a whole number of them wide
-    // (one for 16-byte records, three for 12-byte ones), so that the blocks
-    // of a large document can be backed by large pages throughout.
+    // The blocks grow geometrically: block k holds (first block) << k
+    // records, so that a small document takes little memory and a large one
+    // few blocks. A block of LARGE_REGION bytes or more is aligned to a
+    // large page and backed by large pages; blocks of 12-byte records that
+    // large are a whole number of large pages wide.
     template <typename T>
     class Store {
     public:
-        static constexpr std::size_t BITS = std::countr_zero(LARGE_PAGE) - std::countr_zero(sizeof(T));
-        static constexpr std::size_t BLOCK = std::size_t{1} << BITS;
-        T& operator[](std::size_t i) { return blocks_[i >> BITS][i & (BLOCK - 1)]; }
-        const T& operator[](std::size_t i) const { return blocks_[i >> BITS][i & (BLOCK - 1)]; }
+        Store() = default;
+        Store(const Store&) = delete;
+        Store& operator=(const Store&) = delete;
+        ~Store()
+        {
+            for (std::size_t k = 0; k < blocks_.size(); ++k)
+                release(blocks_[k], block_bytes(k));
+        }
+        T& operator[](std::size_t i) { return *at(i); }
+        const T& operator[](std::size_t i) const { return *at(i); }
         std::size_t size() const { return size_; }
-        // Whether the blocks to come are asked to be backed by large pages.
-        void set_large(bool large) { large_ = large; }
+        // Before the first record: the first block holds about `records`
+        // records (a power of two, at least MIN_FIRST).
+        void set_first_block(std::size_t records)
+        {
+            first_bits_ = static_cast<unsigned>(std::bit_width(std::max(records, MIN_FIRST) - 1));
+        }
         T& push()
         {
-            if ((size_ & (BLOCK - 1)) == 0) {
+            if (next_ == end_) {
                 // The records are plain data, each written before it is read.
-                blocks_.emplace_back(static_cast<T*>(::operator new[](BLOCK * sizeof(T), LARGE_PAGE_ALIGN)));
-                if (large_) use_large_pages(blocks_.back().get(), BLOCK * sizeof(T));
+                const std::size_t bytes = block_bytes(blocks_.size());
+                blocks_.reserve(blocks_.size() + 1);
+                T* block = acquire(bytes);
+                blocks_.push_back(block);
+                next_ = block;
+                end_ = block + bytes / sizeof(T);
             }
-            return (*this)[size_++];
+            ++size_;
+            return *next_++;
         }
 
     private:
-        struct Free {
-            void operator()(T* p) const { ::operator delete[](p, LARGE_PAGE_ALIGN); }
-        };
-        std::vector<std::unique_ptr<T[], Free>> blocks_;
+        static constexpr std::size_t MIN_FIRST = 16;
+        T* at(std::size_t i) const
+        {
+            // Block k begins at record (2^k - 1) << first_bits_.
+            const auto k = static_cast<unsigned>(std::bit_width((i >> first_bits_) + 1) - 1);
+            return blocks_[k] + (i - (((std::size_t{1} << k) - 1) << first_bits_));
+        }
+        std::size_t block_bytes(std::size_t k) const { return sizeof(T) << (first_bits_ + k); }
+        T* acquire(std::size_t bytes) const
+        {
+            if (bytes < LARGE_REGION)
+                return static_cast<T*>(::operator new(bytes));
+            T* block = static_cast<T*>(::operator new(bytes, LARGE_PAGE_ALIGN));
+            use_large_pages(block, bytes);
+            return block;
+        }
+        static void release(T* block, std::size_t bytes)
+        {
+            if (bytes < LARGE_REGION)
+                ::operator delete(block);
+            else
+                ::operator delete(block, LARGE_PAGE_ALIGN);
+        }
+
+        std::vector<T*> blocks_;
+        T* next_ = nullptr;  // where the next record goes
+        T* end_ = nullptr;   // the end of the last block
         std::size_t size_ = 0;
-        bool large_ = false;
+        unsigned first_bits_ = std::bit_width(MIN_FIRST - 1);
     };
 
     const Node& node(std::uint32_t i) const { return nodes_[i]; }

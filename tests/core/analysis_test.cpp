@@ -354,6 +354,38 @@ TEST(AnalysisRead, PipesAndDevicesNamedLikeDataFilesAreNotRead)
                     "ShipHulls_A.xml / C; ShipHulls_Link.xml / A; ShipHulls_Link.xml / B; ");
 }
 
+// A base file and many small additions beside it, a common shape of mod
+// folders: every document and the entry lists take memory in proportion to
+// what they hold. Before, each of the 1,601 documents reserved 8 MiB of
+// address space, and the list made room for the first file's 100,000
+// entries once per file (26 GB); the analysis then ended the program.
+TEST(AnalysisRead, ALargeFileFollowedByManySmallOnesTakesMemoryInProportion)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QByteArray hull = "<ShipHull><DisplaySize>60</DisplaySize></ShipHull>";
+    write_file(dir.filePath("ShipHulls_A.xml"), "<L>" + hull.repeated(100'000) + "</L>");
+    for (int i = 0; i < 1600; ++i)
+        write_file(dir.filePath(QStringLiteral("ShipHulls_B%1.xml").arg(i, 4, 10, QLatin1Char('0'))),
+                   "<L>" + hull + "</L>");
+
+    const std::string folder = path_text(dir);
+    tolvex::test::ChildSetup setup;
+    setup.timeout_seconds = 60;
+    if (tolvex::test::ADDRESS_SPACE_CAN_BE_BOUND)
+        setup.more_address_space = std::uint64_t{1} << 30;
+    const std::optional<std::string> out = tolvex::test::run_in_child(
+        [&] {
+            const AnalysisResult r = read_data_files(*find_data_files(folder));
+            return analysis_status(r) + "\n" + std::to_string(r.problems.size()) + " problems\n" +
+                   r.hulls[99'999].filename.str() + "\n" + r.hulls.back().filename.str();
+        },
+        setup);
+    ASSERT_TRUE(out.has_value()) << "the analysis ended the program";
+    EXPECT_EQ(*out, "Analysis: 1601 ShipHull files (101600 entries)  \u00B7  0 ComponentDef files (0 entries)\n"
+                    "0 problems\nShipHulls_A.xml\nShipHulls_B1599.xml");
+}
+
 // A folder that exists but cannot be listed is no valid source folder, and
 // the system's reason comes with it; a missing folder has no reason.
 TEST(AnalysisFiles, UnreadableFolderGivesTheSystemsReason)

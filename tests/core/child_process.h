@@ -1,7 +1,7 @@
 #pragma once
 // Runs a piece of a test in a child process, for faults that the test
-// process itself must not suffer: a small file size limit, a hang, or
-// running without root rights. POSIX only: on Windows only ChildSetup is
+// process itself must not suffer: a small file size limit, running out of
+// memory, a hang, or running without root rights. POSIX only: on Windows only ChildSetup is
 // there, and the tests that need a child are not built.
 
 #include <cstdint>
@@ -11,6 +11,9 @@ namespace tolvex::test {
 
 struct ChildSetup {
     std::optional<std::uint64_t> max_file_size;  // bytes; a write beyond it fails (SIGXFSZ is ignored)
+    // Bytes of address space the child may take beyond what it holds when
+    // it starts; an allocation beyond them fails.
+    std::optional<std::uint64_t> more_address_space;
     bool drop_root = false;                       // when run as root, go on as user and group "nobody"
     unsigned timeout_seconds = 20;                // the child is ended after this
 };
@@ -24,6 +27,7 @@ struct ChildSetup {
 #include <string>
 
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 
 #include <grp.h>
@@ -34,6 +38,31 @@ struct ChildSetup {
 #include <unistd.h>
 
 namespace tolvex::test {
+
+// The sanitizers reserve far more address space than the program uses, so
+// a bound on it cannot be tried under them.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+inline constexpr bool ADDRESS_SPACE_CAN_BE_BOUND = false;
+#else
+inline constexpr bool ADDRESS_SPACE_CAN_BE_BOUND = true;
+#endif
+
+// Bounds the address space of this process to what it holds now and `more`
+// bytes; false when that fails.
+inline bool limit_address_space(std::uint64_t more)
+{
+    long pages = 0;
+    if (FILE* statm = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(statm, "%ld", &pages) != 1)
+            pages = 0;
+        std::fclose(statm);
+    }
+    if (pages <= 0)
+        return false;
+    const auto bytes = static_cast<rlim_t>(static_cast<std::uint64_t>(pages) * sysconf(_SC_PAGESIZE) + more);
+    const rlimit limit{bytes, bytes};
+    return setrlimit(RLIMIT_AS, &limit) == 0;
+}
 
 // Sets the file size limit and the user of `setup` in a child that was just
 // forked (also one that goes on to run a program); false when that fails.
@@ -46,6 +75,8 @@ inline bool limit_child(const ChildSetup& setup)
         if (setrlimit(RLIMIT_FSIZE, &limit) != 0)
             return false;
     }
+    if (setup.more_address_space && !limit_address_space(*setup.more_address_space))
+        return false;
     if (setup.drop_root && geteuid() == 0) {
         constexpr uid_t nobody = 65534;
         if (setgroups(0, nullptr) != 0 || setgid(nobody) != 0 || setuid(nobody) != 0)
@@ -77,6 +108,32 @@ inline std::string unreachable_for_others(const std::string& path)
     return {};
 }
 
+// What the child writes into `fd` until it ends, or nothing when it did not
+// end normally (a crash, the timeout) or could not be set up.
+inline std::optional<std::string> child_output(pid_t pid, int fd)
+{
+    std::string out;
+    char buffer[4096];
+    for (ssize_t n; (n = read(fd, buffer, sizeof buffer)) > 0;)
+        out.append(buffer, static_cast<std::size_t>(n));
+    close(fd);
+    int status = 0;
+    if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return std::nullopt;
+    return out;
+}
+
+[[noreturn]] inline void write_and_exit(int fd, const std::string& out)
+{
+    for (std::size_t done = 0; done < out.size();) {
+        const ssize_t n = write(fd, out.data() + done, out.size() - done);
+        if (n <= 0)
+            _exit(5);
+        done += static_cast<std::size_t>(n);
+    }
+    _exit(0);
+}
+
 // The text `work` returns in the child, or nothing when the child did not
 // end normally (a crash, the timeout) or could not be set up.
 inline std::optional<std::string> run_in_child(const std::function<std::string()>& work,
@@ -96,25 +153,10 @@ inline std::optional<std::string> run_in_child(const std::function<std::string()
         alarm(setup.timeout_seconds);
         if (!limit_child(setup))
             _exit(3);
-        const std::string out = work();
-        for (std::size_t done = 0; done < out.size();) {
-            const ssize_t n = write(fds[1], out.data() + done, out.size() - done);
-            if (n <= 0)
-                _exit(5);
-            done += static_cast<std::size_t>(n);
-        }
-        _exit(0);
+        write_and_exit(fds[1], work());
     }
     close(fds[1]);
-    std::string out;
-    char buffer[4096];
-    for (ssize_t n; (n = read(fds[0], buffer, sizeof buffer)) > 0;)
-        out.append(buffer, static_cast<std::size_t>(n));
-    close(fds[0]);
-    int status = 0;
-    if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        return std::nullopt;
-    return out;
+    return child_output(pid, fds[0]);
 }
 
 } // namespace tolvex::test
