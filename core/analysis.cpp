@@ -11,6 +11,7 @@
 #include <exception>
 #include <iterator>
 #include <mutex>
+#include <new>
 #include <thread>
 
 namespace tolvex {
@@ -39,8 +40,8 @@ bool ends_with_separator(std::string_view folder)
 
 // Moves the entries of `from` to the end of `to` and gives back the memory
 // of `from` at once. The first list is taken as it is; the merged list
-// grows with the entries that arrive, by half its size at least, so that
-// entries are moved again only a few times.
+// grows with the entries that arrive, by half its size at least (while
+// memory allows), so that entries are moved again only a few times.
 template <typename List>
 void append_moved(List& to, List& from)
 {
@@ -48,7 +49,12 @@ void append_moved(List& to, List& from)
         to.swap(from);
     } else {
         if (to.capacity() - to.size() < from.size()) {
-            to.reserve(std::max(to.size() + from.size(), to.capacity() + to.capacity() / 2));
+            const std::size_t needed = to.size() + from.size();
+            try {
+                to.reserve(std::max(needed, to.capacity() + to.capacity() / 2));
+            } catch (const std::bad_alloc&) {
+                to.reserve(needed);  // short of memory: no room to spare
+            }
             use_large_pages_if_large(to);
         }
         to.insert(to.end(), std::make_move_iterator(from.begin()), std::make_move_iterator(from.end()));
@@ -101,7 +107,7 @@ struct FileRead {
     HullList hulls;
     ComponentList comps;
     std::string problem;
-    std::exception_ptr failure;  // thrown while reading (out of memory)
+    std::exception_ptr failure;  // anything the readers threw (they report running out of memory)
 };
 
 // The files of an analysis read on several threads, each with its own
@@ -272,10 +278,17 @@ AnalysisResult read_data_files(const DataFiles& files, const ReadProgress& progr
     reading.run(progress, [&](std::size_t i, FileRead& r) {
         if (r.failure)
             std::rethrow_exception(r.failure);
-        if (i < result.hull_file_count)
-            append_moved(result.hulls, r.hulls);
-        else
-            append_moved(result.comps, r.comps);
+        try {
+            if (i < result.hull_file_count)
+                append_moved(result.hulls, r.hulls);
+            else
+                append_moved(result.comps, r.comps);
+        } catch (const std::bad_alloc&) {
+            // No room for this file's entries beside the others': it is
+            // left unread, and what it took is given back.
+            r = FileRead{};
+            r.problem = NOT_ENOUGH_MEMORY;
+        }
         if (!r.problem.empty())
             result.problems.push_back(base_name(reading.path(i)) + ": " + r.problem);
     });

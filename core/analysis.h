@@ -30,8 +30,9 @@ struct AnalysisResult {
     std::size_t hull_file_count = 0;
     std::size_t comp_file_count = 0;
     // "{file name}: {reason}" for every file that gave no entries because it
-    // could not be read or is not well-formed, or whose bytes had to be
-    // replaced to be read, in reading order.
+    // could not be read, is not well-formed or memory ran out for it ("not
+    // enough memory"), or whose bytes had to be replaced to be read, in
+    // reading order.
     std::vector<std::string> problems;
 };
 
@@ -40,6 +41,9 @@ struct AnalysisResult {
 using ReadProgress = FileProgress;
 
 // Ship hull files first, each list in its order; entries in document order.
+// A file that memory runs out for is left unread and the others are read;
+// std::bad_alloc comes out only when there is not even room to keep track
+// of the files.
 AnalysisResult read_data_files(const DataFiles& files, const ReadProgress& progress = {});
 
 // "Analysis: {n} ShipHull files ({m} entries)  ·  {k} ComponentDef files ({l} entries)"

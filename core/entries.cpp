@@ -14,6 +14,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <new>
 #include <optional>
 
 namespace tolvex {
@@ -383,29 +384,49 @@ List parse_file(const std::string& filepath, std::string* problem, XmlBufferPars
     return out;
 }
 
+// A reader that runs out of memory gives no entries, and says why; what it
+// had taken is given back.
+template <typename List, typename Read>
+List unless_out_of_memory(std::string* problem, Read read)
+{
+    try {
+        return read();
+    } catch (const std::bad_alloc&) {
+        if (problem)
+            *problem = NOT_ENOUGH_MEMORY;
+        return {};
+    }
+}
+
 } // namespace
 
 HullList parse_shiphull_bytes(const std::string& filepath, std::string_view bytes, std::string* problem)
 {
-    std::string storage;
-    return hull_entries(filepath, parse_text(bytes, nullptr, storage, problem));
+    return unless_out_of_memory<HullList>(problem, [&] {
+        std::string storage;
+        return hull_entries(filepath, parse_text(bytes, nullptr, storage, problem));
+    });
 }
 
 ComponentList parse_componentdef_bytes(const std::string& filepath, std::string_view bytes,
                                        std::string* problem)
 {
-    std::string storage;
-    return comp_entries(filepath, parse_text(bytes, nullptr, storage, problem));
+    return unless_out_of_memory<ComponentList>(problem, [&] {
+        std::string storage;
+        return comp_entries(filepath, parse_text(bytes, nullptr, storage, problem));
+    });
 }
 
 HullList parse_shiphull_file(const std::string& filepath, std::string* problem, XmlBufferParser* parser)
 {
-    return parse_file<HullList>(filepath, problem, parser, hull_entries);
+    return unless_out_of_memory<HullList>(
+        problem, [&] { return parse_file<HullList>(filepath, problem, parser, hull_entries); });
 }
 
 ComponentList parse_componentdef_file(const std::string& filepath, std::string* problem, XmlBufferParser* parser)
 {
-    return parse_file<ComponentList>(filepath, problem, parser, comp_entries);
+    return unless_out_of_memory<ComponentList>(
+        problem, [&] { return parse_file<ComponentList>(filepath, problem, parser, comp_entries); });
 }
 
 } // namespace tolvex

@@ -68,14 +68,18 @@ struct ComponentEntry {
 using HullList = std::vector<HullEntry>;
 using ComponentList = std::vector<ComponentEntry>;
 
+// Why a file that memory ran out for gave no entries.
+inline constexpr const char* NOT_ENOUGH_MEMORY = "not enough memory";
+
 // Readers: never fail, never report; a damaged file gives fewer entries or none.
 // A file is read in the encoding of its byte-order mark or its declaration
 // where that is one of detect_encoding's, else as UTF-8.
 // When `problem` is given, it is set to why the file gave no entries at all
-// because it could not be read or is not well-formed ("not well-formed
-// (invalid token) at line 3, column 5"), or to why its entries may not hold
-// its text exactly ("bytes that are not UTF-8 were replaced by U+FFFD"), and
-// left empty otherwise. The entries returned are the same either way.
+// because it could not be read, is not well-formed ("not well-formed
+// (invalid token) at line 3, column 5") or memory ran out while it was read
+// (NOT_ENOUGH_MEMORY), or to why its entries may not hold its text exactly
+// ("bytes that are not UTF-8 were replaced by U+FFFD"), and left empty
+// otherwise. The entries returned are the same either way.
 // `parser`, when given, reads the file; one parser reused from file to file
 // allocates its buffer once.
 HullList parse_shiphull_file(const std::string& filepath, std::string* problem = nullptr,

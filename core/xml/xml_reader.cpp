@@ -13,6 +13,8 @@
 #include <array>
 #include <climits>
 #include <cstring>
+#include <memory>
+#include <new>
 #include <string>
 #include <unordered_map>
 
@@ -28,6 +30,7 @@ constexpr char NS_SEP = '\x01';
 constexpr const char* TOO_LARGE = "document too large";
 constexpr const char* NESTED_TOO_DEEP = "entity references nested deeper than 64 levels";
 constexpr const char* TOO_MANY_DECLARATIONS = "more than 10,000 attribute declarations";
+constexpr const char* OUT_OF_MEMORY = "not enough memory";
 static_assert(EntityNesting::MAX_DEPTH == 64);
 
 // Attribute declarations a document may make: the XML library checks each
@@ -157,6 +160,8 @@ public:
     bool has_root() const { return doc_->count_ > 0; }
     // Why the parser was stopped; null when it was not.
     const char* stop_reason() const { return stop_reason_; }
+    // Memory ran out while the document was built.
+    void out_of_memory() { stop(OUT_OF_MEMORY); }
     // The most elements that were open at once.
     std::size_t deepest() const { return deepest_; }
 
@@ -315,25 +320,38 @@ private:
 
 namespace {
 
+// Runs a step of the builder; memory that runs out stops the parser (no
+// exception may pass through expat), and the parse then throws.
+template <typename Step>
+void guarded(void* user, Step step)
+{
+    auto& builder = *static_cast<XmlBuilder*>(user);
+    try {
+        step(builder);
+    } catch (const std::bad_alloc&) {
+        builder.out_of_memory();
+    }
+}
+
 void XMLCALL on_start(void* user, const XML_Char* name, const XML_Char** atts)
 {
-    static_cast<XmlBuilder*>(user)->start(name, atts);
+    guarded(user, [&](XmlBuilder& b) { b.start(name, atts); });
 }
 
 void XMLCALL on_end(void* user, const XML_Char*)
 {
-    static_cast<XmlBuilder*>(user)->end();
+    guarded(user, [](XmlBuilder& b) { b.end(); });
 }
 
 void XMLCALL on_text(void* user, const XML_Char* s, int len)
 {
-    static_cast<XmlBuilder*>(user)->text(s, len);
+    guarded(user, [&](XmlBuilder& b) { b.text(s, len); });
 }
 
 void XMLCALL on_entity(void* user, const XML_Char* name, int parameter, const XML_Char* text, int len,
                        const XML_Char*, const XML_Char*, const XML_Char*, const XML_Char*)
 {
-    static_cast<XmlBuilder*>(user)->entity(name, parameter != 0, text, len);
+    guarded(user, [&](XmlBuilder& b) { b.entity(name, parameter != 0, text, len); });
 }
 
 void XMLCALL on_attribute_declaration(void* user, const XML_Char*, const XML_Char*, const XML_Char*,
@@ -387,9 +405,12 @@ XML_Parser create_parser(TextEncoding encoding = TextEncoding::Utf8)
 }
 
 // The document once the whole text is parsed (`ok`: without an error), or
-// nullptr with the parser's message.
+// nullptr with the parser's message. Throws std::bad_alloc when the parse
+// failed for want of memory, in the builder or in expat.
 std::shared_ptr<const XmlDocument> result(XML_Parser parser, XmlBuilder& builder, bool ok, std::string* error)
 {
+    if (!ok && (builder.stop_reason() == OUT_OF_MEMORY || XML_GetErrorCode(parser) == XML_ERROR_NO_MEMORY))
+        throw std::bad_alloc();
     if (ok && !builder.has_root()) ok = false;
     const char* reason = builder.stop_reason();
     if (!ok && error && reason == TOO_LARGE) {
@@ -402,20 +423,17 @@ std::shared_ptr<const XmlDocument> result(XML_Parser parser, XmlBuilder& builder
     return ok ? builder.finish() : nullptr;
 }
 
-void set_out_of_memory(std::string* error)
-{
-    if (error) *error = "out of memory";
-}
+struct FreeParser {
+    void operator()(XML_ParserStruct* parser) const { XML_ParserFree(parser); }
+};
 
 } // namespace
 
 std::shared_ptr<const XmlDocument> parse_xml(std::string_view text, std::string* error, TextEncoding encoding)
 {
-    XML_Parser parser = create_parser(encoding);
-    if (!parser) {
-        set_out_of_memory(error);
-        return nullptr;
-    }
+    const std::unique_ptr<XML_ParserStruct, FreeParser> owned(create_parser(encoding));
+    XML_Parser parser = owned.get();
+    if (!parser) throw std::bad_alloc();
     XmlBuilder builder(parser, text.size());
     XML_SetUserData(parser, &builder);
 
@@ -435,10 +453,7 @@ std::shared_ptr<const XmlDocument> parse_xml(std::string_view text, std::string*
         }
         data += n;
     } while (left > 0);
-
-    std::shared_ptr<const XmlDocument> doc = result(parser, builder, ok, error);
-    XML_ParserFree(parser);
-    return doc;
+    return result(parser, builder, ok, error);
 }
 
 namespace {
@@ -493,17 +508,13 @@ std::shared_ptr<const XmlDocument> XmlBufferParser::parse(std::size_t size, std:
                                                           TextEncoding encoding)
 {
     const auto parser = static_cast<XML_Parser>(parser_);
-    if (!parser) {
-        set_out_of_memory(error);
-        return nullptr;
-    }
+    if (!parser) throw std::bad_alloc();
     used_ = true;
-    // Set anew for each text: a reset parser reads UTF-8.
-    if (encoding != TextEncoding::Utf8 && XML_SetEncoding(parser, encoding_name(encoding)) != XML_STATUS_OK) {
-        set_out_of_memory(error);
-        reusable_ = false;
-        return nullptr;
-    }
+    reusable_ = false;  // until the text is parsed
+    // Set anew for each text: a reset parser reads UTF-8. Setting it fails
+    // only when the name cannot be copied.
+    if (encoding != TextEncoding::Utf8 && XML_SetEncoding(parser, encoding_name(encoding)) != XML_STATUS_OK)
+        throw std::bad_alloc();
     XmlBuilder builder(parser, size);
     XML_SetUserData(parser, &builder);
     const bool ok = XML_ParseBuffer(parser, static_cast<int>(size), XML_TRUE) != XML_STATUS_ERROR;

@@ -354,6 +354,7 @@ inline bool XmlElement::is(std::string_view plain_name) const
 // declaration is never consulted; no external entity or DTD is loaded.
 // Returns nullptr when the text is not well-formed or too large for the
 // document's 32-bit positions; `error` then holds the parser's message.
+// Throws std::bad_alloc when memory runs out.
 std::shared_ptr<const XmlDocument> parse_xml(std::string_view text, std::string* error = nullptr,
                                              TextEncoding encoding = TextEncoding::Utf8);
 
@@ -375,7 +376,7 @@ public:
     // the parser cannot take that many at once (then parse_xml can).
     char* buffer(std::size_t size);
     // Parses the first `size` bytes of the buffer as the whole text, in the
-    // encoding given.
+    // encoding given; throws std::bad_alloc when memory runs out.
     std::shared_ptr<const XmlDocument> parse(std::size_t size, std::string* error = nullptr,
                                              TextEncoding encoding = TextEncoding::Utf8);
 

@@ -11,6 +11,8 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <map>
+#include <sstream>
 #include <string>
 #include <system_error>
 #include <thread>
@@ -384,6 +386,81 @@ TEST(AnalysisRead, ALargeFileFollowedByManySmallOnesTakesMemoryInProportion)
     ASSERT_TRUE(out.has_value()) << "the analysis ended the program";
     EXPECT_EQ(*out, "Analysis: 1601 ShipHull files (101600 entries)  \u00B7  0 ComponentDef files (0 entries)\n"
                     "0 problems\nShipHulls_A.xml\nShipHulls_B1599.xml");
+}
+
+// Per file of a folder's analysis: "{name}: {entries}", or "{name}: {reason}"
+// when it is unread; one line each, in name order.
+std::string entries_per_file(const std::string& folder)
+{
+    const AnalysisResult r = read_data_files(*find_data_files(folder));
+    std::map<std::string, int> counts;
+    for (const HullEntry& e : r.hulls)
+        ++counts[e.filename.str()];
+    for (const ComponentEntry& e : r.comps)
+        ++counts[e.filename.str()];
+    std::map<std::string, std::string> files;
+    for (const auto& [name, count] : counts)
+        files[name] = std::to_string(count);
+    for (const std::string& p : r.problems)
+        files[p.substr(0, p.find(": "))] = p.substr(p.find(": ") + 2);
+    std::string out;
+    for (const auto& [name, what] : files)
+        out += name + ": " + what + "\n";
+    return out;
+}
+
+// Memory that runs out while a file is read, at any point of the reading,
+// leaves that file unread with the reason "not enough memory"; every other
+// file is read whole, and nothing ends the program. Each bound on the
+// address space is tried in a fresh process of its own. On this machine
+// the large file fails with 8 MiB as its text is read, with 44 and 50 MiB
+// while it is parsed, with 70 MiB as its entries are listed and with 98 MiB
+// as they are merged (where a small file after it may find no room left
+// either); with enough room every file is read.
+TEST(AnalysisRead, MemoryThatRunsOutLeavesAFileUnreadAndTheOthersAreRead)
+{
+    if (!tolvex::test::ADDRESS_SPACE_CAN_BE_BOUND)
+        GTEST_SKIP() << "the sanitizers reserve more address space than any bound";
+    if (const char* role = tolvex::test::child_role()) {
+        // "{MiB}|{folder}"
+        const std::string r(role);
+        if (!tolvex::test::limit_address_space(std::stoull(r) << 20))
+            tolvex::test::end_child("no bound");
+        tolvex::test::end_child(entries_per_file(r.substr(r.find('|') + 1)));
+    }
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    write_file(dir.filePath("ShipHulls_A.xml"), HULLS_TWO);
+    // 12 MB of text, 187,500 entries (30 MB of entry records).
+    write_file(dir.filePath("ShipHulls_B.xml"),
+               "<L>" + QByteArray("<ShipHull><Name>N</Name><DisplaySize>7</DisplaySize></ShipHull>").repeated(187'500) +
+                   "</L>");
+    write_file(dir.filePath("ShipHulls_C.xml"), HULLS_ONE);
+    write_file(dir.filePath("ComponentDefinitions_A.xml"), COMPS_ONE);
+    const std::string read = "ComponentDefinitions_A.xml: 1\nShipHulls_A.xml: 2\nShipHulls_B.xml: 187500\n"
+                             "ShipHulls_C.xml: 1\n";
+    const std::string unread = "not enough memory";
+
+    for (const int mib : {8, 44, 50, 70, 98, 1024}) {
+        SCOPED_TRACE(std::to_string(mib) + " MiB");
+        const std::optional<std::string> out = tolvex::test::run_test_alone(
+            "AnalysisRead.MemoryThatRunsOutLeavesAFileUnreadAndTheOthersAreRead",
+            std::to_string(mib) + "|" + path_text(dir));
+        ASSERT_TRUE(out.has_value()) << "the analysis ended the program";
+        if (mib == 8) {
+            EXPECT_EQ(*out, "ComponentDefinitions_A.xml: 1\nShipHulls_A.xml: 2\nShipHulls_B.xml: " + unread +
+                                "\nShipHulls_C.xml: 1\n");
+        } else if (mib == 1024) {
+            EXPECT_EQ(*out, read);
+        } else {
+            // Each file whole or unread.
+            std::istringstream got(*out), whole(read);
+            for (std::string line, full; std::getline(whole, full);) {
+                ASSERT_TRUE(std::getline(got, line));
+                EXPECT_TRUE(line == full || line == full.substr(0, full.find(':') + 2) + unread) << line;
+            }
+        }
+    }
 }
 
 // A folder that exists but cannot be listed is no valid source folder, and

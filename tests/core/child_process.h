@@ -30,6 +30,7 @@ struct ChildSetup {
 #include <cstdio>
 #include <cstdlib>
 
+#include <fcntl.h>
 #include <grp.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -157,6 +158,61 @@ inline std::optional<std::string> run_in_child(const std::function<std::string()
     }
     close(fds[1]);
     return child_output(pid, fds[0]);
+}
+
+// A test that must start from a fresh process (one whose memory holds
+// nothing that earlier tests freed, as for a bound on its address space)
+// runs itself again alone: run_test_alone starts this test program with
+// only `test` ("Suite.Name") and `role` in its environment; that run of the
+// test finds its role with child_role(), does its part and hands its text
+// back with end_child(). The text, or nothing when the run did not end
+// normally (a crash, the timeout).
+inline constexpr const char* ROLE_VARIABLE = "TOLVEX_TEST_ROLE";
+inline constexpr const char* OUTPUT_VARIABLE = "TOLVEX_TEST_OUTPUT";
+
+inline std::optional<std::string> run_test_alone(const std::string& test, const std::string& role,
+                                                 unsigned timeout_seconds = 60)
+{
+    int fds[2];
+    if (pipe(fds) != 0)
+        return std::nullopt;
+    const std::string filter = "--gtest_filter=" + test;
+    const pid_t pid = fork();
+    if (pid < 0) {
+        close(fds[0]);
+        close(fds[1]);
+        return std::nullopt;
+    }
+    if (pid == 0) {
+        close(fds[0]);
+        alarm(timeout_seconds);  // kept across exec
+        // The test program's own report is not wanted.
+        const int null = open("/dev/null", O_WRONLY);
+        if (null < 0 || dup2(null, STDOUT_FILENO) < 0 || dup2(null, STDERR_FILENO) < 0)
+            _exit(3);
+        if (setenv(ROLE_VARIABLE, role.c_str(), 1) != 0 ||
+            setenv(OUTPUT_VARIABLE, std::to_string(fds[1]).c_str(), 1) != 0)
+            _exit(3);
+        execl("/proc/self/exe", "/proc/self/exe", filter.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(fds[1]);
+    return child_output(pid, fds[0]);
+}
+
+// In a run of run_test_alone: the role it was given; else nullptr.
+inline const char* child_role()
+{
+    return std::getenv(ROLE_VARIABLE);
+}
+
+// Ends a run of run_test_alone, handing `text` back.
+[[noreturn]] inline void end_child(const std::string& text)
+{
+    const char* fd = std::getenv(OUTPUT_VARIABLE);
+    if (!fd)
+        _exit(4);
+    write_and_exit(std::atoi(fd), text);
 }
 
 } // namespace tolvex::test
