@@ -39,21 +39,22 @@ bool ends_with_separator(std::string_view folder)
 }
 
 // Moves the entries of `from` to the end of `to` and gives back the memory
-// of `from` at once. The first list is taken as it is; the merged list
-// grows with the entries that arrive, by half its size at least (while
-// memory allows), so that entries are moved again only a few times.
+// of `from` at once. When `to` must grow, it makes room for `expected`
+// entries (what the files of its kind are likely to give in all), and for
+// half again its size at least, so that entries are moved again only a few
+// times; short of memory, for what arrived and no more.
 template <typename List>
-void append_moved(List& to, List& from)
+void append_moved(List& to, List& from, std::size_t expected)
 {
-    if (to.empty() && to.capacity() < from.size()) {
+    const std::size_t needed = to.size() + from.size();
+    if (to.empty() && from.capacity() >= expected) {
         to.swap(from);
     } else {
-        if (to.capacity() - to.size() < from.size()) {
-            const std::size_t needed = to.size() + from.size();
+        if (needed > to.capacity()) {
             try {
-                to.reserve(std::max(needed, to.capacity() + to.capacity() / 2));
+                to.reserve(std::max({needed, to.capacity() + to.capacity() / 2, expected}));
             } catch (const std::bad_alloc&) {
-                to.reserve(needed);  // short of memory: no room to spare
+                to.reserve(needed);
             }
             use_large_pages_if_large(to);
         }
@@ -61,6 +62,29 @@ void append_moved(List& to, List& from)
     }
     List().swap(from);
 }
+
+// How many entries the files of one kind are likely to give in all, from
+// those that the files read so far gave for their size.
+class ExpectedEntries {
+public:
+    void add_size(std::uintmax_t bytes) { all_ += bytes; }
+    // The entries a file of `bytes` bytes gave, and what all files of the
+    // kind may then give together.
+    std::size_t after(std::uintmax_t bytes, std::size_t entries)
+    {
+        read_ += bytes;
+        entries_ += entries;
+        if (read_ == 0 || entries_ == 0)
+            return entries_;
+        return static_cast<std::size_t>(static_cast<double>(entries_) * static_cast<double>(all_)
+                                        / static_cast<double>(read_));
+    }
+
+private:
+    std::uintmax_t all_ = 0;   // bytes of all files
+    std::uintmax_t read_ = 0;  // bytes of the files read
+    std::size_t entries_ = 0;  // entries they gave
+};
 
 } // namespace
 
@@ -123,9 +147,16 @@ struct FileRead {
 // gain in time.
 class ParallelReading {
 public:
-    explicit ParallelReading(const DataFiles& files) : files_(files), reads_(files.hull_files.size() + files.comp_files.size()) {}
+    explicit ParallelReading(const DataFiles& files)
+        : files_(files), reads_(files.hull_files.size() + files.comp_files.size()), sizes_(reads_.size())
+    {
+        for (std::size_t i = 0; i < total(); ++i)
+            sizes_[i] = file_stamp(path(i)).size;
+    }
 
     std::size_t total() const { return reads_.size(); }
+    // A file's size as listed before reading; 0 for what is no regular file.
+    std::uintmax_t size(std::size_t i) const { return sizes_[i]; }
     const std::string& path(std::size_t i) const
     {
         const std::size_t hulls = files_.hull_files.size();
@@ -192,15 +223,14 @@ private:
     static constexpr std::uintmax_t IN_FLIGHT_SHARE = 3;
     static constexpr std::size_t ALWAYS_IN_FLIGHT = 2;
 
-    // Takes the files' sizes and sets the bound of the texts in flight; the
-    // most files that can be read at once under it (at least two). No more
-    // threads than that are started: each would keep memory of its own.
+    // Sets the bound of the texts in flight; the most files that can be
+    // read at once under it (at least two). No more threads than that are
+    // started: each would keep memory of its own.
     std::size_t plan_texts_in_flight()
     {
-        sizes_.resize(total());
         std::uintmax_t all = 0;
-        for (std::size_t i = 0; i < total(); ++i)
-            all += sizes_[i] = file_stamp(path(i)).size;
+        for (const std::uintmax_t size : sizes_)
+            all += size;
         budget_ = all / IN_FLIGHT_SHARE;
         std::vector<std::uintmax_t> smallest = sizes_;
         std::sort(smallest.begin(), smallest.end());
@@ -253,6 +283,7 @@ private:
 
     const DataFiles& files_;
     std::vector<FileRead> reads_;
+    std::vector<std::uintmax_t> sizes_;  // as listed before reading; 0 for what is no regular file
     std::mutex mutex_;
     std::condition_variable finished_;  // a file was read
     std::condition_variable room_;      // a file may be started
@@ -261,7 +292,6 @@ private:
     std::size_t next_ = 0;             // the next file to start
     std::size_t reading_ = 0;          // files being read
     std::uintmax_t in_flight_ = 0;     // their size
-    std::vector<std::uintmax_t> sizes_;  // as listed before reading; 0 for what is no regular file
     std::uintmax_t budget_ = 0;
 };
 
@@ -273,6 +303,9 @@ AnalysisResult read_data_files(const DataFiles& files, const ReadProgress& progr
     result.hull_file_count = files.hull_files.size();
     result.comp_file_count = files.comp_files.size();
     ParallelReading reading(files);
+    ExpectedEntries hulls, comps;
+    for (std::size_t i = 0; i < reading.total(); ++i)
+        (i < result.hull_file_count ? hulls : comps).add_size(reading.size(i));
     // Merged in file order, as a reading one file after the other gives them,
     // while later files are still being read.
     reading.run(progress, [&](std::size_t i, FileRead& r) {
@@ -280,9 +313,9 @@ AnalysisResult read_data_files(const DataFiles& files, const ReadProgress& progr
             std::rethrow_exception(r.failure);
         try {
             if (i < result.hull_file_count)
-                append_moved(result.hulls, r.hulls);
+                append_moved(result.hulls, r.hulls, hulls.after(reading.size(i), r.hulls.size()));
             else
-                append_moved(result.comps, r.comps);
+                append_moved(result.comps, r.comps, comps.after(reading.size(i), r.comps.size()));
         } catch (const std::bad_alloc&) {
             // No room for this file's entries beside the others': it is
             // left unread, and what it took is given back.
