@@ -64,7 +64,8 @@ int window_run(int argc, char** argv, const QString& src, const QString& dst)
         std::fflush(stdout);
     };
     step("analyse", [&] { window->_analyse(); });
-    std::printf("entries  %zu ship hulls, %zu components\n", window->hull_data.size(), window->comp_data.size());
+    std::printf("entries  %zu ship hulls, %zu components\n", window->session().hull_data().size(),
+                window->session().comp_data().size());
     step("preview", [&] { window->_preview(); });
     step("save", [&] { window->_save(); });
     window.reset();

@@ -38,7 +38,7 @@ TolvexModTool& analysed_window()
         window->show();
         window->set_src_path(QString::fromStdString(bench::cached_source_folder(2 * ROWS).path));
         window->_analyse();
-        if (window->hull_data.size() != ROWS || window->comp_data.size() != ROWS)
+        if (window->session().hull_data().size() != ROWS || window->session().comp_data().size() != ROWS)
             throw std::runtime_error("unexpected entry counts");
         QApplication::processEvents();
     }

@@ -41,6 +41,11 @@ TolvexModTool& window_for(int entries)
     return *w;
 }
 
+std::int64_t entry_count(const TolvexModTool& w)
+{
+    return static_cast<std::int64_t>(w.session().hull_data().size() + w.session().comp_data().size());
+}
+
 void BM_ReadFolderAlone(benchmark::State& state)
 {
     const auto& folder = bench::cached_source_folder(static_cast<int>(state.range(0)));
@@ -67,12 +72,17 @@ void BM_Preview(benchmark::State& state)
     TolvexModTool& w = window_for(static_cast<int>(state.range(0)));
     for (auto _ : state) {
         state.PauseTiming();
-        reset_entries(w.hull_data, w.comp_data);  // so every value is filled again
+        // So every value is filled again; the tables take in the change outside the timing.
+        w.session().change(EntryChange::every_entry(), [](HullList& hulls, ComponentList& comps) {
+            reset_entries(hulls, comps);
+            return true;
+        });
+        QApplication::processEvents();
         state.ResumeTiming();
         w._preview();
         QApplication::processEvents();
     }
-    state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(w.hull_data.size() + w.comp_data.size()));
+    state.SetItemsProcessed(state.iterations() * entry_count(w));
 }
 
 void BM_Recalc(benchmark::State& state)
@@ -82,7 +92,7 @@ void BM_Recalc(benchmark::State& state)
         w._recalc();
         QApplication::processEvents();
     }
-    state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(w.hull_data.size() + w.comp_data.size()));
+    state.SetItemsProcessed(state.iterations() * entry_count(w));
 }
 
 void BM_RefreshTrees(benchmark::State& state)
@@ -92,23 +102,23 @@ void BM_RefreshTrees(benchmark::State& state)
         w._refresh_trees();
         QApplication::processEvents();
     }
-    state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(w.hull_data.size() + w.comp_data.size()));
+    state.SetItemsProcessed(state.iterations() * entry_count(w));
 }
 
 void BM_ReportHulls(benchmark::State& state)
 {
     TolvexModTool& w = window_for(static_cast<int>(state.range(0)));
-    preview_entries(w.hull_data, w.comp_data, 1.0 / 6, 1.0 / 6);  // before/after form
-    for (auto _ : state) benchmark::DoNotOptimize(fmt_hulls(w.hull_data));
-    state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(w.hull_data.size()));
+    w.session().preview(1.0 / 6, 1.0 / 6);  // before/after form
+    for (auto _ : state) benchmark::DoNotOptimize(fmt_hulls(w.session().hull_data()));
+    state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(w.session().hull_data().size()));
 }
 
 void BM_ReportComps(benchmark::State& state)
 {
     TolvexModTool& w = window_for(static_cast<int>(state.range(0)));
-    preview_entries(w.hull_data, w.comp_data, 1.0 / 6, 1.0 / 6);
-    for (auto _ : state) benchmark::DoNotOptimize(fmt_comps(w.comp_data));
-    state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(w.comp_data.size()));
+    w.session().preview(1.0 / 6, 1.0 / 6);
+    for (auto _ : state) benchmark::DoNotOptimize(fmt_comps(w.session().comp_data()));
+    state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(w.session().comp_data().size()));
 }
 
 void sizes(benchmark::internal::Benchmark* b)

@@ -1,15 +1,9 @@
 #include "core/batch_apply.h"
 
-#include "core/conflict_choices.h"
 #include "core/numbers.h"
-#include "core/override_matching.h"
 #include "core/overview_report.h"
-#include "core/scaling.h"
-#include "core/settings_document.h"
+#include "core/session.h"
 #include "core/source_file.h"
-
-#include <QFileInfo>
-#include <QString>
 
 #include <cmath>
 #include <unordered_set>
@@ -49,12 +43,14 @@ std::optional<double> read_factor(const std::string& frac, const std::string& cu
     return checked.factor;
 }
 
-// The settings file to start from: its six settings into `settings`, its
-// override maps into `doc`. Gives why it cannot be used.
-std::optional<std::string> load_settings(const std::string& path, Settings& settings,
-                                         std::optional<ParsedSettings>& doc)
+// The six settings of the session's settings file into `settings`; its
+// saved values come back with the analysis. The whole file is read, so that
+// a file that cannot be used stops the run before the analysis. Gives why it
+// cannot be used.
+std::optional<std::string> load_settings(const Session& session, Settings& settings)
 {
-    ParseResult parsed = read_settings_file(path);
+    const std::string& path = session.settings_file();
+    const ParseResult parsed = session.read_settings();
     if (!parsed.doc)
         return "Settings file " + path + ": " + parsed.error;
     const std::optional<std::string> error = take_settings(
@@ -63,7 +59,6 @@ std::optional<std::string> load_settings(const std::string& path, Settings& sett
         });
     if (error)
         return "Settings file " + path + ": " + *error;
-    doc = std::move(parsed.doc);
     return std::nullopt;
 }
 
@@ -124,13 +119,15 @@ BatchResult bad_input(BatchResult result, std::string error)
 BatchResult batch_apply(const BatchRequest& request)
 {
     BatchResult result;
+    // The window's sequence: the settings file's folders and factors first,
+    // its saved values after the analysis, which brings them back.
+    Session session(request.settings_path);
 
     // Folders and factors: the options, else the settings file's, else the
     // window's defaults.
     Settings settings;
-    std::optional<ParsedSettings> doc;
     if (!request.settings_path.empty()) {
-        if (std::optional<std::string> error = load_settings(request.settings_path, settings, doc))
+        if (std::optional<std::string> error = load_settings(session, settings))
             return bad_input(std::move(result), *error);
     }
     if (!request.src_path.empty())
@@ -171,44 +168,40 @@ BatchResult batch_apply(const BatchRequest& request)
     if (files->hull_files.empty() && files->comp_files.empty())
         return bad_input(std::move(result), "No ShipHulls*.xml or ComponentDefinitions*.xml files in "
                                                 + result.src_path);
-    AnalysisResult analysis = read_data_files(*files, request.progress);
-    result.hull_files = analysis.hull_file_count;
-    result.comp_files = analysis.comp_file_count;
-    result.hull_entries = analysis.hulls.size();
-    result.comp_entries = analysis.comps.size();
-    result.file_problems = std::move(analysis.problems);
-    HullList& hulls = analysis.hulls;
-    ComponentList& comps = analysis.comps;
-    if (hulls.empty() && comps.empty())
+    AnalyseOutcome analysis = session.analyse(*files, request.progress);
+    const HullList& hulls = session.hull_data();
+    const ComponentList& comps = session.comp_data();
+    result.hull_files = analysis.hull_files;
+    result.comp_files = analysis.comp_files;
+    result.hull_entries = hulls.size();
+    result.comp_entries = comps.size();
+    result.file_problems = session.unread_files();
+    if (session.empty())
         return bad_input(std::move(result), "No ship hull or component entries in the data files of "
                                                 + result.src_path);
     // The copies would take the place of the originals, and lose their
     // comments: only when asked for.
-    if (!request.in_place && target_is_source_folder(hulls, comps, result.src_path, result.dst_path))
+    if (!request.in_place && session.target_is_source(result.src_path, result.dst_path))
         return bad_input(std::move(result), "The target folder is the source folder: its files would be replaced "
                                             "by the copies. Use --in-place to replace them.");
 
     // Saved values, matched as after the window's analysis; conflicts as asked.
-    if (doc) {
-        const MatchResult match = match_overrides(hulls, comps, *doc);
-        if (match.error)
-            return bad_input(std::move(result), "Settings file " + request.settings_path + ": " + *match.error);
-        for (const ConflictRecord& record : match.conflicts)
-            result.conflicts.push_back(conflict_line(record));
-        if (!match.conflicts.empty()) {
-            if (request.conflicts == ConflictPolicy::Stop) {
-                result.outcome = BatchResult::Outcome::Conflicts;
-                return result;
-            }
-            const ConflictChoice choice =
-                request.conflicts == ConflictPolicy::Keep ? ConflictChoice::Keep : ConflictChoice::Recalculate;
-            apply_conflict_choices(hulls, comps, match.conflicts,
-                                   std::vector<ConflictChoice>(match.conflicts.size(), choice));
+    if (analysis.saved_error)
+        return bad_input(std::move(result), "Settings file " + request.settings_path + ": " + *analysis.saved_error);
+    for (const ConflictRecord& record : analysis.conflicts)
+        result.conflicts.push_back(conflict_line(record));
+    if (!analysis.conflicts.empty()) {
+        if (request.conflicts == ConflictPolicy::Stop) {
+            result.outcome = BatchResult::Outcome::Conflicts;
+            return result;
         }
+        const ConflictChoice choice =
+            request.conflicts == ConflictPolicy::Keep ? ConflictChoice::Keep : ConflictChoice::Recalculate;
+        session.resolve_conflicts(analysis.conflicts, std::vector<ConflictChoice>(analysis.conflicts.size(), choice));
     }
 
     // Preview: every absent new value is filled; the others stay.
-    preview_entries(hulls, comps, result.hull_factor, result.comp_factor);
+    session.preview(result.hull_factor, result.comp_factor);
     count_files(result, hulls, comps);
     OverviewTexts reports = overview_texts(hulls, comps);
     result.hull_report = std::move(reports.hulls);
@@ -218,7 +211,7 @@ BatchResult batch_apply(const BatchRequest& request)
         return result;
     }
 
-    result.save = save_files(hulls, comps, result.dst_path);
+    result.save = session.save_files(result.dst_path);
     count_changes(result, hulls, comps,
                   std::unordered_set<std::string>(result.save.written.begin(), result.save.written.end()));
     if (result.save.folder_failed)
@@ -235,7 +228,7 @@ BatchResult batch_apply(const BatchRequest& request)
     if (!request.save_settings_path.empty()) {
         settings.src_path = result.src_path;
         settings.dst_path = result.dst_path;
-        const std::string text = settings_json(config_data(settings, hulls, comps));
+        const std::string text = settings_json(session.config_data(settings));
         if (std::optional<std::string> failure = write_settings_file(request.save_settings_path, text)) {
             result.settings_failure = "Settings file " + request.save_settings_path + ": " + *failure;
             result.outcome = BatchResult::Outcome::WriteFailures;

@@ -1,5 +1,6 @@
 #include "ui/entry_table_model.h"
 
+#include "core/session.h"
 #include "ui/theme.h"
 
 #include <QBrush>
@@ -154,25 +155,25 @@ void EntryTableModel::emit_row_changed(int row)
     emit dataChanged(index(row, 0), index(row, columnCount() - 1));
 }
 
-void EntryTableModel::update_row(int index)
+void EntryTableModel::update_rows(const ChangedEntries& changed)
 {
-    if (index < 0 || index >= rowCount() || static_cast<std::size_t>(index) >= entry_count())
-        return;
-    const auto i = static_cast<std::size_t>(index);
-    marks_[i] = static_cast<unsigned char>(status_mark(entry_status(i), i));
-    emit_row_changed(index);
-}
-
-void EntryTableModel::update_rows(const std::function<bool(std::size_t)>& which)
-{
+    // The list may have been replaced since the last rebuild: rows beyond it stay.
     const std::size_t rows = std::min(static_cast<std::size_t>(rowCount()), entry_count());
     std::size_t first = rows, last = 0;
-    for (std::size_t i = 0; i < rows; ++i) {
-        if (which && !which(i))
-            continue;
+    const auto update = [&](std::size_t i) {
         marks_[i] = static_cast<unsigned char>(status_mark(entry_status(i), i));
         first = std::min(first, i);
         last = i;
+    };
+    if (changed.all) {
+        for (std::size_t i = 0; i < rows; ++i)
+            update(i);
+    } else {
+        for (std::size_t i : changed.indexes) {  // ascending
+            if (i >= rows)
+                break;
+            update(i);
+        }
     }
     if (first < rows)
         emit dataChanged(index(static_cast<int>(first), 0), index(static_cast<int>(last), columnCount() - 1));

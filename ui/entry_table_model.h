@@ -10,12 +10,13 @@
 #include <QAbstractTableModel>
 #include <QStringList>
 
-#include <functional>
 #include <span>
 #include <string>
 #include <vector>
 
 namespace tolvex {
+
+struct ChangedEntries;
 
 // One column of an entry table: its id, heading and initial width in pixels.
 // Column 0 is the label column (left-aligned, stretching); all others are centred.
@@ -44,14 +45,11 @@ public:
     // mark, no row carries "search_hit".
     void rebuild();
 
-    // Brings row `index` up to date after its entry's new values or status
-    // changed: its cells are redrawn and its marks replaced by the status mark
-    // (a "search_hit" is dropped).
-    void update_row(int index);
-
-    // update_row for every row whose entry `which` accepts (every row when
-    // `which` is empty), announced to the views as one change.
-    void update_rows(const std::function<bool(std::size_t)>& which = {});
+    // Brings the rows of the changed entries up to date after their new
+    // values or status changed: their cells are redrawn and their marks
+    // replaced by the status mark (a "search_hit" is dropped). Announced to
+    // the views as one change. Indexes ascending, as the session gives them.
+    void update_rows(const ChangedEntries& changed);
 
     // Marks of the row in order: status mark first, then "search_hit" if set.
     QStringList marks(int index) const;

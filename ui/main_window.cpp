@@ -14,7 +14,7 @@ namespace tolvex {
 
 TolvexModTool::TolvexModTool(std::unique_ptr<Dialogs> dialogs, const QString& config_file, QWidget* parent)
     : QMainWindow(parent), CONFIG_FILE(config_file), _dialogs(std::move(dialogs)),
-      _status_color(QLatin1String(theme::TEXT_DIM))
+      _status_color(QLatin1String(theme::TEXT_DIM)), session_(std::make_shared<Session>(config_file.toStdString()))
 {
     if (!_dialogs)
         _dialogs = std::make_unique<QtDialogs>(this);
@@ -28,6 +28,7 @@ TolvexModTool::TolvexModTool(std::unique_ptr<Dialogs> dialogs, const QString& co
 
     _build_menu();
     _build_ui();
+    session_->set_listener([this](const EntryChange& change) { _entries_changed(change); });
 
     // The silent load of the settings file comes last: it writes into the
     // folder and factor fields and the status line, which exist by now.
@@ -36,8 +37,9 @@ TolvexModTool::TolvexModTool(std::unique_ptr<Dialogs> dialogs, const QString& co
 
 TolvexModTool::~TolvexModTool()
 {
-    // The tables read hull_data and comp_data: take them down while the
-    // lists still exist (child widgets would otherwise outlive the members).
+    session_->set_listener({});
+    // The tables read the session's lists: take them down while the lists
+    // still exist (child widgets would otherwise outlive the members).
     delete centralWidget();
     delete hull_model;
     delete comp_model;
@@ -116,7 +118,15 @@ void TolvexModTool::_refresh_trees()
     comp_model->rebuild();
 }
 
-void TolvexModTool::_update_hull_row(int idx) { hull_model->update_row(idx); }
-void TolvexModTool::_update_comp_row(int idx) { comp_model->update_row(idx); }
+void TolvexModTool::_entries_changed(const EntryChange& change)
+{
+    if (change.kind == EntryChange::Kind::Fresh) {
+        _refresh_trees();
+        return;
+    }
+    // Rows are updated in place: order, selection and filtered rows stay.
+    hull_model->update_rows(change.hulls);
+    comp_model->update_rows(change.comps);
+}
 
 } // namespace tolvex

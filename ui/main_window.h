@@ -2,13 +2,10 @@
 // The program's one top-level window: it owns the entry lists, the folder and
 // factor fields, the status line and every widget, and runs every command.
 
-#include "core/analysis.h"
-#include "core/override_matching.h"
-#include "core/settings_document.h"
+#include "core/session.h"
 #include "ui/dialogs.h"
 #include "ui/progress_display.h"
 #include "ui/theme.h"
-#include "core/entries.h"
 
 #include <QMainWindow>
 #include <QPointer>
@@ -52,6 +49,10 @@ public:
     ~TolvexModTool() override;
 
     Dialogs& dialogs() { return *_dialogs; }
+    // The entry lists and the commands over them; every change of the
+    // entries reaches the tables through it.
+    Session& session() { return *session_; }
+    const Session& session() const { return *session_; }
     // What Analyze, Save and Save as tell about their progress; by default
     // a progress dialog for work that takes long. Tests put their own.
     ProgressDisplay& progress_display() { return *_progress; }
@@ -85,10 +86,6 @@ public:
     QString status_color() const { return _status_color; }
 
     // ---- State --------------------------------------------------------
-    // Entries of the last analysis. Each analysis replaces both lists; every
-    // other command changes entries in place.
-    HullList hull_data;
-    ComponentList comp_data;
     // Entries shown in the two detail panels.
     std::optional<int> _hull_selected_idx;
     std::optional<int> _comp_selected_idx;
@@ -155,10 +152,8 @@ public:
     // Both overview panes from the current lists, ship hulls first.
     void _rewrite_overview();
 
-    // Entry tables: rebuild both from the lists, or bring one row in line.
+    // Entry tables: rebuild both from the lists.
     void _refresh_trees();
-    void _update_hull_row(int idx);
-    void _update_comp_row(int idx);
 
     // ---- Detail panels (editing one entry) ----------------------------
     // Show the entry that a row identifier names and move the focus into
@@ -212,8 +207,8 @@ public:
     void _do_save(const QString& dst);
 
     // ---- Settings file (main_window_settings.cpp) ----------------------
-    // The document of the current fields and entry lists.
-    ConfigData _config_data() const;
+    // The six settings as the fields show them.
+    Settings _settings() const;
     // Ctrl+S and File → Save config: writes CONFIG_FILE.
     void _save_config();
     // Last step of construction: the six settings from CONFIG_FILE, if it can
@@ -225,13 +220,10 @@ public:
     // Sets the six fields from the document in order; stops at a field that
     // is not a text and gives the reason.
     std::optional<std::string> _apply_cfg_settings(const ParsedSettings& cfg);
-    // Matches the document's overrides against the entries, redraws both
-    // tables and opens the conflict dialog when there are conflicts. Gives
-    // the reason when matching stopped (then neither redraw nor dialog).
+    // Matches the document's overrides against the entries (the tables
+    // show the result) and opens the conflict dialog when there are
+    // conflicts. Gives the reason when matching stopped (then no dialog).
     std::optional<std::string> _apply_cfg_overrides(const ParsedSettings& cfg);
-    // The analysis's step after reading: overrides of CONFIG_FILE when it
-    // exists; on any failure, or without a file, the tables are redrawn.
-    void _apply_saved_overrides();
     // File → Reset config: fields reset, file deleted, every entry "new".
     void _reset_config();
     // Opens the conflict dialog and returns at once.
@@ -302,12 +294,13 @@ private:
     };
     std::optional<Factors> _read_factors();
 
+    // The tables follow every change of the session's entries.
+    void _entries_changed(const EntryChange& change);
+
     std::unique_ptr<Dialogs> _dialogs;
     std::unique_ptr<ProgressDisplay> _progress;
     QString _status_color;
-    // "{file name}: {reason}" for each data file of the last analysis that
-    // could not be read or is not well-formed.
-    std::vector<std::string> _unread_files;
+    std::shared_ptr<Session> session_;
 };
 
 } // namespace tolvex

@@ -344,7 +344,7 @@ void TolvexModTool::_build_tab_overview()
 
 void TolvexModTool::_build_tab_hulls()
 {
-    hull_model = new HullTableModel(hull_data, this);
+    hull_model = new HullTableModel(session_->hull_data(), this);
     const EntryTabParts parts = build_entry_tab(hull_model, nb);
     _hull_tab = parts.tab;
     _hull_search_slot = parts.search_slot;
@@ -358,7 +358,7 @@ void TolvexModTool::_build_tab_hulls()
 
 void TolvexModTool::_build_tab_comps()
 {
-    comp_model = new CompTableModel(comp_data, this);
+    comp_model = new CompTableModel(session_->comp_data(), this);
     const EntryTabParts parts = build_entry_tab(comp_model, nb);
     _comp_tab = parts.tab;
     _comp_search_slot = parts.search_slot;

@@ -6,11 +6,8 @@
 
 #include "core/overview_report.h"
 #include "core/save_report.h"
-#include "core/scaling.h"
 #include "core/unread_files.h"
-#include "core/file_writer.h"
 #include "core/numbers.h"
-#include "ui/entry_table_model.h"
 
 #include <QPushButton>
 
@@ -60,7 +57,7 @@ private:
 
 bool TolvexModTool::_no_entries()
 {
-    if (!hull_data.empty() || !comp_data.empty())
+    if (!session_->empty())
         return false;
     _dialogs->information(u8(NOTE_TITLE), u8(ANALYZE_FIRST));
     return true;
@@ -68,7 +65,7 @@ bool TolvexModTool::_no_entries()
 
 void TolvexModTool::_rewrite_overview()
 {
-    OverviewTexts texts = overview_texts(hull_data, comp_data);
+    OverviewTexts texts = overview_texts(session_->hull_data(), session_->comp_data());
     _set_ov(0, std::move(texts.hulls));
     _set_ov(1, std::move(texts.comps));
 }
@@ -93,34 +90,32 @@ void TolvexModTool::_analyse()
         return;
 
     ProgressRun progress(*_progress, QStringLiteral("Analyze"));
-    AnalysisResult result = read_data_files(*files, progress.files(reading_progress_text));
+    // The saved values come back from the settings file with the analysis;
+    // the tables show the new lists.
+    AnalyseOutcome outcome = session_->analyse(*files, progress.files(reading_progress_text));
     // The dialog goes before the conflict dialog can open.
     progress.end();
-    const std::string message = analysis_status(result);  // counts before the lists move out
-    hull_data = std::move(result.hulls);
-    comp_data = std::move(result.comps);
-    // The note of the previous analysis goes; this one's names its own files.
-    _unread_files = std::move(result.problems);
-    unread_line->setText(u8(unread_files_line(_unread_files.size())));
-    unread_line->setVisible(!_unread_files.empty());
+    // The note of the previous analysis goes; this one names its own files.
+    const std::vector<std::string>& unread = session_->unread_files();
+    unread_line->setText(u8(unread_files_line(unread.size())));
+    unread_line->setVisible(!unread.empty());
 
-    // Saved values come back from the settings file; this redraws the
-    // tables and may open the conflict dialog, which does not hold up the
-    // rest of the analysis.
-    _apply_saved_overrides();
+    // The conflict dialog does not hold up the rest of the analysis.
+    if (!outcome.conflicts.empty())
+        _show_conflict_dialog(std::move(outcome.conflicts));
     _check_detail_entries();
     _reload_detail_panels();
 
     _rewrite_overview();
     _hull_draw_empty();
     _comp_draw_empty();
-    _status(message, ACCENT2);
+    _status(outcome.status, ACCENT2);
 }
 
 void TolvexModTool::_show_unread_files()
 {
-    if (!_unread_files.empty())
-        _dialogs->warning(u8(UNREAD_FILES_TITLE), u8(unread_files_text(_unread_files)));
+    if (!session_->unread_files().empty())
+        _dialogs->warning(u8(UNREAD_FILES_TITLE), u8(unread_files_text(session_->unread_files())));
 }
 
 std::optional<double> TolvexModTool::_get_factor(const QString& frac, const QString& custom,
@@ -152,10 +147,7 @@ void TolvexModTool::_preview()
     if (!f)
         return;
 
-    preview_entries(hull_data, comp_data, f->hull, f->comp);
-    // Every row is updated in place: order, selection and filtered rows stay.
-    hull_model->update_rows();
-    comp_model->update_rows();
+    session_->preview(f->hull, f->comp);
     _reload_detail_panels();
     _rewrite_overview();
     _status(preview_status(f->hull, f->comp), ACCENT);
@@ -169,10 +161,7 @@ void TolvexModTool::_recalc()
     if (!f)
         return;
 
-    const RecalcCounts counts = recalc_entries(hull_data, comp_data, f->hull, f->comp);
-    // Rows of entries set by hand stay as they are.
-    hull_model->update_rows([this](std::size_t i) { return !hull_data[i].manual; });
-    comp_model->update_rows([this](std::size_t i) { return !comp_data[i].manual; });
+    const RecalcCounts counts = session_->recalculate(f->hull, f->comp);
     _reload_detail_panels();
     _rewrite_overview();
     _status(recalc_status(counts, f->hull, f->comp), ACCENT);
@@ -185,8 +174,7 @@ void TolvexModTool::_reset_values()
     if (!_dialogs->ask_yes_no(u8(RESET_TITLE), u8(RESET_QUESTION)))
         return;
 
-    reset_entries(hull_data, comp_data);
-    _refresh_trees();
+    session_->reset_values();
     _rewrite_overview();
     // As after an analysis: the panels show their entries anew, and then
     // both size previews are empty (reloading a panel draws its entry).
@@ -206,7 +194,7 @@ void TolvexModTool::_save()
         return;
     }
     QString question = QStringLiteral("Write files to\n%1?").arg(folder);
-    if (target_is_source_folder(hull_data, comp_data, trim(src_path().toStdString()), folder.toStdString()))
+    if (session_->target_is_source(trim(src_path().toStdString()), folder.toStdString()))
         question += QStringLiteral("\n\nThe target folder is the source folder: the original files will be replaced.");
     if (!_dialogs->ask_yes_no(QStringLiteral("Save"), question))
         return;
@@ -228,7 +216,7 @@ void TolvexModTool::_do_save(const QString& dst)
 {
     ProgressRun progress(*_progress, QStringLiteral("Save"));
     const SaveResult result =
-        save_files(hull_data, comp_data, dst.toStdString(), PLATFORM_LINE_END, progress.files(writing_progress_text));
+        session_->save_files(dst.toStdString(), PLATFORM_LINE_END, progress.files(writing_progress_text));
     progress.end();  // before the box that reports the result
     const SaveReport report = save_report(result, dst.toStdString());
     const QString title = u8(report.title);

@@ -153,7 +153,7 @@ void TolvexModTool::_comp_on_select()
 
 void TolvexModTool::_hull_load_entry(int idx)
 {
-    const HullEntry* e = entry_at(hull_data, std::optional<int>(idx));
+    const HullEntry* e = entry_at(session_->hull_data(), std::optional<int>(idx));
     if (!e)
         return;
     _hull_selected_idx = idx;
@@ -163,7 +163,7 @@ void TolvexModTool::_hull_load_entry(int idx)
 
 void TolvexModTool::_comp_load_entry(int idx)
 {
-    const ComponentEntry* e = entry_at(comp_data, std::optional<int>(idx));
+    const ComponentEntry* e = entry_at(session_->comp_data(), std::optional<int>(idx));
     if (!e)
         return;
     _comp_selected_idx = idx;
@@ -192,9 +192,9 @@ void TolvexModTool::_reload_detail_panels()
 {
     // A field that still showed the old value would store it over the new
     // one at the next Enter.
-    if (const HullEntry* e = entry_at(hull_data, _hull_selected_idx))
+    if (const HullEntry* e = entry_at(session_->hull_data(), _hull_selected_idx))
         _hull_show_entry(*e);
-    if (const ComponentEntry* e = entry_at(comp_data, _comp_selected_idx))
+    if (const ComponentEntry* e = entry_at(session_->comp_data(), _comp_selected_idx))
         _comp_show_entry(*e);
 }
 
@@ -203,12 +203,12 @@ void TolvexModTool::_check_detail_entries()
     // The lists were replaced: a remembered index that no longer names the
     // entry the panel shows (none at all, or one with another label) would
     // send the next Apply to the wrong entry. Such a panel starts over.
-    const HullEntry* hull = entry_at(hull_data, _hull_selected_idx);
+    const HullEntry* hull = entry_at(session_->hull_data(), _hull_selected_idx);
     if (_hull_selected_idx && (!hull || u8(hull->label()) != hull_sel_lbl->text())) {
         _hull_selected_idx.reset();
         hull_panel->clear();
     }
-    const ComponentEntry* comp = entry_at(comp_data, _comp_selected_idx);
+    const ComponentEntry* comp = entry_at(session_->comp_data(), _comp_selected_idx);
     if (_comp_selected_idx && (!comp || u8(comp->label()) != comp_sel_lbl->text())) {
         _comp_selected_idx.reset();
         comp_panel->clear();
@@ -219,31 +219,32 @@ void TolvexModTool::_check_detail_entries()
 
 void TolvexModTool::_hull_apply()
 {
-    HullEntry* e = entry_at(hull_data, _hull_selected_idx);
+    const HullEntry* e = entry_at(session_->hull_data(), _hull_selected_idx);
     if (!e)
         return;
-    const EditResult result = apply_hull_text(*e, hull_edit_entry->text().toStdString());
+    const std::string text = hull_edit_entry->text().toStdString();
+    const EditResult result =
+        session_->apply_edit(EntryKind::Hull, static_cast<std::size_t>(*_hull_selected_idx), {&text, 1});
     if (!result.applied) {
         _dialogs->error(QStringLiteral("Error"), u8(result.error));
         return;
     }
-    _update_hull_row(*_hull_selected_idx);
     _hull_draw(e->original, e->new_value);
     _status(result.status, ACCENT2);
 }
 
 void TolvexModTool::_comp_apply()
 {
-    ComponentEntry* e = entry_at(comp_data, _comp_selected_idx);
+    const ComponentEntry* e = entry_at(session_->comp_data(), _comp_selected_idx);
     if (!e)
         return;
+    const std::string texts[] = {comp_entry_x->text().toStdString(), comp_entry_y->text().toStdString()};
     const EditResult result =
-        apply_comp_texts(*e, comp_entry_x->text().toStdString(), comp_entry_y->text().toStdString());
+        session_->apply_edit(EntryKind::Comp, static_cast<std::size_t>(*_comp_selected_idx), texts);
     if (!result.applied) {
         _dialogs->error(QStringLiteral("Error"), u8(result.error));
         return;
     }
-    _update_comp_row(*_comp_selected_idx);
     _comp_draw(e->x_orig, e->y_orig, e->x_new, e->y_new);
     _status(result.status, ACCENT2);
 }
@@ -299,23 +300,23 @@ void TolvexModTool::_comp_draw(std::optional<double> x_orig, std::optional<doubl
 
 void TolvexModTool::_hull_preview_update()
 {
-    const HullEntry* e = entry_at(hull_data, _hull_selected_idx);
-    if (!e)
+    if (!_hull_selected_idx)
         return;
-    const std::optional<Whole> value = whole_number_text(hull_edit_entry->text().toStdString());
-    if (value)  // any other text leaves the drawing as it was
-        _hull_draw(e->original, value);
+    const std::string text = hull_edit_entry->text().toStdString();
+    // Text that holds no whole number leaves the drawing as it was.
+    if (auto drawing = session_->typed_drawing(EntryKind::Hull, static_cast<std::size_t>(*_hull_selected_idx),
+                                               {&text, 1}))
+        hull_canvas->set_drawing(std::move(*drawing));
 }
 
 void TolvexModTool::_comp_preview_update()
 {
-    const ComponentEntry* e = entry_at(comp_data, _comp_selected_idx);
-    if (!e)
+    if (!_comp_selected_idx)
         return;
-    // A field that holds no number falls back to the stored new value.
-    std::optional<double> x = typed_decimal(comp_entry_x->text().toStdString());
-    std::optional<double> y = typed_decimal(comp_entry_y->text().toStdString());
-    _comp_draw(e->x_orig, e->y_orig, x ? x : e->x_new, y ? y : e->y_new);
+    // A field that holds no number stands for the stored new value.
+    const std::string texts[] = {comp_entry_x->text().toStdString(), comp_entry_y->text().toStdString()};
+    if (auto drawing = session_->typed_drawing(EntryKind::Comp, static_cast<std::size_t>(*_comp_selected_idx), texts))
+        comp_canvas->set_drawing(std::move(*drawing));
 }
 
 // ---- Help menu -------------------------------------------------------

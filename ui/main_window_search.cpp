@@ -64,27 +64,14 @@ void TolvexModTool::_search_next()
 void TolvexModTool::_mass_apply(SearchMode mode, const std::vector<int>& iids, std::optional<Whole> hull_val,
                                 std::optional<double> x_val, std::optional<double> y_val)
 {
-    // Rows to update, one flag a row; the table hears of them as one change.
-    auto flags_of = [&iids](std::size_t size) {
-        std::vector<unsigned char> flags(size, 0);
-        for (int i : iids) {
-            if (i >= 0 && static_cast<std::size_t>(i) < size)
-                flags[static_cast<std::size_t>(i)] = 1;
-        }
-        return flags;
-    };
-    std::size_t count = 0;
-    if (mode == SearchMode::Hull) {
-        if (!hull_val)
-            return;
-        count = bulk_apply_hulls(hull_data, iids, *hull_val);
-        const std::vector<unsigned char> changed = flags_of(hull_data.size());
-        hull_model->update_rows([&changed](std::size_t i) { return changed[i] != 0; });
-    } else {
-        count = bulk_apply_comps(comp_data, iids, x_val, y_val);
-        const std::vector<unsigned char> changed = flags_of(comp_data.size());
-        comp_model->update_rows([&changed](std::size_t i) { return changed[i] != 0; });
-    }
+    if (mode == SearchMode::Hull && !hull_val)
+        return;
+    BulkInput values;
+    values.hull = hull_val;
+    values.x = x_val;
+    values.y = y_val;
+    const std::size_t count =
+        session_->apply_to_matches(mode == SearchMode::Hull ? EntryKind::Hull : EntryKind::Comp, iids, values);
     _reload_detail_panels();
     _rewrite_overview();
     _status(bulk_status(count), theme::ACCENT2);

@@ -4,12 +4,10 @@
 
 #include "ui/main_window.h"
 
-#include "core/conflict_choices.h"
 #include "core/settings_location.h"
 #include "ui/conflict_dialog.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 
 namespace tolvex {
@@ -26,7 +24,7 @@ QString shown_path(const QString& path) { return QDir::toNativeSeparators(path);
 
 QString TolvexModTool::default_config_file() { return program_settings_file(); }
 
-ConfigData TolvexModTool::_config_data() const
+Settings TolvexModTool::_settings() const
 {
     Settings s;
     s.src_path = src_path().toStdString();
@@ -35,14 +33,13 @@ ConfigData TolvexModTool::_config_data() const
     s.hull_custom = hull_custom().toStdString();
     s.comp_frac = comp_frac().toStdString();
     s.comp_custom = comp_custom().toStdString();
-    return config_data(s, hull_data, comp_data);
+    return s;
 }
 
 void TolvexModTool::_save_config()
 {
     // Entries, statuses and `manual` flags stay as they are.
-    const std::string text = settings_json(_config_data());
-    if (const auto error = save_settings_file(CONFIG_FILE, text)) {
+    if (const auto error = session_->write_settings(_settings())) {
         _dialogs->error(QStringLiteral("Error"), QStringLiteral("Config could not be saved:\n") + u8(*error));
         return;
     }
@@ -54,7 +51,7 @@ void TolvexModTool::_load_config_silent()
     if (!QFileInfo::exists(CONFIG_FILE))
         return;
     // Only the six settings: the saved values are read when an analysis needs them.
-    const ParseResult read = read_settings_file(CONFIG_FILE.toStdString(), SettingsPart::SettingsOnly);
+    const ParseResult read = session_->read_settings(SettingsPart::SettingsOnly);
     // Failures are ignored; settings taken over before one stay.
     if (!read.doc || _apply_cfg_settings(*read.doc))
         return;
@@ -84,10 +81,10 @@ void TolvexModTool::_load_config()
     }
     // The chosen file's overrides are used only on loaded entries; it does
     // not take the place of the program's own settings file.
-    if (!hull_data.empty() || !comp_data.empty()) {
+    if (!session_->empty()) {
         if (const auto error = _apply_cfg_overrides(*read.doc)) {
-            // Entries matched before the stop keep their new status: show it.
-            _refresh_trees();
+            // Entries matched before the stop keep their new status, which
+            // the tables show.
             _reload_detail_panels();
             fail(*error);
             return;
@@ -114,25 +111,12 @@ std::optional<std::string> TolvexModTool::_apply_cfg_settings(const ParsedSettin
 
 std::optional<std::string> TolvexModTool::_apply_cfg_overrides(const ParsedSettings& cfg)
 {
-    MatchResult result = match_overrides(hull_data, comp_data, cfg);
+    MatchResult result = session_->restore_saved(cfg);
     if (result.error)
         return result.error;
-    _refresh_trees();
     if (!result.conflicts.empty())
         _show_conflict_dialog(std::move(result.conflicts));
     return std::nullopt;
-}
-
-void TolvexModTool::_apply_saved_overrides()
-{
-    // Always the program's own settings file, read anew; any failure is dropped
-    // and the tables show the entries as they stand.
-    if (QFileInfo::exists(CONFIG_FILE)) {
-        const ParseResult read = read_settings_file(CONFIG_FILE.toStdString());
-        if (read.doc && !_apply_cfg_overrides(*read.doc))
-            return;
-    }
-    _refresh_trees();
 }
 
 void TolvexModTool::_reset_config()
@@ -149,18 +133,10 @@ void TolvexModTool::_reset_config()
 
     // A file that cannot be deleted would bring its values back at the next
     // analysis: say so and leave the entries as they are.
-    QFile file(CONFIG_FILE);
-    if ((QFileInfo::exists(CONFIG_FILE) || QFileInfo(CONFIG_FILE).isSymLink()) && !file.remove()) {
-        _dialogs->error(QStringLiteral("Error"), QStringLiteral("Config could not be deleted:\n") + file.errorString());
+    if (const auto error = session_->reset_settings()) {
+        _dialogs->error(QStringLiteral("Error"), QStringLiteral("Config could not be deleted:\n") + u8(*error));
         return;
     }
-
-    // New values and `manual` flags stay.
-    for (HullEntry& e : hull_data)
-        e.status = EntryStatus::New;
-    for (ComponentEntry& e : comp_data)
-        e.status = EntryStatus::New;
-    _refresh_trees();
     _status(QStringLiteral("Config reset – all entries marked as 'new'."), WARN);
 }
 
@@ -173,8 +149,7 @@ void TolvexModTool::_show_conflict_dialog(std::vector<ConflictRecord> conflicts)
     auto* dialog = new ConflictDialog(
         std::move(conflicts),
         [this](const std::vector<ConflictRecord>& records, const std::vector<ConflictChoice>& choices) {
-            apply_conflict_choices(hull_data, comp_data, records, choices);
-            _refresh_trees();
+            session_->resolve_conflicts(records, choices);
             _reload_detail_panels();
             _status(u8(conflicts_resolved_status(records.size())), GOLD);
         },

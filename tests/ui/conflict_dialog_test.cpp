@@ -141,9 +141,9 @@ TEST_F(ConflictDialogTest, AnalysisOpensItWithoutWaitingAndListsHullsFirst)
     }
 
     // Entries behind the dialog: the matched one restored, conflicts without values.
-    EXPECT_EQ(window->hull_data[0].status, EntryStatus::Normal);
+    EXPECT_EQ(window->session().hull_data()[0].status, EntryStatus::Normal);
     EXPECT_EQ(hull_cell(0, "neu"), QStringLiteral("6"));
-    EXPECT_EQ(window->hull_data[1].status, EntryStatus::Conflict);
+    EXPECT_EQ(window->session().hull_data()[1].status, EntryStatus::Conflict);
     EXPECT_EQ(hull_cell(1, "neu"), QStringLiteral("–"));
 }
 
@@ -154,14 +154,14 @@ TEST_F(ConflictDialogTest, ApplySelectionKeepsOrDropsTheSavedValuesAndReportsEve
     settle();
     EXPECT_FALSE(window->_conflict_dialog);
 
-    const HullEntry& carrier = window->hull_data[1];
+    const HullEntry& carrier = window->session().hull_data()[1];
     EXPECT_EQ(carrier.status, EntryStatus::Normal);
     EXPECT_EQ(hull_cell(1, "neu"), QStringLiteral("20"));
-    const ComponentEntry& laser = window->comp_data[0];
+    const ComponentEntry& laser = window->session().comp_data()[0];
     EXPECT_EQ(laser.status, EntryStatus::Conflict);
     EXPECT_EQ(comp_cell(0, "x_neu"), QStringLiteral("–"));
     EXPECT_EQ(comp_cell(0, "y_neu"), QStringLiteral("–"));
-    const ComponentEntry& rack = window->comp_data[1];
+    const ComponentEntry& rack = window->session().comp_data()[1];
     EXPECT_EQ(rack.status, EntryStatus::Normal);
     EXPECT_EQ(rack.x_new, 0.45);
     EXPECT_FALSE(rack.y_new);
@@ -174,9 +174,9 @@ TEST_F(ConflictDialogTest, RecalculateOnAHullLeavesItInConflictWithoutAValue)
 {
     choose_recalculate(0);
     dialog().apply_button->click();
-    EXPECT_EQ(window->hull_data[1].status, EntryStatus::Conflict);
-    EXPECT_FALSE(window->hull_data[1].new_value);
-    EXPECT_EQ(window->comp_data[0].x_new, 0.1);
+    EXPECT_EQ(window->session().hull_data()[1].status, EntryStatus::Conflict);
+    EXPECT_FALSE(window->session().hull_data()[1].new_value);
+    EXPECT_EQ(window->session().comp_data()[0].x_new, 0.1);
 }
 
 TEST_F(ConflictDialogTest, ClosingThroughTheTitleBarAppliesNothing)
@@ -185,9 +185,9 @@ TEST_F(ConflictDialogTest, ClosingThroughTheTitleBarAppliesNothing)
     dialog().close();
     settle();
     EXPECT_FALSE(window->_conflict_dialog);
-    EXPECT_EQ(window->hull_data[1].status, EntryStatus::Conflict);
-    EXPECT_FALSE(window->hull_data[1].new_value);
-    EXPECT_EQ(window->comp_data[1].status, EntryStatus::Conflict);
+    EXPECT_EQ(window->session().hull_data()[1].status, EntryStatus::Conflict);
+    EXPECT_FALSE(window->session().hull_data()[1].new_value);
+    EXPECT_EQ(window->session().comp_data()[1].status, EntryStatus::Conflict);
     EXPECT_EQ(hull_cell(1, "neu"), QStringLiteral("–"));
     EXPECT_EQ(window->status_text(), QString::fromUtf8(ANALYSIS_STATUS));
 }
@@ -291,7 +291,7 @@ TEST(ConflictRoundTrip, RecalculateDropsTheSavedRecordForGood)
     window._analyse();
     window._preview();
     QTest::keyClick(&window, Qt::Key_S, Qt::ControlModifier);
-    ASSERT_EQ(window.hull_data.at(0).label(), "ShipHulls_Example.xml / Escort · Corvette");
+    ASSERT_EQ(window.session().hull_data().at(0).label(), "ShipHulls_Example.xml / Escort · Corvette");
     const std::optional<HullOverride> before = saved_corvette();
     ASSERT_TRUE(before);
     EXPECT_EQ(before->original, 36);
@@ -316,10 +316,10 @@ TEST(ConflictRoundTrip, RecalculateDropsTheSavedRecordForGood)
 
     window._analyse();
     EXPECT_FALSE(window._conflict_dialog);
-    EXPECT_EQ(window.hull_data.at(0).status, EntryStatus::New);
-    EXPECT_FALSE(window.hull_data.at(0).new_value);
+    EXPECT_EQ(window.session().hull_data().at(0).status, EntryStatus::New);
+    EXPECT_FALSE(window.session().hull_data().at(0).new_value);
     window._preview();
-    EXPECT_EQ(window.hull_data.at(0).new_value, 7);  // 40 at 1/6, not the 6 saved for 36
+    EXPECT_EQ(window.session().hull_data().at(0).new_value, 7);  // 40 at 1/6, not the 6 saved for 36
     EXPECT_EQ(cell(window.hull_model, 0, "neu"), QStringLiteral("7"));
     EXPECT_TRUE(dialogs->calls.isEmpty());
     window.close();

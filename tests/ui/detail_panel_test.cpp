@@ -82,8 +82,8 @@ protected:
     {
         w().set_src_path(src.path());
         w()._analyse();
-        ASSERT_EQ(w().hull_data.size(), 3u);
-        ASSERT_EQ(w().comp_data.size(), 3u);
+        ASSERT_EQ(w().session().hull_data().size(), 3u);
+        ASSERT_EQ(w().session().comp_data().size(), 3u);
         dialogs->calls.clear();
     }
 
@@ -116,7 +116,7 @@ TEST_F(DetailPanelTest, PanelsStartEmptyAndApplyDoesNothingBeforeASelection)
     w()._comp_apply();
     EXPECT_TRUE(dialogs->calls.isEmpty());
     EXPECT_EQ(w().status_text(), status);
-    EXPECT_FALSE(w().hull_data[0].new_value);
+    EXPECT_FALSE(w().session().hull_data()[0].new_value);
     // Typing before any entry was loaded draws nothing.
     EXPECT_EQ(hull_drawing(), preview_empty());
 }
@@ -127,7 +127,7 @@ TEST_F(DetailPanelTest, SelectingByIdentifierLoadsTheEntryAndFocusesTheField)
     w().nb->setCurrentIndex(1);
     w()._hull_select_by_iid(QStringLiteral("1"));
     EXPECT_EQ(w()._hull_selected_idx, 1);
-    EXPECT_EQ(w().hull_sel_lbl->text(), QString::fromStdString(w().hull_data[1].label()));
+    EXPECT_EQ(w().hull_sel_lbl->text(), QString::fromStdString(w().session().hull_data()[1].label()));
     EXPECT_EQ(w().hull_sel_orig->text(), QStringLiteral("3"));
     EXPECT_EQ(w().hull_edit_entry->text(), QStringLiteral("3"));
     EXPECT_EQ(focus(), w().hull_edit_entry);
@@ -142,7 +142,7 @@ TEST_F(DetailPanelTest, SelectingByIdentifierLoadsTheEntryAndFocusesTheField)
     // A click in the table selects through the row-selection handler.
     w().nb->setCurrentIndex(2);
     QApplication::processEvents();
-    w().comp_data[1].x_new = 0.38;
+    edit_comp(w().session(), 1, [](ComponentEntry& e) { e.x_new = 0.38; });
     const QRect cell = w().comp_tree->visualRect(w().comp_model->index(1, 0));
     QTest::mouseClick(w().comp_tree->viewport(), Qt::LeftButton, {}, cell.center());
     EXPECT_EQ(w().comp_tree->selected_row(), 1);
@@ -174,9 +174,9 @@ TEST_F(DetailPanelTest, ApplyingAShipHullValueUpdatesRowPreviewAndStatus)
     QTest::keyClicks(w().hull_edit_entry, QStringLiteral("0"));
     QTest::keyClick(w().hull_edit_entry, Qt::Key_Return);
     EXPECT_TRUE(dialogs->calls.isEmpty());
-    EXPECT_EQ(w().hull_data[0].new_value, 1);
-    EXPECT_TRUE(w().hull_data[0].manual);
-    EXPECT_EQ(w().hull_data[0].status, EntryStatus::Normal);
+    EXPECT_EQ(w().session().hull_data()[0].new_value, 1);
+    EXPECT_TRUE(w().session().hull_data()[0].manual);
+    EXPECT_EQ(w().session().hull_data()[0].status, EntryStatus::Normal);
     EXPECT_EQ(w().hull_model->cell_text(0, col_new), QStringLiteral("1"));
     EXPECT_EQ(w().hull_model->cell_text(0, col_status), QString());
     EXPECT_EQ(w().hull_model->marks(0), QStringList{QStringLiteral("normal")});
@@ -185,7 +185,7 @@ TEST_F(DetailPanelTest, ApplyingAShipHullValueUpdatesRowPreviewAndStatus)
     EXPECT_EQ(w().hull_edit_entry->text(), QStringLiteral("0"));
     EXPECT_EQ(hull_drawing(), preview_hull(36, 1));
     EXPECT_EQ(text_at(hull_drawing(), 142, 90).color, PreviewColor::WARN);
-    EXPECT_EQ(w().status_text(), QString::fromStdString("Set: " + w().hull_data[0].label() + " → 1"));
+    EXPECT_EQ(w().status_text(), QString::fromStdString("Set: " + w().session().hull_data()[0].label() + " → 1"));
     EXPECT_EQ(w().status_color(), QLatin1String(theme::ACCENT2));
 
     // A bad text: the error box, and nothing else changes.
@@ -196,7 +196,7 @@ TEST_F(DetailPanelTest, ApplyingAShipHullValueUpdatesRowPreviewAndStatus)
     EXPECT_EQ(dialogs->calls[0].kind, QStringLiteral("error"));
     EXPECT_EQ(dialogs->calls[0].title, QStringLiteral("Error"));
     EXPECT_EQ(dialogs->calls[0].text, QStringLiteral("Please enter a whole number."));
-    EXPECT_EQ(w().hull_data[0].new_value, 1);
+    EXPECT_EQ(w().session().hull_data()[0].new_value, 1);
     EXPECT_EQ(w().status_text(), status);
     EXPECT_EQ(w().hull_edit_entry->text(), QStringLiteral("12.5"));
     EXPECT_EQ(hull_drawing(), preview_hull(36, 1));
@@ -209,10 +209,10 @@ TEST_F(DetailPanelTest, ApplyingComponentValuesStoresBothOrReportsTheFirstBadFie
     w().comp_entry_x->setText(QStringLiteral("0,125"));
     w().comp_entry_y->setText(QString());
     QTest::keyClick(w().comp_entry_y, Qt::Key_Enter);
-    EXPECT_EQ(w().comp_data[0].x_new, 0.12);
-    EXPECT_FALSE(w().comp_data[0].y_new);
+    EXPECT_EQ(w().session().comp_data()[0].x_new, 0.12);
+    EXPECT_FALSE(w().session().comp_data()[0].y_new);
     EXPECT_EQ(w().comp_model->cell_text(0, w().comp_model->column_of("x_neu")), QStringLiteral("0.12"));
-    EXPECT_EQ(w().status_text(), QString::fromStdString(w().comp_data[0].label() + ": X=0.12  Y=–"));
+    EXPECT_EQ(w().status_text(), QString::fromStdString(w().session().comp_data()[0].label() + ": X=0.12  Y=–"));
     EXPECT_EQ(w().comp_entry_x->text(), QStringLiteral("0,125"));
     EXPECT_EQ(comp_drawing(), preview_comp(0.75, 1.0, 0.12, std::nullopt));
 
@@ -221,7 +221,7 @@ TEST_F(DetailPanelTest, ApplyingComponentValuesStoresBothOrReportsTheFirstBadFie
     w().comp_panel->apply_button->click();
     ASSERT_EQ(dialogs->calls.size(), 1);
     EXPECT_EQ(dialogs->calls[0].text, QStringLiteral("Invalid Y value: x"));
-    EXPECT_EQ(w().comp_data[0].x_new, 0.12);
+    EXPECT_EQ(w().session().comp_data()[0].x_new, 0.12);
 }
 
 TEST_F(DetailPanelTest, TabCyclesBetweenTableAndFieldsWithoutApplying)
@@ -239,7 +239,7 @@ TEST_F(DetailPanelTest, TabCyclesBetweenTableAndFieldsWithoutApplying)
     EXPECT_TRUE(all_selected(w().comp_entry_y));
     QTest::keyClick(w().comp_entry_y, Qt::Key_Tab);
     EXPECT_EQ(focus(), w().comp_tree);
-    EXPECT_FALSE(w().comp_data[2].x_new);
+    EXPECT_FALSE(w().session().comp_data()[2].x_new);
     EXPECT_EQ(w().comp_tree->selected_row(), 2);
 
     w().nb->setCurrentIndex(1);
@@ -251,7 +251,7 @@ TEST_F(DetailPanelTest, TabCyclesBetweenTableAndFieldsWithoutApplying)
     QTest::keyClicks(w().hull_edit_entry, QStringLiteral("7"));
     QTest::keyClick(w().hull_edit_entry, Qt::Key_Tab);
     EXPECT_EQ(focus(), w().hull_tree);
-    EXPECT_FALSE(w().hull_data[1].new_value);
+    EXPECT_FALSE(w().session().hull_data()[1].new_value);
     EXPECT_TRUE(dialogs->calls.isEmpty());
 }
 
@@ -271,7 +271,7 @@ TEST_F(DetailPanelTest, UpAndDownInAFieldWalkTheRowsAndEndOnTheTable)
         ASSERT_EQ(focus(), w().comp_entry_x) << row;
         QTest::keyClicks(w().comp_entry_x, QString::number(row + 1) + QStringLiteral(".5"));
         QTest::keyClick(w().comp_entry_x, Qt::Key_Return);
-        EXPECT_EQ(w().comp_data[static_cast<std::size_t>(row)].x_new, row + 1.5);
+        EXPECT_EQ(w().session().comp_data()[static_cast<std::size_t>(row)].x_new, row + 1.5);
         QTest::keyClick(w().comp_entry_x, Qt::Key_Down);
     }
     // Down on the last row: the selection stays, the focus is on the table.
@@ -336,7 +336,7 @@ TEST_F(DetailPanelTest, LivePreviewFollowsTheFields)
     w().hull_edit_entry->setText(QStringLiteral("-4"));
     EXPECT_EQ(hull_drawing(), preview_hull(120, 1));
 
-    w().comp_data[0].y_new = 0.2;
+    edit_comp(w().session(), 0, [](ComponentEntry& e) { e.y_new = 0.2; });
     w()._comp_select_by_iid(QStringLiteral("0"));
     w().comp_entry_y->setText(QStringLiteral("zz"));
     w().comp_entry_x->setText(QStringLiteral("0,123"));
@@ -378,8 +378,8 @@ TEST_F(DetailPanelTest, AnAnalysisKeepsAPanelOnlyWhileItsIndexNamesTheSameEntry)
     w()._comp_apply();
     w().hull_edit_entry->setText(QStringLiteral("5"));
     w()._hull_apply();
-    EXPECT_FALSE(w().comp_data[1].x_new);
-    EXPECT_FALSE(w().hull_data[0].new_value);
+    EXPECT_FALSE(w().session().comp_data()[1].x_new);
+    EXPECT_FALSE(w().session().hull_data()[0].new_value);
     EXPECT_EQ(hull_drawing(), preview_empty());
     EXPECT_EQ(comp_drawing(), preview_empty());
 }
@@ -390,8 +390,8 @@ TEST_F(DetailPanelTest, CommandsThatChangeTheShownEntriesReloadThePanelsAndLeave
     w().nb->setCurrentIndex(1);
     w()._hull_load_entry(0);
     w()._comp_load_entry(2);
-    const HullEntry& hull = w().hull_data[0];
-    const ComponentEntry& comp = w().comp_data[2];
+    const HullEntry& hull = w().session().hull_data()[0];
+    const ComponentEntry& comp = w().session().comp_data()[2];
     // Fields typed over but not applied, and the focus in the table.
     const auto stale = [this] {
         w().hull_edit_entry->setText(QStringLiteral("7.0"));

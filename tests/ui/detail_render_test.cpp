@@ -45,8 +45,8 @@ TEST(DetailRender, EntryTabsAndHelpWindowToPng)
     window.show();
     window._analyse();
     window._preview();
-    ASSERT_GE(window.hull_data.size(), 2u);
-    ASSERT_GE(window.comp_data.size(), 2u);
+    ASSERT_GE(window.session().hull_data().size(), 2u);
+    ASSERT_GE(window.session().comp_data().size(), 2u);
 
     // A ship hull typed down to 1: the after-bar turns into the warning.
     window.nb->setCurrentIndex(1);
@@ -110,23 +110,23 @@ TEST(DetailRender, PanelsShowEveryLineOfTheExampleLabels)
 {
     const std::unique_ptr<TolvexModTool> shown = analysed_examples();
     TolvexModTool& window = *shown;
-    ASSERT_FALSE(window.hull_data.empty());
-    ASSERT_FALSE(window.comp_data.empty());
+    ASSERT_FALSE(window.session().hull_data().empty());
+    ASSERT_FALSE(window.session().comp_data().empty());
 
     // At the opening size and at the smallest one.
     for (const QSize size : {window.size(), QSize(900, 600)}) {
         window.resize(size);
         window.nb->setCurrentIndex(1);
-        for (std::size_t i = 0; i < window.hull_data.size(); ++i) {
+        for (std::size_t i = 0; i < window.session().hull_data().size(); ++i) {
             window._hull_load_entry(static_cast<int>(i));
             QApplication::processEvents();
-            expect_all_lines(window.hull_sel_lbl, window.hull_data[i].label());
+            expect_all_lines(window.hull_sel_lbl, window.session().hull_data()[i].label());
         }
         window.nb->setCurrentIndex(2);
-        for (std::size_t i = 0; i < window.comp_data.size(); ++i) {
+        for (std::size_t i = 0; i < window.session().comp_data().size(); ++i) {
             window._comp_load_entry(static_cast<int>(i));
             QApplication::processEvents();
-            expect_all_lines(window.comp_sel_lbl, window.comp_data[i].label());
+            expect_all_lines(window.comp_sel_lbl, window.session().comp_data()[i].label());
         }
     }
 
@@ -142,7 +142,7 @@ TEST(DetailRender, PanelsShowEveryLineOfTheExampleLabels)
     window.resize(1280, 860);
     window.set_src_path(wrapped.path());
     window._analyse();
-    ASSERT_EQ(window.comp_data.size(), 1u);
+    ASSERT_EQ(window.session().comp_data().size(), 1u);
     window._comp_load_entry(0);
     QApplication::processEvents();
     QLabel* label = window.comp_sel_lbl;
@@ -192,8 +192,8 @@ TEST(DetailRender, WordsWiderThanTheLabelAreBrokenAcrossLines)
     window.set_src_path(src.path());
     window.show();
     window._analyse();
-    ASSERT_EQ(window.hull_data.size(), 1u);
-    ASSERT_EQ(window.comp_data.size(), 1u);
+    ASSERT_EQ(window.session().hull_data().size(), 1u);
+    ASSERT_EQ(window.session().comp_data().size(), 1u);
     window.nb->setCurrentIndex(1);
     window._hull_load_entry(0);
     window.nb->setCurrentIndex(2);
@@ -227,14 +227,14 @@ TEST(DetailRender, NarrowLabelsKeepTheirEndsAndTellTheWholeTextAsATooltip)
 {
     const std::unique_ptr<TolvexModTool> shown = analysed_examples();
     TolvexModTool& window = *shown;
-    ASSERT_GE(window.comp_data.size(), 3u);
+    ASSERT_GE(window.session().comp_data().size(), 3u);
     window.resize(900, 600);
     window.nb->setCurrentIndex(2);
     QApplication::processEvents();
 
     EntryTableView* table = window.comp_tree;
     const EntryTableModel* model = window.comp_model;
-    const auto label_of = [&](int row) { return QString::fromStdString(window.comp_data.at(row).label()); };
+    const auto label_of = [&](int row) { return QString::fromStdString(window.session().comp_data().at(row).label()); };
     ASSERT_LT(table->columnWidth(0), QFontMetrics(table->font()).horizontalAdvance(label_of(0)))
         << "the label column is narrower than the labels";
     // Rows 0 and 2 carry the same mark, so only their texts can differ.

@@ -4,6 +4,7 @@
 #include "ui/entry_tab.h"
 #include "ui/entry_table_model.h"
 #include "ui/entry_table_view.h"
+#include "tests/ui/window_test_support.h"
 
 #include <QApplication>
 #include <QHeaderView>
@@ -171,20 +172,20 @@ TEST(TableModel, UpdateRowReadsEntryAndDropsSearchHit)
     HullTableModel m(list);
     m.rebuild();
     m.add_mark(1, "search_hit");
-    QSignalSpy changed(&m, &QAbstractItemModel::dataChanged);
+    QSignalSpy spy(&m, &QAbstractItemModel::dataChanged);
 
     list[1].new_value = 0;
     list[1].status = EntryStatus::Normal;
-    m.update_row(1);
+    m.update_rows(test::changed({1}));
 
-    ASSERT_EQ(changed.size(), 1);
-    EXPECT_EQ(changed[0][0].value<QModelIndex>().row(), 1);
+    ASSERT_EQ(spy.size(), 1);
+    EXPECT_EQ(spy[0][0].value<QModelIndex>().row(), 1);
     EXPECT_EQ(m.marks(1), QStringList{"normal_b"});
     EXPECT_EQ(row_cells(m, 1), (QStringList{"f / b", "20", "0", ""}));
     EXPECT_EQ(m.marks(0), QStringList{"new"});
 }
 
-TEST(TableModel, UpdateRowsTouchesOnlyAcceptedRowsInOneChange)
+TEST(TableModel, UpdateRowsTouchesOnlyTheChangedRowsInOneChange)
 {
     HullList list = {hull("f / a", 10, std::nullopt, EntryStatus::New), hull("f / b", 20, std::nullopt, EntryStatus::New),
                      hull("f / c", 30, std::nullopt, EntryStatus::New), hull("f / d", 40, std::nullopt, EntryStatus::New)};
@@ -192,21 +193,21 @@ TEST(TableModel, UpdateRowsTouchesOnlyAcceptedRowsInOneChange)
     m.rebuild();
     for (int i : {0, 1, 3})
         m.add_mark(i, "search_hit");
-    QSignalSpy changed(&m, &QAbstractItemModel::dataChanged);
+    QSignalSpy spy(&m, &QAbstractItemModel::dataChanged);
 
     for (auto& e : list)
         e.new_value = 1;
     list[1].manual = true;
-    m.update_rows([&](std::size_t i) { return !list[i].manual; });
+    m.update_rows(test::changed({0, 2, 3}));  // the entries not set by hand
 
-    ASSERT_EQ(changed.size(), 1);
-    EXPECT_EQ(changed[0][0].value<QModelIndex>().row(), 0);
-    EXPECT_EQ(changed[0][1].value<QModelIndex>().row(), 3);
+    ASSERT_EQ(spy.size(), 1);
+    EXPECT_EQ(spy[0][0].value<QModelIndex>().row(), 0);
+    EXPECT_EQ(spy[0][1].value<QModelIndex>().row(), 3);
     EXPECT_EQ(m.marks(0), QStringList{"new"});
     EXPECT_EQ(m.marks(1), (QStringList{"new", "search_hit"}));  // skipped row keeps its hit
     EXPECT_EQ(m.marks(3), QStringList{"new"});
 
-    m.update_rows();
+    m.update_rows(ChangedEntries{true, {}});  // every row
     EXPECT_EQ(m.marks(1), QStringList{"new"});
 }
 
@@ -217,7 +218,7 @@ TEST(TableModel, ListReplacedBeforeRebuildIsReadSafely)
     m.rebuild();
     list.clear();  // as an analysis does before it rebuilds
     EXPECT_EQ(m.data(m.index(1, 0)).toString(), "");
-    m.update_row(1);
+    m.update_rows(test::changed({1}));
     m.rebuild();
     EXPECT_EQ(m.rowCount(), 0);
 }
@@ -276,7 +277,7 @@ TEST_F(TableView, HiddenRowCanBeUpdatedAndRebuildShowsAllRows)
 
     list[3].new_value = 7;
     list[3].status = EntryStatus::Conflict;
-    model.update_row(3);
+    model.update_rows(test::changed({3}));
     view.show_row(3);
     EXPECT_FALSE(view.row_hidden(3));
     EXPECT_EQ(row_cells(model, 3), (QStringList{"f / s", "103", "7", "conflict"}));
@@ -328,7 +329,7 @@ TEST_F(TableView, RowsAreDrawnInMarkAndSelectionColours)
     view.setModel(&model);
     fill(4);
     list[1].status = EntryStatus::New;
-    model.update_row(1);
+    model.update_rows(test::changed({1}));
     model.add_mark(2, "search_hit");
     view.resize(700, 200);
     view.select_row(3);

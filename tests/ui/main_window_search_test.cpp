@@ -71,8 +71,8 @@ protected:
         window->set_src_path(src.path());
         window->_analyse();
         ASSERT_TRUE(dialogs->calls.isEmpty());
-        ASSERT_EQ(window->hull_data.size(), 3u);
-        ASSERT_EQ(window->comp_data.size(), 5u);
+        ASSERT_EQ(window->session().hull_data().size(), 3u);
+        ASSERT_EQ(window->session().comp_data().size(), 5u);
     }
 
     void write(const char* name, const char* text)
@@ -137,7 +137,7 @@ TEST_F(WindowSearch, CtrlFAndF3ActOnTheBarOfTheTabInFront)
     QTest::keyClick(w.hull_search->entry, Qt::Key_Return);
     EXPECT_EQ(w.hull_tree->selected_row(), 0);
     EXPECT_TRUE(w.hull_edit_entry->hasFocus());
-    EXPECT_EQ(w.hull_sel_lbl->text(), QString::fromStdString(w.hull_data[0].label()));
+    EXPECT_EQ(w.hull_sel_lbl->text(), QString::fromStdString(w.session().hull_data()[0].label()));
 
     // The other tab's bar is its own; switching tabs closes nothing.
     w.nb->setCurrentIndex(2);
@@ -193,20 +193,20 @@ TEST_F(WindowSearch, BulkApplyInFilterModeChangesTheShownRowsAndKeepsThem)
     EXPECT_EQ(w.status_text(), QStringLiteral("4 entries changed."));
     EXPECT_EQ(w.status_color(), QLatin1String(ACCENT2));
     for (int i : {0, 2, 3, 4}) {
-        const ComponentEntry& e = w.comp_data[static_cast<std::size_t>(i)];
+        const ComponentEntry& e = w.session().comp_data()[static_cast<std::size_t>(i)];
         EXPECT_EQ(e.x_new, 0.5) << i;
         EXPECT_EQ(e.y_new, std::nullopt) << i;  // Y left empty: unchanged
         EXPECT_TRUE(e.manual);
         EXPECT_EQ(e.status, EntryStatus::Normal);
         EXPECT_EQ(w.comp_model->cell_text(i, w.comp_model->column_of("status")), QString());
     }
-    EXPECT_EQ(w.comp_data[1].x_new, std::nullopt);
-    EXPECT_EQ(w.comp_data[1].status, EntryStatus::New);
+    EXPECT_EQ(w.session().comp_data()[1].x_new, std::nullopt);
+    EXPECT_EQ(w.session().comp_data()[1].status, EntryStatus::New);
     EXPECT_EQ(w.comp_model->marks(0), QStringList{"normal"});
     EXPECT_EQ(w.comp_model->marks(3), QStringList{"normal_b"});
     // Both overview panes are redrawn from the lists.
-    EXPECT_EQ(w.ov_panels[1]->toPlainText(), QString::fromStdString(fmt_comps(w.comp_data)));
-    EXPECT_EQ(w.ov_panels[0]->toPlainText().toStdString(), fmt_hulls(w.hull_data));
+    EXPECT_EQ(w.ov_panels[1]->toPlainText(), QString::fromStdString(fmt_comps(w.session().comp_data())));
+    EXPECT_EQ(w.ov_panels[0]->toPlainText().toStdString(), fmt_hulls(w.session().hull_data()));
     // The bar keeps its term, result and filter; the table keeps its rows.
     EXPECT_EQ(bar.info_lbl->text(), QStringLiteral("4 matches"));
     EXPECT_TRUE(bar._filter_active);
@@ -214,22 +214,22 @@ TEST_F(WindowSearch, BulkApplyInFilterModeChangesTheShownRowsAndKeepsThem)
 
     // Entries set by hand stay as they are under Recalculate.
     w._recalc();
-    EXPECT_EQ(w.comp_data[0].x_new, 0.5);
-    EXPECT_NE(w.comp_data[1].x_new, std::nullopt);
+    EXPECT_EQ(w.session().comp_data()[0].x_new, 0.5);
+    EXPECT_NE(w.session().comp_data()[1].x_new, std::nullopt);
 }
 
 TEST_F(WindowSearch, FilterKeepsRowsThatNoLongerMatchAfterBulkApply)
 {
     TolvexModTool& w = *window;
-    w.hull_data[1].status = EntryStatus::Normal;
+    edit_hull(w.session(), 1, [](HullEntry& e) { e.status = EntryStatus::Normal; });
     w._refresh_trees();
     SearchBar& bar = filter(1, "new");
     ASSERT_EQ(w.hull_tree->shown_rows(), (std::vector<int>{0, 2}));
     bar.mass_var->setText(QStringLiteral("0"));
     bar.apply_btn->click();
-    EXPECT_EQ(w.hull_data[0].new_value, 1);
-    EXPECT_EQ(w.hull_data[2].new_value, 1);
-    EXPECT_EQ(w.hull_data[1].new_value, std::nullopt);
+    EXPECT_EQ(w.session().hull_data()[0].new_value, 1);
+    EXPECT_EQ(w.session().hull_data()[2].new_value, 1);
+    EXPECT_EQ(w.session().hull_data()[1].new_value, std::nullopt);
     EXPECT_EQ(w.status_text(), QStringLiteral("2 entries changed."));
     EXPECT_EQ(w.hull_tree->shown_rows(), (std::vector<int>{0, 2}));  // no longer "new", still shown
 }
@@ -243,10 +243,10 @@ TEST_F(WindowSearch, WithoutTheFilterOnlyTheMatchesChange)
     bar.mass_var->setText(QStringLiteral("3"));
     bar.apply_btn->click();
     EXPECT_EQ(w.status_text(), QStringLiteral("2 entries changed."));
-    EXPECT_EQ(w.hull_data[0].new_value, 3);
-    EXPECT_EQ(w.hull_data[2].new_value, 3);
-    EXPECT_EQ(w.hull_data[1].new_value, std::nullopt);  // the row the user did not match
-    EXPECT_FALSE(w.hull_data[1].manual);
+    EXPECT_EQ(w.session().hull_data()[0].new_value, 3);
+    EXPECT_EQ(w.session().hull_data()[2].new_value, 3);
+    EXPECT_EQ(w.session().hull_data()[1].new_value, std::nullopt);  // the row the user did not match
+    EXPECT_FALSE(w.session().hull_data()[1].manual);
     // The updated rows lose their hit marks, and stay matches.
     EXPECT_EQ(w.hull_model->marks(0), QStringList{"normal"});
     EXPECT_EQ(bar._hits, (std::vector<int>{0, 2}));
@@ -288,14 +288,14 @@ TEST(SearchRender, ComponentTabWithHitsAndWithTheFilter)
     w.show();
     w._analyse();
     w._preview();
-    w.comp_data[1].status = EntryStatus::Conflict;
+    edit_comp(w.session(), 1, [](ComponentEntry& e) { e.status = EntryStatus::Conflict; });
     w._refresh_trees();
     w.nb->setCurrentIndex(2);
     w._open_search();
     SearchBar& bar = *w.comp_search;
     bar.entry->setText(QStringLiteral("la"));
     ASSERT_GE(bar._hits.size(), 2u);
-    ASSERT_LT(bar._hits.size(), w.comp_data.size());
+    ASSERT_LT(bar._hits.size(), w.session().comp_data().size());
     bar._next();
     bar.mass_x->setText(QStringLiteral("0,5"));
     QApplication::processEvents();

@@ -10,6 +10,7 @@
 #include "tests/ui/offscreen_screens.h"
 #include "tests/ui/test_app.h"
 #include "tests/test_files.h"
+#include "tests/ui/window_test_support.h"
 #include "ui/entry_table_model.h"
 #include "ui/entry_table_view.h"
 
@@ -253,8 +254,8 @@ TEST_F(MainWindowTest, InitialStateAndTexts)
     EXPECT_EQ(w().comp_frac(), QStringLiteral("1/6"));
     EXPECT_EQ(w().hull_custom(), QString());
     EXPECT_EQ(w().comp_custom(), QString());
-    EXPECT_TRUE(w().hull_data.empty());
-    EXPECT_TRUE(w().comp_data.empty());
+    EXPECT_TRUE(w().session().hull_data().empty());
+    EXPECT_TRUE(w().session().comp_data().empty());
     EXPECT_FALSE(w()._hull_selected_idx.has_value());
     EXPECT_FALSE(w()._comp_selected_idx.has_value());
     EXPECT_EQ(w().status_text(), QStringLiteral("Enter paths → Analyze"));
@@ -409,12 +410,12 @@ TEST_F(MainWindowTest, CommandsThatNeedEntriesSayAnalyzeFirst)
     ASSERT_TRUE(QFile::remove(src.filePath("ComponentDefinitions_W.xml")));
     w().set_src_path(src.path());
     press("Analyze");
-    ASSERT_TRUE(w().comp_data.empty());
+    ASSERT_TRUE(w().session().comp_data().empty());
     dialogs->calls.clear();
     press("Preview");
     EXPECT_TRUE(dialogs->calls.isEmpty());
     EXPECT_EQ(w().status_text(), QStringLiteral("Preview: Hull 0.1667  ·  Weapons 0.1667"));
-    EXPECT_EQ(w().hull_data[0].new_value, 6);
+    EXPECT_EQ(w().session().hull_data()[0].new_value, 6);
 }
 
 TEST_F(MainWindowTest, AnalyseReadsTheFolderAndFillsTablesAndPanes)
@@ -427,9 +428,9 @@ TEST_F(MainWindowTest, AnalyseReadsTheFolderAndFillsTablesAndPanes)
     // The field keeps its blanks.
     EXPECT_EQ(w().src_path(), QStringLiteral("  ") + src.path() + QStringLiteral(" "));
 
-    ASSERT_EQ(w().hull_data.size(), 3u);
-    ASSERT_EQ(w().comp_data.size(), 2u);
-    EXPECT_EQ(w().hull_data[2].label(), "ShipHulls_B.xml / Carrier");  // files in name order
+    ASSERT_EQ(w().session().hull_data().size(), 3u);
+    ASSERT_EQ(w().session().comp_data().size(), 2u);
+    EXPECT_EQ(w().session().hull_data()[2].label(), "ShipHulls_B.xml / Carrier");  // files in name order
     EXPECT_EQ(w().hull_model->rowCount(), 3);
     EXPECT_EQ(w().comp_model->rowCount(), 2);
     EXPECT_EQ(hull_cell(0, "neu"), QStringLiteral("–"));
@@ -464,7 +465,7 @@ TEST_F(MainWindowTest, OverviewPaneWithTheFocusLeavesTheWindowKeysAlone)
 TEST_F(MainWindowTest, AnalyseWithoutAValidSourceFolderChangesNothing)
 {
     analyse();
-    w().hull_data[0].new_value = 5;
+    edit_hull(w().session(), 0, [](HullEntry& e) { e.new_value = 5; });
     const QString pane = w().ov_panels[0]->toPlainText();
 
     for (const QString& path : {QString(), QStringLiteral("   "), src.filePath("ShipHulls_A.xml"),
@@ -476,8 +477,8 @@ TEST_F(MainWindowTest, AnalyseWithoutAValidSourceFolderChangesNothing)
                                                         QStringLiteral("Please provide a valid source folder."))})
             << path.toStdString();
     }
-    ASSERT_EQ(w().hull_data.size(), 3u);
-    EXPECT_EQ(w().hull_data[0].new_value, 5);
+    ASSERT_EQ(w().session().hull_data().size(), 3u);
+    EXPECT_EQ(w().session().hull_data()[0].new_value, 5);
     EXPECT_EQ(w().ov_panels[0]->toPlainText(), pane);
     EXPECT_EQ(w().status_text(), QString::fromUtf8(ANALYSIS_STATUS));
 }
@@ -555,34 +556,30 @@ TEST_F(MainWindowTest, PreviewThenSaveWritesTheNewValues)
 TEST_F(MainWindowTest, PreviewFillsOnlyAbsentValues)
 {
     analyse();
-    w().hull_data[0].new_value = 50;
-    w().hull_data[0].manual = true;
-    w().comp_data[0].y_new = 9.0;
+    edit_hull(w().session(), 0, [](HullEntry& e) { e.new_value = 50; e.manual = true; });
+    edit_comp(w().session(), 0, [](ComponentEntry& e) { e.y_new = 9.0; });
     w().set_hull_custom(QStringLiteral("0.25"));
     press("Preview");
     EXPECT_EQ(w().status_text(), QStringLiteral("Preview: Hull 0.2500  ·  Weapons 0.1667"));
-    EXPECT_EQ(w().hull_data[0].new_value, 50);
-    EXPECT_EQ(w().hull_data[2].new_value, 30);
-    EXPECT_EQ(w().comp_data[0].x_new, 0.12);
-    EXPECT_EQ(w().comp_data[0].y_new, 9.0);
+    EXPECT_EQ(w().session().hull_data()[0].new_value, 50);
+    EXPECT_EQ(w().session().hull_data()[2].new_value, 30);
+    EXPECT_EQ(w().session().comp_data()[0].x_new, 0.12);
+    EXPECT_EQ(w().session().comp_data()[0].y_new, 9.0);
     EXPECT_EQ(hull_cell(0, "neu"), QStringLiteral("50"));
 
     // A second Preview with another factor changes none of them.
     w().set_hull_custom(QStringLiteral("1/2"));
     press("Preview");
     EXPECT_EQ(w().status_text(), QStringLiteral("Preview: Hull 0.5000  ·  Weapons 0.1667"));
-    EXPECT_EQ(w().hull_data[2].new_value, 30);
+    EXPECT_EQ(w().session().hull_data()[2].new_value, 30);
 }
 
 TEST_F(MainWindowTest, RecalculateKeepsManualValues)
 {
     analyse();
     press("Preview");
-    w().hull_data[0].new_value = 99;
-    w().hull_data[0].manual = true;
-    w().comp_data[1].x_new = 7.5;
-    w().comp_data[1].manual = true;
-    w().hull_model->update_row(0);
+    edit_hull(w().session(), 0, [](HullEntry& e) { e.new_value = 99; e.manual = true; });
+    edit_comp(w().session(), 1, [](ComponentEntry& e) { e.x_new = 7.5; e.manual = true; });
     w().hull_model->add_mark(0, QStringLiteral("search_hit"));
 
     w().set_hull_custom(QStringLiteral("0.25"));
@@ -591,10 +588,10 @@ TEST_F(MainWindowTest, RecalculateKeepsManualValues)
     EXPECT_EQ(w().status_text(),
               QStringLiteral("Recalculated: 2 ships, 1 components (manual values kept) – Hull 0.2500 · Weapons 0.1667"));
     EXPECT_EQ(w().status_color(), QLatin1String(ACCENT));
-    EXPECT_EQ(w().hull_data[0].new_value, 99);
-    EXPECT_EQ(w().hull_data[1].new_value, 1);
-    EXPECT_EQ(w().hull_data[2].new_value, 30);
-    EXPECT_EQ(w().comp_data[1].x_new, 7.5);
+    EXPECT_EQ(w().session().hull_data()[0].new_value, 99);
+    EXPECT_EQ(w().session().hull_data()[1].new_value, 1);
+    EXPECT_EQ(w().session().hull_data()[2].new_value, 30);
+    EXPECT_EQ(w().session().comp_data()[1].x_new, 7.5);
     EXPECT_EQ(hull_cell(2, "neu"), QStringLiteral("30"));
     // A manual entry's row is left alone, its search mark included.
     EXPECT_EQ(hull_cell(0, "neu"), QStringLiteral("99"));
@@ -626,8 +623,8 @@ TEST_F(MainWindowTest, InvalidFactorsAreBothReportedAndNothingChanges)
     EXPECT_EQ(dialogs->calls.size(), 1);
     EXPECT_EQ(dialogs->calls.value(0).text, QStringLiteral("Factor for 'Weapons' is invalid: abc"));
 
-    EXPECT_FALSE(w().hull_data[0].new_value.has_value());
-    EXPECT_FALSE(w().comp_data[0].x_new.has_value());
+    EXPECT_FALSE(w().session().hull_data()[0].new_value.has_value());
+    EXPECT_FALSE(w().session().comp_data()[0].x_new.has_value());
     EXPECT_EQ(w().ov_panels[0]->toPlainText(), pane);
     EXPECT_EQ(w().status_text(), QString::fromUtf8(ANALYSIS_STATUS));
 }
@@ -636,7 +633,7 @@ TEST_F(MainWindowTest, ResetValuesAsksFirstAndRebuildsTheTables)
 {
     analyse();
     press("Preview");
-    w().hull_data[1].manual = true;
+    edit_hull(w().session(), 1, [](HullEntry& e) { e.manual = true; });
     w().hull_tree->select_row(1);
     const QString status = w().status_text();
     const QString pane = w().ov_panels[0]->toPlainText();
@@ -647,7 +644,7 @@ TEST_F(MainWindowTest, ResetValuesAsksFirstAndRebuildsTheTables)
     dialogs->calls.clear();
     press("Reset values");  // answered no
     EXPECT_EQ(dialogs->calls, QList<DialogCall>{question});
-    EXPECT_EQ(w().hull_data[0].new_value, 6);
+    EXPECT_EQ(w().session().hull_data()[0].new_value, 6);
     EXPECT_EQ(w().status_text(), status);
     EXPECT_EQ(w().ov_panels[0]->toPlainText(), pane);
     EXPECT_EQ(w().hull_tree->selected_row(), 1);
@@ -658,12 +655,12 @@ TEST_F(MainWindowTest, ResetValuesAsksFirstAndRebuildsTheTables)
     EXPECT_EQ(dialogs->calls, QList<DialogCall>{question});
     EXPECT_EQ(w().status_text(), QStringLiteral("All values reset – ready for a new calculation."));
     EXPECT_EQ(w().status_color(), QLatin1String(WARN));
-    for (const HullEntry& e : w().hull_data) {
+    for (const HullEntry& e : w().session().hull_data()) {
         EXPECT_FALSE(e.new_value.has_value());
         EXPECT_FALSE(e.manual);
         EXPECT_EQ(e.status, EntryStatus::New);
     }
-    for (const ComponentEntry& e : w().comp_data) {
+    for (const ComponentEntry& e : w().session().comp_data()) {
         EXPECT_FALSE(e.x_new.has_value());
         EXPECT_FALSE(e.y_new.has_value());
     }

@@ -108,7 +108,7 @@ TEST_F(ProgressWindowTest, AnalyzeSaveAndSaveAsTellEveryFileInOrder)
     EXPECT_EQ(progress.events,
               (QStringList{"begin Analyze [0]", "Reading 1 of 4: ShipHulls_A.xml", "Reading 2 of 4: ShipHulls_B.xml",
                            "Reading 3 of 4: ShipHulls_C.xml", "Reading 4 of 4: ComponentDefinitions_W.xml", "end [0]"}));
-    ASSERT_EQ(window->hull_data.size(), 3u);
+    ASSERT_EQ(window->session().hull_data().size(), 3u);
 
     // The question is answered before the work begins; the result box comes after it ends.
     progress.events.clear();
@@ -171,7 +171,7 @@ TEST_F(ProgressWindowTest, SlowWorkShowsTheModalProgressDialogWithTheBusyCursor)
         EXPECT_FALSE(busy_cursor());
     }
     EXPECT_EQ(window->status_text(), QStringLiteral("4 file(s) → %1").arg(dst.path()));
-    EXPECT_EQ(window->hull_data.size(), 3u);
+    EXPECT_EQ(window->session().hull_data().size(), 3u);
 }
 
 // Counts the paint events of one widget.

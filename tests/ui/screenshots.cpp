@@ -62,7 +62,7 @@ int main(int argc, char** argv)
     window.show();
     window._analyse();
     window._preview();
-    if (!dialogs->calls.isEmpty() || window.hull_data.empty() || window.comp_data.empty()) {
+    if (!dialogs->calls.isEmpty() || window.session().hull_data().empty() || window.session().comp_data().empty()) {
         std::fprintf(stderr, "the examples folder did not analyse cleanly\n");
         return 1;
     }

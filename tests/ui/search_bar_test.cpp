@@ -9,6 +9,7 @@
 #include "ui/theme.h"
 #include "tests/ui/fake_dialogs.h"
 #include "tests/ui/test_app.h"
+#include "tests/ui/window_test_support.h"
 
 #include <QAbstractItemModelTester>
 #include <QApplication>
@@ -317,7 +318,7 @@ TEST_F(HullBar, UpdatedRowLosesItsMarkButStaysAMatch)
     type("frig");
     hulls[9].new_value = 4;
     hulls[9].status = EntryStatus::Normal;
-    model->update_row(9);
+    model->update_rows(changed({9}));
     EXPECT_EQ(model->marks(9), QStringList{"normal_b"});
     EXPECT_EQ(bar->_hits, (std::vector<int>{2, 9, 10}));
     bar->_next();

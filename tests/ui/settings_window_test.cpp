@@ -123,12 +123,10 @@ TEST_F(SettingsWindowTest, SavedFieldsAndValuesComeBackAtStartAndAfterTheNextAna
 {
     TolvexModTool& w = make_window();
     analyse();
-    w.hull_data[0].new_value = 6;
-    w.hull_data[0].manual = true;
-    w.hull_data[2].new_value = 20;
-    w.comp_data[0].x_new = 0.1;
-    w.comp_data[0].y_new = 1.0;
-    w.comp_data[1].x_new = 0.45;
+    edit_hull(w.session(), 0, [](HullEntry& e) { e.new_value = 6; e.manual = true; });
+    edit_hull(w.session(), 2, [](HullEntry& e) { e.new_value = 20; });
+    edit_comp(w.session(), 0, [](ComponentEntry& e) { e.x_new = 0.1; e.y_new = 1.0; });
+    edit_comp(w.session(), 1, [](ComponentEntry& e) { e.x_new = 0.45; });
     w.set_dst_path(QStringLiteral("C:\\Ziel – Müller\\"));
     w.set_hull_frac(QStringLiteral("Custom value"));
     w.set_hull_custom(QStringLiteral(" 0.25 "));
@@ -138,8 +136,8 @@ TEST_F(SettingsWindowTest, SavedFieldsAndValuesComeBackAtStartAndAfterTheNextAna
     EXPECT_TRUE(dialogs->calls.isEmpty());
     EXPECT_EQ(w.status_text(), QStringLiteral("Config saved: ") + QDir::toNativeSeparators(cfg));
     EXPECT_EQ(w.status_color(), QLatin1String(ACCENT2));
-    EXPECT_EQ(w.hull_data[0].status, EntryStatus::New);  // saving changes no entry
-    EXPECT_TRUE(w.hull_data[0].manual);
+    EXPECT_EQ(w.session().hull_data()[0].status, EntryStatus::New);  // saving changes no entry
+    EXPECT_TRUE(w.session().hull_data()[0].manual);
 
     // Next start: the six fields come back, the entries do not.
     TolvexModTool& again = make_window();
@@ -151,23 +149,23 @@ TEST_F(SettingsWindowTest, SavedFieldsAndValuesComeBackAtStartAndAfterTheNextAna
     EXPECT_EQ(again.comp_custom(), QString());
     EXPECT_EQ(again.status_text(), QStringLiteral("Config loaded: ") + QDir::toNativeSeparators(cfg));
     EXPECT_EQ(again.status_color(), QLatin1String(TEXT_DIM));
-    EXPECT_TRUE(again.hull_data.empty());
+    EXPECT_TRUE(again.session().hull_data().empty());
 
     analyse();
     EXPECT_FALSE(again._conflict_dialog);
     EXPECT_TRUE(dialogs->calls.isEmpty());
-    EXPECT_EQ(again.hull_data[0].status, EntryStatus::Normal);
-    EXPECT_EQ(again.hull_data[0].new_value, 6);
-    EXPECT_FALSE(again.hull_data[0].manual);
-    EXPECT_EQ(again.hull_data[1].status, EntryStatus::New);
-    EXPECT_EQ(again.hull_data[2].status, EntryStatus::Normal);
+    EXPECT_EQ(again.session().hull_data()[0].status, EntryStatus::Normal);
+    EXPECT_EQ(again.session().hull_data()[0].new_value, 6);
+    EXPECT_FALSE(again.session().hull_data()[0].manual);
+    EXPECT_EQ(again.session().hull_data()[1].status, EntryStatus::New);
+    EXPECT_EQ(again.session().hull_data()[2].status, EntryStatus::Normal);
     EXPECT_EQ(hull_cell(2, "neu"), QStringLiteral("20"));
-    EXPECT_EQ(again.comp_data[0].status, EntryStatus::Normal);
+    EXPECT_EQ(again.session().comp_data()[0].status, EntryStatus::Normal);
     EXPECT_EQ(comp_cell(0, "x_neu"), QStringLiteral("0.1"));
     EXPECT_EQ(comp_cell(0, "y_neu"), QStringLiteral("1.0"));
-    EXPECT_EQ(again.comp_data[1].status, EntryStatus::Normal);
-    EXPECT_EQ(again.comp_data[1].x_new, 0.45);
-    EXPECT_FALSE(again.comp_data[1].y_new);
+    EXPECT_EQ(again.session().comp_data()[1].status, EntryStatus::Normal);
+    EXPECT_EQ(again.session().comp_data()[1].x_new, 0.45);
+    EXPECT_FALSE(again.session().comp_data()[1].y_new);
 }
 
 TEST_F(SettingsWindowTest, CtrlSSavesWhileATextFieldHasTheFocus)
@@ -247,7 +245,7 @@ TEST_F(SettingsWindowTest, AFailedSaveShowsTheReasonAndKeepsStatusAndFile)
         cfg = dir.filePath(QString::fromUtf8(c.path));
         TolvexModTool& w = make_window();
         analyse();
-        w.hull_data[0].new_value = 6;
+        edit_hull(w.session(), 0, [](HullEntry& e) { e.new_value = 6; });
 
         const std::optional<std::string> shown = run_in_child(
             [&] {
@@ -294,7 +292,7 @@ TEST_F(SettingsWindowTest, DamagedSettingsFilesAreIgnoredSilentlyAndReportedByTh
         analyse();
         EXPECT_TRUE(dialogs->calls.isEmpty());
         EXPECT_EQ(w.hull_model->rowCount(), 3);
-        for (const HullEntry& e : w.hull_data)
+        for (const HullEntry& e : w.session().hull_data())
             EXPECT_EQ(e.status, EntryStatus::New);
 
         dialogs->file_answers = {cfg};
@@ -329,7 +327,7 @@ TEST_F(SettingsWindowTest, MenuLoadBeforeAnyAnalysisChangesOnlyTheSixFields)
     EXPECT_EQ(w.src_path(), QStringLiteral("S"));
     EXPECT_EQ(w.hull_custom(), QStringLiteral("0.5"));
     EXPECT_EQ(w.hull_frac(), QStringLiteral("1/6"));
-    EXPECT_TRUE(w.hull_data.empty());
+    EXPECT_TRUE(w.session().hull_data().empty());
     EXPECT_FALSE(w._conflict_dialog);
     EXPECT_EQ(w.status_text(), QStringLiteral("Config loaded: ") + QDir::toNativeSeparators(other));
     EXPECT_EQ(w.status_color(), QLatin1String(ACCENT));
@@ -349,10 +347,8 @@ TEST_F(SettingsWindowTest, MenuLoadMatchesLoadedEntriesAndStopsAtAMalformedRecor
 {
     TolvexModTool& w = make_window();
     analyse();
-    w.hull_data[1].new_value = 9;  // typed by hand
-    w.hull_data[1].manual = true;
-    w.hull_data[2].new_value = 8;
-    w.hull_data[2].manual = true;
+    edit_hull(w.session(), 1, [](HullEntry& e) { e.new_value = 9; e.manual = true; });  // typed by hand
+    edit_hull(w.session(), 2, [](HullEntry& e) { e.new_value = 8; e.manual = true; });
 
     const QString doc = cfg_dir.filePath(QStringLiteral("doc.json"));
     write_file(doc, R"({"hull_overrides": {"ShipHulls_A.xml::0": {"original": 36, "new_value": 5},
@@ -361,11 +357,11 @@ TEST_F(SettingsWindowTest, MenuLoadMatchesLoadedEntriesAndStopsAtAMalformedRecor
     w._load_config();
     EXPECT_EQ(dialogs->calls.size(), 1);
     EXPECT_EQ(hull_cell(0, "neu"), QStringLiteral("5"));
-    EXPECT_EQ(w.hull_data[1].status, EntryStatus::New);
+    EXPECT_EQ(w.session().hull_data()[1].status, EntryStatus::New);
     EXPECT_EQ(hull_cell(1, "neu"), QStringLiteral("9"));
-    EXPECT_TRUE(w.hull_data[1].manual);
-    EXPECT_EQ(w.hull_data[2].new_value, 18);  // the document's value replaces the typed one
-    EXPECT_FALSE(w.hull_data[2].manual);
+    EXPECT_TRUE(w.session().hull_data()[1].manual);
+    EXPECT_EQ(w.session().hull_data()[2].new_value, 18);  // the document's value replaces the typed one
+    EXPECT_FALSE(w.session().hull_data()[2].manual);
     EXPECT_EQ(w.status_text(), QStringLiteral("Config loaded: ") + QDir::toNativeSeparators(doc));
 
     // A record without "new_value" after two good ones.
@@ -380,9 +376,9 @@ TEST_F(SettingsWindowTest, MenuLoadMatchesLoadedEntriesAndStopsAtAMalformedRecor
               box("error", "Error",
                   "Config could not be loaded:\nOverride \"ShipHulls_B.xml::2\" has no field \"new_value\"."));
     EXPECT_EQ(hull_cell(0, "neu"), QStringLiteral("4"));  // redrawn
-    EXPECT_EQ(w.hull_data[1].status, EntryStatus::Normal);
-    EXPECT_EQ(w.hull_data[1].new_value, 1);
-    EXPECT_EQ(w.hull_data[2].new_value, 18);  // untouched
+    EXPECT_EQ(w.session().hull_data()[1].status, EntryStatus::Normal);
+    EXPECT_EQ(w.session().hull_data()[1].new_value, 1);
+    EXPECT_EQ(w.session().hull_data()[2].new_value, 18);  // untouched
     EXPECT_FALSE(w._conflict_dialog);
     EXPECT_EQ(w.status_text(), QStringLiteral("before"));
 }
@@ -391,7 +387,7 @@ TEST_F(SettingsWindowTest, ResetAsksThenClearsFieldsDeletesTheFileAndMarksEveryE
 {
     TolvexModTool& w = make_window();
     analyse();
-    w.hull_data[0].new_value = 6;
+    edit_hull(w.session(), 0, [](HullEntry& e) { e.new_value = 6; });
     w._save_config();
     w.set_hull_frac(QStringLiteral("1/2"));
 
@@ -403,15 +399,15 @@ TEST_F(SettingsWindowTest, ResetAsksThenClearsFieldsDeletesTheFileAndMarksEveryE
     EXPECT_EQ(w.hull_frac(), QStringLiteral("1/2"));
 
     analyse();  // hull 0 back as "normal" with 6
-    ASSERT_EQ(w.hull_data[0].status, EntryStatus::Normal);
+    ASSERT_EQ(w.session().hull_data()[0].status, EntryStatus::Normal);
     for (int round = 0; round < 2; ++round) {  // with the file, then without one
         dialogs->yes_no_answers = {true};
         w._reset_config();
         EXPECT_FALSE(QFile::exists(cfg));
         EXPECT_EQ(w.src_path(), QString());
         EXPECT_EQ(w.hull_frac(), QStringLiteral("1/6"));
-        EXPECT_EQ(w.hull_data[0].status, EntryStatus::New);
-        EXPECT_EQ(w.hull_data[0].new_value, 6);  // values stay
+        EXPECT_EQ(w.session().hull_data()[0].status, EntryStatus::New);
+        EXPECT_EQ(w.session().hull_data()[0].new_value, 6);  // values stay
         EXPECT_EQ(hull_cell(0, "status"), QStringLiteral("new"));
         EXPECT_EQ(w.status_text(), QStringLiteral("Config reset – all entries marked as 'new'."));
         EXPECT_EQ(w.status_color(), QLatin1String(WARN));
@@ -424,7 +420,7 @@ TEST_F(SettingsWindowTest, ResetThatCannotDeleteTheFileSaysSoAndLeavesTheEntries
     ASSERT_TRUE(QDir(cfg_dir.path()).mkdir(QStringLiteral("tolvex_mod_config.json")));
     TolvexModTool& w = make_window();
     analyse();
-    w.hull_data[0].status = EntryStatus::Normal;
+    edit_hull(w.session(), 0, [](HullEntry& e) { e.status = EntryStatus::Normal; });
     w.set_src_path(QStringLiteral("x"));
     dialogs->yes_no_answers = {true};
     w._reset_config();
@@ -432,7 +428,7 @@ TEST_F(SettingsWindowTest, ResetThatCannotDeleteTheFileSaysSoAndLeavesTheEntries
     EXPECT_EQ(dialogs->calls[1].kind, QStringLiteral("error"));
     EXPECT_TRUE(dialogs->calls[1].text.startsWith(QStringLiteral("Config could not be deleted:\n")));
     EXPECT_EQ(w.src_path(), QString());
-    EXPECT_EQ(w.hull_data[0].status, EntryStatus::Normal);
+    EXPECT_EQ(w.session().hull_data()[0].status, EntryStatus::Normal);
     EXPECT_EQ(w.status_text(), QString::fromUtf8(ANALYSIS_STATUS));
 }
 

@@ -85,7 +85,7 @@ bool drive(tolvex::TolvexModTool& window, tolvex::test::FakeDialogs& dialogs, co
         || !type_into_field(window, QStringLiteral("<target>"), args[2]))
         return fail("the folder fields did not take the typed text");
     dialogs.yes_no_answers = {true};  // the save's "write into this folder?"
-    if (!click(window, "Analyze") || window.hull_data.empty() || window.comp_data.empty())
+    if (!click(window, "Analyze") || window.session().hull_data().empty() || window.session().comp_data().empty())
         return fail("the analysis gave no entries");
     if (!click(window, "Preview") || !click(window, "Save"))
         return false;

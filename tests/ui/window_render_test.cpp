@@ -32,7 +32,7 @@ TEST(WindowRender, AnalysedExamplesToPng)
     window._analyse();
     window._preview();
     ASSERT_TRUE(dialogs->calls.isEmpty());
-    ASSERT_FALSE(window.hull_data.empty());
+    ASSERT_FALSE(window.session().hull_data().empty());
     QApplication::processEvents();
 
     const QPixmap shot = window.grab();

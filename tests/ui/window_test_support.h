@@ -1,6 +1,7 @@
 #pragma once
 // Small helpers shared by the window tests.
 
+#include "core/session.h"
 #include "ui/entry_table_model.h"
 #include "tests/test_files.h"
 
@@ -9,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string_view>
 
 namespace tolvex::test {
@@ -35,6 +37,26 @@ inline QString private_settings_path()
 inline QString cell(const EntryTableModel* model, int row, const char* column)
 {
     return model->cell_text(row, model->column_of(column));
+}
+
+// The rows of these entries, for EntryTableModel::update_rows.
+inline ChangedEntries changed(std::initializer_list<std::size_t> indexes) { return {false, indexes}; }
+
+// Changes entry `i` of a session's list as a test's starting point, through
+// the session's one place of change, as a command would: the tables follow.
+inline void edit_hull(Session& session, std::size_t i, const std::function<void(HullEntry&)>& edit)
+{
+    session.change(EntryChange::entries(EntryKind::Hull, {i}), [&](HullList& hulls, ComponentList&) {
+        edit(hulls.at(i));
+        return true;
+    });
+}
+inline void edit_comp(Session& session, std::size_t i, const std::function<void(ComponentEntry&)>& edit)
+{
+    session.change(EntryChange::entries(EntryKind::Comp, {i}), [&](HullList&, ComponentList& comps) {
+        edit(comps.at(i));
+        return true;
+    });
 }
 
 } // namespace tolvex::test

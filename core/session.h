@@ -1,0 +1,186 @@
+#pragma once
+// One session of work without a window: the entry lists of the last analysis,
+// the settings file, and the commands that read, change and write them. The
+// window and the apply command both drive a session, so both run the same
+// steps and write the same bytes.
+//
+// Every command that changes entries does it through change(), the one
+// place that knows which entries a command changed; it tells the listener
+// after each change.
+
+#include "core/analysis.h"
+#include "core/bulk_apply.h"
+#include "core/conflict_choices.h"
+#include "core/detail_edit.h"
+#include "core/entry_detail.h"
+#include "core/file_writer.h"
+#include "core/override_matching.h"
+#include "core/scaling.h"
+#include "core/settings_document.h"
+
+#include <cstddef>
+#include <functional>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tolvex {
+
+// The two lists and their tables: ship hulls and components.
+enum class EntryKind : unsigned char { Hull, Comp };
+
+// The entries of one list that a command changed.
+struct ChangedEntries {
+    bool all = false;                  // every entry of the list
+    std::vector<std::size_t> indexes;  // otherwise these, ascending, each once
+
+    bool none() const { return !all && indexes.empty(); }
+};
+
+// What one command changed.
+struct EntryChange {
+    // Fresh: the lists were replaced, or every entry starts over (statuses
+    // set anew, values reset): whoever shows them shows every entry anew.
+    // InPlace: the entries named below changed their values or status and
+    // keep their places.
+    enum class Kind : unsigned char { Fresh, InPlace };
+    Kind kind = Kind::InPlace;
+    ChangedEntries hulls;
+    ChangedEntries comps;
+
+    // Every entry of both lists, shown anew.
+    static EntryChange fresh();
+    // Every entry of both lists, in place.
+    static EntryChange every_entry();
+    // These entries of one list, in place; `indexes` in any order, repeats
+    // and indexes outside the list allowed (dropped by change()).
+    static EntryChange entries(EntryKind kind, std::vector<std::size_t> indexes);
+};
+
+// What an analysis gives besides the new lists.
+struct AnalyseOutcome {
+    // "Analysis: {n} ShipHull files ({m} entries)  ·  …"
+    std::string status;
+    std::size_t hull_files = 0;  // files read of each kind
+    std::size_t comp_files = 0;
+    // The conflicts of the saved values, hull conflicts first.
+    std::vector<ConflictRecord> conflicts;
+    // Why the saved values could not be brought back: the settings file is
+    // missing or could not be read, or matching stopped. Nothing when they
+    // came back, or when the session has no settings file.
+    std::optional<std::string> saved_error;
+};
+
+class Session {
+public:
+    using Listener = std::function<void(const EntryChange&)>;
+
+    // `settings_file`: the settings file that the analysis brings saved
+    // values back from and that write_settings and reset_settings write and
+    // delete (bytes of its path); empty: none.
+    explicit Session(std::string settings_file);
+
+    const std::string& settings_file() const { return settings_file_; }
+
+    // Entries of the last analysis. Each analysis replaces both lists; every
+    // other command changes entries in place.
+    const HullList& hull_data() const { return hull_data_; }
+    const ComponentList& comp_data() const { return comp_data_; }
+    std::size_t size(EntryKind kind) const;
+    // No entries in either list: the commands that need entries say
+    // "Please analyze first." instead.
+    bool empty() const { return hull_data_.empty() && comp_data_.empty(); }
+    // "{file name}: {reason}" for each data file of the last analysis that
+    // could not be read or is not well-formed, or whose bytes were replaced.
+    const std::vector<std::string>& unread_files() const { return unread_files_; }
+
+    // Called after every change of the entries; one listener, replaced by
+    // the next call (an empty one removes it).
+    void set_listener(Listener listener) { listener_ = std::move(listener); }
+
+    // ---- Commands ------------------------------------------------------
+
+    // Reads the files into fresh lists, then brings the saved values of the
+    // settings file back (match_overrides), which sets every entry's status.
+    // A settings file that is missing or cannot be read or matched leaves
+    // the entries "new" as read (matched ones before a stop keep what
+    // matching gave them). One change: Fresh.
+    AnalyseOutcome analyse(const DataFiles& files, const ReadProgress& progress = {});
+
+    // Brings the saved values of a settings document back onto the current
+    // entries (match_overrides). One change, Fresh, also when matching
+    // stopped.
+    MatchResult restore_saved(const ParsedSettings& doc);
+
+    // Preview: every absent new value is filled with the factors.
+    void preview(double hull_factor, double comp_factor);
+    // Recalculate: every entry not set by hand is computed anew.
+    RecalcCounts recalculate(double hull_factor, double comp_factor);
+    // Reset values: every new value and `manual` flag removed; statuses stay.
+    // Change: Fresh.
+    void reset_values();
+
+    // A hand edit of entry `idx`: the value field texts (one for a ship hull,
+    // X and Y for a component), applied as apply_hull_text and
+    // apply_comp_texts do. Refused texts and an index that names no entry
+    // change nothing (an empty result).
+    EditResult apply_edit(EntryKind kind, std::size_t idx, std::span<const std::string> texts);
+
+    // Bulk apply of the values read from the bulk fields to the entries
+    // `rows` of one list; the number of entries changed.
+    std::size_t apply_to_matches(EntryKind kind, std::span<const int> rows, const BulkInput& values);
+
+    // The conflict dialog's choices, one per record. Change: Fresh.
+    void resolve_conflicts(const std::vector<ConflictRecord>& records, const std::vector<ConflictChoice>& choices);
+
+    // Deletes the settings file; then every entry is "new" (values and
+    // `manual` stay; change: Fresh). A file that cannot be deleted gives its
+    // reason and changes nothing.
+    std::optional<std::string> reset_settings();
+
+    // ---- Settings file and data files ----------------------------------
+
+    ParseResult read_settings(SettingsPart part = SettingsPart::Everything) const;
+    // The settings document of `settings` and the current entries.
+    ConfigData config_data(const Settings& settings) const;
+    // Writes that document into the settings file (its folder made when
+    // missing); nothing on success, else the reason.
+    std::optional<std::string> write_settings(const Settings& settings) const;
+
+    // Whether saving into `dst` replaces the files read (see
+    // target_is_source_folder).
+    bool target_is_source(std::string_view src, std::string_view dst) const;
+    SaveResult save_files(const std::string& dst, std::string_view line_end = PLATFORM_LINE_END,
+                          const FileProgress& progress = {}) const;
+
+    // ---- Entry details -------------------------------------------------
+
+    // What the detail panel shows of entry `idx`; nothing when it names no entry.
+    std::optional<EntryDetail> detail(EntryKind kind, std::size_t idx) const;
+    // The size preview of typed field texts; nothing when the drawing stays
+    // as it is (see typed_drawing) or `idx` names no entry.
+    std::optional<PreviewDrawing> typed_drawing(EntryKind kind, std::size_t idx,
+                                                std::span<const std::string> texts) const;
+
+    // ---- The one place of change ---------------------------------------
+
+    // Runs `edit` over the lists; it changes the entries that `change`
+    // names and no others (Fresh: any). Afterwards the listener hears of the
+    // change, with indexes sorted, repeats and indexes outside the lists
+    // dropped. `edit` returns false when it changed nothing: then nobody
+    // hears of it.
+    bool change(EntryChange change, const std::function<bool(HullList&, ComponentList&)>& edit);
+
+private:
+    void _notify(EntryChange change);
+
+    std::string settings_file_;
+    HullList hull_data_;
+    ComponentList comp_data_;
+    std::vector<std::string> unread_files_;
+    Listener listener_;
+};
+
+} // namespace tolvex
