@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <cstdio>  // renameat2
 #include <system_error>
 #include <thread>
 
@@ -62,6 +63,34 @@ int sync_file(int dir, const std::string& temp)
     const int error = status != 0 ? errno : 0;
     ::close(fd);
     return error;
+}
+
+// Puts the new content `temp` in place of `name`; 0 or the error number, or
+// why not in `refused`. With a check, the two change places in one step and
+// what came out of the name is looked at: when it is not the file the check
+// expects (it changed after the last look), it goes back. Where the swap is
+// not offered, a plain rename, a moment after the last look.
+int put_in_place_of(int dir, const std::string& temp, const std::string& name,
+                    const FolderWriter::ReplaceCheck& check, std::string& refused)
+{
+#ifdef RENAME_EXCHANGE
+    if (check) {
+        if (::renameat2(dir, temp.c_str(), dir, name.c_str(), RENAME_EXCHANGE) == 0) {
+            refused = check(temp, name);
+            if (!refused.empty())
+                ::renameat2(dir, temp.c_str(), dir, name.c_str(), RENAME_EXCHANGE);
+            return 0;
+        }
+        if (errno == ENOENT) {  // the file went away after the last look
+            refused = check(name, temp);
+            if (!refused.empty())
+                return 0;
+        } else if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP) {
+            return errno;
+        }
+    }
+#endif
+    return ::renameat(dir, temp.c_str(), dir, name.c_str()) == 0 ? 0 : errno;
 }
 
 } // namespace
@@ -164,14 +193,16 @@ std::vector<std::string> FolderWriter::commit()
             Staged& s = staged_[i];
             int error = synced ? 0 : sync_file(dir_, s.temp);
             if (error == 0 && s.check)
-                s.error = s.check(s.temp);
-            if (error == 0 && s.error.empty() && ::renameat(dir_, s.temp.c_str(), dir_, s.name.c_str()) != 0)
-                error = errno;
+                s.error = s.check(s.name, s.temp);
+            if (error == 0 && s.error.empty())
+                error = put_in_place_of(dir_, s.temp, s.name, s.check, s.error);
             if (error != 0)
                 s.error = system_text(error);
-            if (!s.error.empty())
+            // The temporary name holds what stays out: the new content, or
+            // what a swap took out of the name.
+            if (!s.error.empty() || s.check)
                 ::unlinkat(dir_, s.temp.c_str(), 0);
-            else
+            if (s.error.empty())
                 renamed = true;
         }
     };

@@ -46,10 +46,15 @@ public:
     LockResult lock(std::chrono::milliseconds wait);
     const std::string& lock_error() const { return lock_error_; }
 
-    // Asked just before a staged file is put in place, with the name of its
-    // temporary file: empty to go on, else why the file keeps its old
-    // content (which `commit` then gives for it).
-    using ReplaceCheck = std::function<std::string(const std::string& temp_name)>;
+    // Whether a staged file may take the place of what stands under its
+    // name: asked with the name (in the folder) under which that stands at
+    // the moment, and the name under which the new content stands. Empty to
+    // go on, else why the file keeps its old content (which `commit` then
+    // gives for it). Asked just before the file is put in place and, where
+    // the system can swap two names at once (Linux), once more right after
+    // the swap about what it took out of the name; when that was changed in
+    // the meantime, it is put back.
+    using ReplaceCheck = std::function<std::string(const std::string& current, const std::string& copy)>;
 
     // Writes the new content of the file `name` (a name in the folder) to a
     // temporary file. Empty on success, else the system's description of

@@ -160,7 +160,7 @@ std::vector<std::string> FolderWriter::commit()
     for (Staged& s : staged_) {
         const std::filesystem::path temp = folder / to_fs_path(s.temp);
         if (s.check)
-            s.error = s.check(s.temp);
+            s.error = s.check(s.name, s.temp);
         if (s.error.empty()
             && !::MoveFileExW(temp.c_str(), (folder / to_fs_path(s.name)).c_str(),
                               MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))

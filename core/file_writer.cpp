@@ -155,18 +155,17 @@ template <typename Entry> void stage_group(const Group<Entry>& group, SaveRun& r
     out.source = found == run.sources.end() ? nullptr : found->second;
     FolderWriter::ReplaceCheck check;
     if (out.source) {
-        const std::string target = run.folder + "/" + out.name;
-        if (file_stamp(target) != out.source->stamp) {
+        if (file_stamp(run.folder + "/" + out.name) != out.source->stamp) {
             out.error = CHANGED_ON_DISK;
             return;
         }
         // The copy's own stamp, taken before it is in place, so that an edit
-        // made just after the save is not taken for the save's own.
-        check = [&out, target, folder = run.folder](const std::string& temp) -> std::string {
-            if (file_stamp(target) != out.source->stamp)
-                return CHANGED_ON_DISK;
-            out.written_stamp = file_stamp(folder + "/" + temp);
-            return {};
+        // made just after the save is not taken for the save's own; then the
+        // last look at the file it replaces.
+        check = [&out, folder = run.folder](const std::string& current, const std::string& copy) -> std::string {
+            if (!out.written_stamp.exists)
+                out.written_stamp = file_stamp(folder + "/" + copy);
+            return file_stamp(folder + "/" + current) == out.source->stamp ? std::string() : CHANGED_ON_DISK;
         };
     }
     out.error = run.writer->stage(out.name, serialize_xml(*group.first->tree, overrides_of(group), run.line_end),

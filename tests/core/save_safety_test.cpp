@@ -280,6 +280,36 @@ TEST_F(SaveSafety, ASourceFileChangedWhileTheSaveIsUnderWayIsNotReplaced)
               (QStringList{"ShipHulls_A.xml", "ShipHulls_B.xml"}));
 }
 
+#ifdef __linux__  // two names swapped in one step: Linux only
+// The file that the copy takes the place of is looked at once more right
+// after the swap: an edit that lands after the last look before it (here:
+// made by the look itself, once it has looked) is put back, and the copy
+// stays out.
+TEST_F(SaveSafety, AnEditJustAfterTheLastLookIsPutBack)
+{
+    ASSERT_TRUE(QDir(tmp.path()).mkpath("out"));
+    write_all(path("out/ShipHulls_A.xml"), "as read");
+    write_all(path("out/ShipHulls_B.xml"), "as read");
+    FolderWriter writer(spath("out"));
+    ASSERT_EQ(writer.lock(std::chrono::milliseconds(0)), FolderWriter::LockResult::Taken);
+    // "A" is edited while it is looked at the first time; "B" is not.
+    const auto check_of = [this](const QString& name, bool edit) {
+        return [this, name, edit, looks = 0](const std::string& current, const std::string&) mutable {
+            const bool as_read = read_all(path("out/") + QString::fromStdString(current)) == "as read";
+            if (edit && looks++ == 0)
+                write_all(path("out/" + name), "edited");
+            return as_read ? std::string() : std::string("changed");
+        };
+    };
+    ASSERT_EQ(writer.stage("ShipHulls_A.xml", "copy", check_of("ShipHulls_A.xml", true)), "");
+    ASSERT_EQ(writer.stage("ShipHulls_B.xml", "copy", check_of("ShipHulls_B.xml", false)), "");
+    EXPECT_EQ(writer.commit(), (std::vector<std::string>{"changed", ""}));
+    EXPECT_EQ(read_all(path("out/ShipHulls_A.xml")), "edited");
+    EXPECT_EQ(read_all(path("out/ShipHulls_B.xml")), "copy");
+    EXPECT_EQ(test::folder_listing(path("out")), (QStringList{"ShipHulls_A.xml", "ShipHulls_B.xml"}));
+}
+#endif
+
 // A source file deleted between the listing and the reading gives no
 // entries and its problem line; the files after it are read as usual, and
 // the save writes only the files that gave entries.
