@@ -118,7 +118,7 @@ QVariant EntryTableModel::headerData(int section, Qt::Orientation orientation, i
     if (role != Qt::DisplayRole)
         return QAbstractTableModel::headerData(section, orientation, role);
     if (orientation == Qt::Vertical)
-        return row_id(section);
+        return QString::number(section);
     if (section < 0 || section >= columnCount())
         return QVariant();
     return QString::fromUtf8(columns_[static_cast<std::size_t>(section)].heading);
@@ -148,11 +148,6 @@ void EntryTableModel::rebuild()
         marks_[i] = static_cast<unsigned char>(status_mark(entry_status(i), i));
     endResetModel();
     emit rebuilt();
-}
-
-void EntryTableModel::emit_row_changed(int row)
-{
-    emit dataChanged(index(row, 0), index(row, columnCount() - 1));
 }
 
 void EntryTableModel::update_rows(const ChangedEntries& changed)
@@ -216,72 +211,16 @@ void EntryTableModel::clear_search_hits()
         emit_colors_changed(first, last);
 }
 
-QStringList EntryTableModel::marks(int index) const
+RowMark EntryTableModel::row_mark(int row) const
 {
-    QStringList out;
-    if (index < 0 || index >= rowCount())
-        return out;
-    const unsigned char m = marks_[static_cast<std::size_t>(index)];
-    const auto status = static_cast<RowMark>(m & ~HIT_BIT);
-    if (status != RowMark::None)
-        out << QString::fromLatin1(mark_name(status));
-    if (m & HIT_BIT)
-        out << QString::fromLatin1(mark_name(RowMark::SearchHit));
-    return out;
+    if (row < 0 || row >= rowCount())
+        return RowMark::None;
+    return static_cast<RowMark>(marks_[static_cast<std::size_t>(row)] & ~HIT_BIT);
 }
 
-bool EntryTableModel::has_mark(int index, const QString& mark) const
+bool EntryTableModel::search_hit(int row) const
 {
-    return marks(index).contains(mark);
-}
-
-void EntryTableModel::change_marks(int index, const QString& mark, unsigned char (*change)(unsigned char, RowMark))
-{
-    if (index < 0 || index >= rowCount())
-        return;
-    const auto m = mark_from_name(mark.toStdString());
-    if (!m)
-        return;
-    unsigned char& slot = marks_[static_cast<std::size_t>(index)];
-    const unsigned char before = slot;
-    slot = change(slot, *m);
-    if (slot != before)
-        emit_row_changed(index);
-}
-
-void EntryTableModel::add_mark(int index, const QString& mark)
-{
-    change_marks(index, mark, [](unsigned char slot, RowMark m) {
-        if (m == RowMark::SearchHit)
-            return static_cast<unsigned char>(slot | HIT_BIT);
-        return static_cast<unsigned char>((slot & HIT_BIT) | static_cast<unsigned char>(m));
-    });
-}
-
-void EntryTableModel::remove_mark(int index, const QString& mark)
-{
-    change_marks(index, mark, [](unsigned char slot, RowMark m) {
-        if (m == RowMark::SearchHit)
-            return static_cast<unsigned char>(slot & ~HIT_BIT);
-        if (static_cast<RowMark>(slot & ~HIT_BIT) == m)
-            return static_cast<unsigned char>(slot & HIT_BIT);  // the status mark goes, the hit stays
-        return slot;
-    });
-}
-
-QString EntryTableModel::row_id(int index)
-{
-    return QString::number(index);
-}
-
-int EntryTableModel::row_of_id(const QString& id) const
-{
-    bool ok = false;
-    const int i = id.toInt(&ok);
-    // Identifiers are written without sign or leading zeros.
-    if (!ok || i < 0 || i >= rowCount() || row_id(i) != id)
-        return -1;
-    return i;
+    return row >= 0 && row < rowCount() && (marks_[static_cast<std::size_t>(row)] & HIT_BIT) != 0;
 }
 
 int EntryTableModel::initial_width(int column) const

@@ -8,7 +8,7 @@
 #include "core/table_cells.h"
 
 #include <QAbstractTableModel>
-#include <QStringList>
+#include <QString>
 
 #include <span>
 #include <string>
@@ -26,8 +26,8 @@ struct TableColumn {
     int width;
 };
 
-// Base of both tables: one row per entry of the list, in list order; the row
-// of entry i has the identifier "i". Each row carries its status mark and,
+// Base of both tables: one row per entry of the list, in list order: row i
+// shows entry i, and its header reads "i". Each row carries its status mark and,
 // behind it, possibly "search_hit"; the row's colours come from the last mark.
 class EntryTableModel : public QAbstractTableModel {
     Q_OBJECT
@@ -51,19 +51,10 @@ public:
     // the views as one change. Indexes ascending, as the session gives them.
     void update_rows(const ChangedEntries& changed);
 
-    // Marks of the row in order: status mark first, then "search_hit" if set.
-    QStringList marks(int index) const;
-    bool has_mark(int index, const QString& mark) const;
-
-    // "search_hit" is appended behind the status mark; a status mark name
-    // replaces the row's status mark. Unknown names are ignored.
-    void add_mark(int index, const QString& mark);
-    void remove_mark(int index, const QString& mark);
-
-    // Row identifier: the entry index as decimal text ("0", "1", ...).
-    static QString row_id(int index);
-    // The index an identifier names; -1 when it names no row of this table.
-    int row_of_id(const QString& id) const;
+    // The status mark of a row (None outside the table), and whether the row
+    // carries "search_hit" behind it.
+    RowMark row_mark(int row) const;
+    bool search_hit(int row) const;
 
     std::span<const TableColumn> columns() const { return columns_; }
     int initial_width(int column) const;
@@ -97,10 +88,6 @@ private:
     // Per row: the status mark, plus HIT_BIT while "search_hit" is set.
     static constexpr unsigned char HIT_BIT = 0x80;
     RowMark shown_mark(int row) const;
-    // The marks of row `index` become change(marks, mark) when `mark` names a
-    // mark; the row is redrawn when they changed.
-    void change_marks(int index, const QString& mark, unsigned char (*change)(unsigned char, RowMark));
-    void emit_row_changed(int row);
     void emit_colors_changed(std::size_t first, std::size_t last);
 
     std::span<const TableColumn> columns_;

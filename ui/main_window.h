@@ -156,10 +156,6 @@ public:
     void _refresh_trees();
 
     // ---- Detail panels (editing one entry) ----------------------------
-    // Show the entry that a row identifier names and move the focus into
-    // the panel; an identifier that names no entry changes nothing.
-    void _hull_select_by_iid(const QString& iid);
-    void _comp_select_by_iid(const QString& iid);
     // Row-selection handlers: load the selected row's entry; nothing when no
     // row is selected.
     void _hull_on_select();
@@ -237,10 +233,10 @@ public:
     void _open_search();
     void _search_next();
     // Bulk apply (the search bars' apply operation): sets the value, or X
-    // and Y where given, on the entries of `iids` of that tab's list, marks
+    // and Y where given, on the entries `rows` of that tab's list, marks
     // them as set by hand and normal, updates their rows, redraws both
     // overview panes and reports "{count} entries changed.".
-    void _mass_apply(SearchMode mode, const std::vector<int>& iids, std::optional<Whole> hull_val,
+    void _mass_apply(SearchMode mode, const std::vector<int>& rows, std::optional<Whole> hull_val,
                      std::optional<double> x_val, std::optional<double> y_val);
 
 protected:

@@ -33,14 +33,6 @@ QString u8(const std::string& text) { return QString::fromStdString(text); }
 // Delay of the second row-selection call after Up or Down in a table.
 constexpr int ARROW_DELAY_MS = 10;
 
-// The identifier read as a whole number; nothing for any other text.
-std::optional<int> index_of_iid(const QString& iid)
-{
-    bool ok = false;
-    const int idx = iid.trimmed().toInt(&ok, 10);
-    return ok ? std::optional<int>(idx) : std::nullopt;
-}
-
 bool consume(const std::function<void()>& op)
 {
     op();
@@ -125,30 +117,18 @@ void TolvexModTool::_build_comp_detail()
 
 // ---- Selecting and loading -------------------------------------------
 
-void TolvexModTool::_hull_select_by_iid(const QString& iid)
-{
-    if (const std::optional<int> idx = index_of_iid(iid))
-        _hull_load_entry(*idx);
-}
-
-void TolvexModTool::_comp_select_by_iid(const QString& iid)
-{
-    if (const std::optional<int> idx = index_of_iid(iid))
-        _comp_load_entry(*idx);
-}
-
 void TolvexModTool::_hull_on_select()
 {
     const int row = hull_tree->selected_row();
     if (row >= 0)
-        _hull_select_by_iid(EntryTableModel::row_id(row));
+        _hull_load_entry(row);
 }
 
 void TolvexModTool::_comp_on_select()
 {
     const int row = comp_tree->selected_row();
     if (row >= 0)
-        _comp_select_by_iid(EntryTableModel::row_id(row));
+        _comp_load_entry(row);
 }
 
 void TolvexModTool::_hull_load_entry(int idx)

@@ -17,15 +17,15 @@ namespace tolvex {
 SearchBar* TolvexModTool::_build_search_bar(SearchMode mode, QWidget* slot, EntryTableView* tree)
 {
     // Stepping to a match loads its entry into the detail panel, which takes the focus.
-    auto select = [this, mode](const QString& iid) {
+    auto select = [this, mode](int row) {
         if (mode == SearchMode::Hull)
-            _hull_select_by_iid(iid);
+            _hull_load_entry(row);
         else
-            _comp_select_by_iid(iid);
+            _comp_load_entry(row);
     };
-    auto apply = [this](SearchMode m, const std::vector<int>& iids, std::optional<Whole> hull_val,
+    auto apply = [this](SearchMode m, const std::vector<int>& rows, std::optional<Whole> hull_val,
                         std::optional<double> x_val, std::optional<double> y_val) {
-        _mass_apply(m, iids, hull_val, x_val, y_val);
+        _mass_apply(m, rows, hull_val, x_val, y_val);
     };
     auto* bar = new SearchBar(slot, dialogs(), tree, mode, select, apply);
     slot->layout()->addWidget(bar);
@@ -36,10 +36,10 @@ void TolvexModTool::_open_search()
 {
     switch (nb->currentIndex()) {
     case 1:
-        hull_search->show(_hull_main);
+        hull_search->open_bar(_hull_main);
         break;
     case 2:
-        comp_search->show(_comp_main);
+        comp_search->open_bar(_comp_main);
         break;
     default:
         break;
@@ -61,7 +61,7 @@ void TolvexModTool::_search_next()
     }
 }
 
-void TolvexModTool::_mass_apply(SearchMode mode, const std::vector<int>& iids, std::optional<Whole> hull_val,
+void TolvexModTool::_mass_apply(SearchMode mode, const std::vector<int>& rows, std::optional<Whole> hull_val,
                                 std::optional<double> x_val, std::optional<double> y_val)
 {
     if (mode == SearchMode::Hull && !hull_val)
@@ -71,7 +71,7 @@ void TolvexModTool::_mass_apply(SearchMode mode, const std::vector<int>& iids, s
     values.x = x_val;
     values.y = y_val;
     const std::size_t count =
-        session_->apply_to_matches(mode == SearchMode::Hull ? EntryKind::Hull : EntryKind::Comp, iids, values);
+        session_->apply_to_matches(mode == SearchMode::Hull ? EntryKind::Hull : EntryKind::Comp, rows, values);
     _reload_detail_panels();
     _rewrite_overview();
     _status(bulk_status(count), theme::ACCENT2);

@@ -128,7 +128,7 @@ void SearchBar::build_row1()
     line->addWidget(filter_btn);
     line->addSpacing(2 + 2);
     close_btn = flat_button(QStringLiteral("✕"), WARN, BG_INPUT, 6, row);
-    connect(close_btn, &QPushButton::clicked, this, [this] { hide(); });
+    connect(close_btn, &QPushButton::clicked, this, [this] { close_bar(); });
     line->addWidget(close_btn);
     line->addSpacing(2);
     line->addStretch(1);
@@ -206,7 +206,7 @@ QString SearchBar::var() const
     return entry->text();
 }
 
-void SearchBar::show(QWidget* before_widget)
+void SearchBar::open_bar(QWidget* before_widget)
 {
     // The bar's place goes directly above before_widget, or to the bottom of the tab.
     QWidget* place = parentWidget();
@@ -227,7 +227,7 @@ void SearchBar::show(QWidget* before_widget)
     entry->selectAll();
 }
 
-void SearchBar::hide()
+void SearchBar::close_bar()
 {
     _restore_hidden();
     _filter_active = false;
@@ -259,7 +259,7 @@ SearchIndex::Split SearchBar::split_shown(const std::string& term)
     // came or went without a rebuild: read them all again.
     if (m && index_.size() != static_cast<std::size_t>(m->rowCount()))
         index_.reset(static_cast<std::size_t>(m->rowCount()), m->columnCount());
-    return index_.split(term, get_visible_iids());
+    return index_.split(term, shown_rows());
 }
 
 void SearchBar::_search()
@@ -300,7 +300,7 @@ void SearchBar::_next()
         return;
     tree->select_row(row);
     if (on_select_cb)
-        on_select_cb(EntryTableModel::row_id(row));
+        on_select_cb(row);
     set_info(QStringLiteral("%1 / %2").arg(_hit_idx + 1).arg(_hits.size()), ACCENT2);
 }
 
@@ -353,7 +353,7 @@ void SearchBar::_clear_hl()
         m->clear_search_hits();
 }
 
-std::vector<int> SearchBar::get_visible_iids() const
+std::vector<int> SearchBar::shown_rows() const
 {
     return tree ? tree->shown_rows() : std::vector<int>();
 }
@@ -426,7 +426,7 @@ bool SearchBar::eventFilter(QObject* watched, QEvent* event)
             _next();
             return true;
         case Qt::Key_Escape:
-            hide();
+            close_bar();
             return true;
         case Qt::Key_Tab:
             return true;  // the focus stays in the search field

@@ -35,16 +35,16 @@ enum class SearchMode : unsigned char { Hull, Comp };
 class SearchBar : public QWidget {
     Q_OBJECT
 public:
-    // Called with a row identifier when the bar steps to a match.
-    using SelectFn = std::function<void(const QString& iid)>;
-    // The bulk apply: mode, the rows (identifiers read as numbers, in table
-    // order), the ship hull value (mode Hull) or the X and Y values, each
+    // Called with the row (the entry's index) when the bar steps to a match.
+    using SelectFn = std::function<void(int row)>;
+    // The bulk apply: mode, the rows (entry indexes, in table order), the
+    // ship hull value (mode Hull) or the X and Y values, each
     // absent when not given (mode Comp).
-    using ApplyAllFn = std::function<void(SearchMode mode, const std::vector<int>& iids,
+    using ApplyAllFn = std::function<void(SearchMode mode, const std::vector<int>& rows,
                                           std::optional<Whole> hull_val, std::optional<double> x_val,
                                           std::optional<double> y_val)>;
 
-    // `parent` is the place of the bar inside its entry tab; show() puts that
+    // `parent` is the place of the bar inside its entry tab; open_bar() puts that
     // place above the tab's main area. Boxes go through `dialogs`. The table
     // may be given later with set_tree. Builds both rows; shows nothing.
     SearchBar(QWidget* parent, Dialogs& dialogs, EntryTableView* tree = nullptr,
@@ -57,11 +57,11 @@ public:
     // Shows the bar directly above `before_widget` (a widget of the tab) or,
     // without it, at the bottom of the tab; focus to the search field with
     // its text selected. The term stays and no search runs.
-    void show(QWidget* before_widget = nullptr);
+    void open_bar(QWidget* before_widget = nullptr);
     // Closes the bar: all rows back, filter off, no matches, no marks, empty
     // info text. The term stays; the table keeps its selection and takes the
-    // keyboard focus.
-    void hide();
+    // keyboard focus. (QWidget's hide() only hides it.)
+    void close_bar();
 
     // Runs _apply_filter with the filter on, else _search.
     void _on_term_change();
@@ -73,13 +73,13 @@ public:
     // Shows all rows, then takes out every row that does not match. With an
     // empty term all rows stay and the last result stays on display.
     void _apply_filter();
-    // Puts the rows the filter took out back, in identifier order.
+    // Puts the rows the filter took out back, in row order.
     void _restore_hidden();
     // Removes every "search_hit" mark.
     void _clear_hl();
 
-    // Rows that the table shows now, top to bottom (identifiers as numbers).
-    std::vector<int> get_visible_iids() const;
+    // Rows that the table shows now, top to bottom.
+    std::vector<int> shown_rows() const;
     // The bulk row's button: read the field(s), then hand the current
     // matches to on_apply_all_cb. Nothing happens without matches.
     void _apply_all_hull();

@@ -121,11 +121,11 @@ TEST_F(DetailPanelTest, PanelsStartEmptyAndApplyDoesNothingBeforeASelection)
     EXPECT_EQ(hull_drawing(), preview_empty());
 }
 
-TEST_F(DetailPanelTest, SelectingByIdentifierLoadsTheEntryAndFocusesTheField)
+TEST_F(DetailPanelTest, LoadingAnEntryShowsItAndFocusesTheField)
 {
     analyse();
     w().nb->setCurrentIndex(1);
-    w()._hull_select_by_iid(QStringLiteral("1"));
+    w()._hull_load_entry(1);
     EXPECT_EQ(w()._hull_selected_idx, 1);
     EXPECT_EQ(w().hull_sel_lbl->text(), QString::fromStdString(w().session().hull_data()[1].label()));
     EXPECT_EQ(w().hull_sel_orig->text(), QStringLiteral("3"));
@@ -134,9 +134,9 @@ TEST_F(DetailPanelTest, SelectingByIdentifierLoadsTheEntryAndFocusesTheField)
     EXPECT_TRUE(all_selected(w().hull_edit_entry));
     EXPECT_EQ(hull_drawing(), preview_hull(3, 3));
 
-    // Identifiers that name no entry change nothing.
-    for (const char* bad : {"x", "3", "-1", ""})
-        w()._hull_select_by_iid(QString::fromLatin1(bad));
+    // Rows that name no entry change nothing.
+    for (int bad : {3, -1, 1000})
+        w()._hull_load_entry(bad);
     EXPECT_EQ(w()._hull_selected_idx, 1);
 
     // A click in the table selects through the row-selection handler.
@@ -158,7 +158,7 @@ TEST_F(DetailPanelTest, SelectingByIdentifierLoadsTheEntryAndFocusesTheField)
 TEST_F(DetailPanelTest, LoadingAComponentWithoutNewValuesDrawsThemAbsent)
 {
     analyse();
-    w()._comp_select_by_iid(QStringLiteral("0"));
+    w()._comp_load_entry(0);
     EXPECT_EQ(w().comp_entry_x->text(), QStringLiteral("0.75"));
     EXPECT_EQ(w().comp_entry_y->text(), QStringLiteral("1.0"));
     EXPECT_EQ(comp_drawing(), preview_comp(0.75, 1.0, std::nullopt, std::nullopt));
@@ -170,7 +170,7 @@ TEST_F(DetailPanelTest, ApplyingAShipHullValueUpdatesRowPreviewAndStatus)
     analyse();
     const int col_new = w().hull_model->column_of("neu");
     const int col_status = w().hull_model->column_of("status");
-    w()._hull_select_by_iid(QStringLiteral("0"));
+    w()._hull_load_entry(0);
     QTest::keyClicks(w().hull_edit_entry, QStringLiteral("0"));
     QTest::keyClick(w().hull_edit_entry, Qt::Key_Return);
     EXPECT_TRUE(dialogs->calls.isEmpty());
@@ -179,7 +179,7 @@ TEST_F(DetailPanelTest, ApplyingAShipHullValueUpdatesRowPreviewAndStatus)
     EXPECT_EQ(w().session().hull_data()[0].status, EntryStatus::Normal);
     EXPECT_EQ(w().hull_model->cell_text(0, col_new), QStringLiteral("1"));
     EXPECT_EQ(w().hull_model->cell_text(0, col_status), QString());
-    EXPECT_EQ(w().hull_model->marks(0), QStringList{QStringLiteral("normal")});
+    EXPECT_EQ(row_marks(*w().hull_model, 0), QStringList{QStringLiteral("normal")});
     // The field keeps what was typed; the preview shows the stored value:
     // 36 shrinking to 1 is the warning bar.
     EXPECT_EQ(w().hull_edit_entry->text(), QStringLiteral("0"));
@@ -205,7 +205,7 @@ TEST_F(DetailPanelTest, ApplyingAShipHullValueUpdatesRowPreviewAndStatus)
 TEST_F(DetailPanelTest, ApplyingComponentValuesStoresBothOrReportsTheFirstBadField)
 {
     analyse();
-    w()._comp_select_by_iid(QStringLiteral("0"));
+    w()._comp_load_entry(0);
     w().comp_entry_x->setText(QStringLiteral("0,125"));
     w().comp_entry_y->setText(QString());
     QTest::keyClick(w().comp_entry_y, Qt::Key_Enter);
@@ -281,7 +281,7 @@ TEST_F(DetailPanelTest, UpAndDownInAFieldWalkTheRowsAndEndOnTheTable)
     EXPECT_EQ(w().comp_tree->selected_row(), 2);
 
     // Up from the Y field walks back to the first row, then stays there.
-    w()._comp_select_by_iid(QStringLiteral("1"));
+    w()._comp_load_entry(1);
     w().comp_tree->select_row(1);
     w().comp_entry_y->setFocus();
     QTest::keyClick(w().comp_entry_y, Qt::Key_Up);
@@ -328,7 +328,7 @@ TEST_F(DetailPanelTest, StepsSkipRowsTheFilterHides)
 TEST_F(DetailPanelTest, LivePreviewFollowsTheFields)
 {
     analyse();
-    w()._hull_select_by_iid(QStringLiteral("2"));  // original 120
+    w()._hull_load_entry(2);  // original 120
     w().hull_edit_entry->setText(QStringLiteral("60"));
     EXPECT_EQ(hull_drawing(), preview_hull(120, 60));
     w().hull_edit_entry->setText(QStringLiteral("abc"));
@@ -337,7 +337,7 @@ TEST_F(DetailPanelTest, LivePreviewFollowsTheFields)
     EXPECT_EQ(hull_drawing(), preview_hull(120, 1));
 
     edit_comp(w().session(), 0, [](ComponentEntry& e) { e.y_new = 0.2; });
-    w()._comp_select_by_iid(QStringLiteral("0"));
+    w()._comp_load_entry(0);
     w().comp_entry_y->setText(QStringLiteral("zz"));
     w().comp_entry_x->setText(QStringLiteral("0,123"));
     // Drawn as typed, unrounded; the Y field holds no number: stored value.
@@ -350,8 +350,8 @@ TEST_F(DetailPanelTest, LivePreviewFollowsTheFields)
 TEST_F(DetailPanelTest, AnAnalysisKeepsAPanelOnlyWhileItsIndexNamesTheSameEntry)
 {
     analyse();
-    w()._hull_select_by_iid(QStringLiteral("2"));
-    w()._comp_select_by_iid(QStringLiteral("1"));
+    w()._hull_load_entry(2);
+    w()._comp_load_entry(1);
 
     // Same files again: the panels stay, only the previews are emptied.
     w()._analyse();

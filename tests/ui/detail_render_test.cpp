@@ -238,7 +238,7 @@ TEST(DetailRender, NarrowLabelsKeepTheirEndsAndTellTheWholeTextAsATooltip)
     ASSERT_LT(table->columnWidth(0), QFontMetrics(table->font()).horizontalAdvance(label_of(0)))
         << "the label column is narrower than the labels";
     // Rows 0 and 2 carry the same mark, so only their texts can differ.
-    ASSERT_EQ(model->marks(0), model->marks(2));
+    ASSERT_EQ(row_marks(*model, 0), row_marks(*model, 2));
     const auto cell_image = [&](int row, int column) {
         return table->viewport()->grab(table->visualRect(model->index(row, column))).toImage();
     };

@@ -98,10 +98,6 @@ TEST(TableModel, HullCellsHeadingsAndIds)
     EXPECT_EQ(row_cells(m, 2), (QStringList{"ShipHulls_Test.xml / Drone", "5", "0", "conflict"}));
 
     EXPECT_EQ(m.headerData(2, Qt::Vertical).toString(), "2");
-    EXPECT_EQ(EntryTableModel::row_id(10), "10");
-    EXPECT_EQ(m.row_of_id("2"), 2);
-    for (const char* bad : {"3", "-1", "02", "x", ""})
-        EXPECT_EQ(m.row_of_id(bad), -1) << bad;
 
     EXPECT_EQ(m.data(m.index(0, 0), Qt::TextAlignmentRole).value<Qt::Alignment>(),
               Qt::AlignLeft | Qt::AlignVCenter);
@@ -137,10 +133,10 @@ TEST(TableModel, MarksAndColoursFollowStatusAndIndex)
     HullTableModel m(list);
     m.rebuild();
 
-    EXPECT_EQ(m.marks(4), QStringList{"normal"});
-    EXPECT_EQ(m.marks(5), QStringList{"normal_b"});
-    EXPECT_EQ(m.marks(6), QStringList{"new"});
-    EXPECT_EQ(m.marks(7), QStringList{"conflict"});
+    EXPECT_EQ(test::row_marks(m, 4), QStringList{"normal"});
+    EXPECT_EQ(test::row_marks(m, 5), QStringList{"normal_b"});
+    EXPECT_EQ(test::row_marks(m, 6), QStringList{"new"});
+    EXPECT_EQ(test::row_marks(m, 7), QStringList{"conflict"});
 
     using namespace theme;
     struct Case {
@@ -156,12 +152,12 @@ TEST(TableModel, MarksAndColoursFollowStatusAndIndex)
     }
 
     // The hit mark stands behind the status mark and its colours win.
-    m.add_mark(7, "search_hit");
-    EXPECT_EQ(m.marks(7), (QStringList{"conflict", "search_hit"}));
+    m.set_search_hits({7});
+    EXPECT_EQ(test::row_marks(m, 7), (QStringList{"conflict", "search_hit"}));
     EXPECT_EQ(role_color(m, 7, Qt::BackgroundRole), QColor("#2d2d00"));
     EXPECT_EQ(role_color(m, 7, Qt::ForegroundRole), color(SEARCH_HL));
-    m.remove_mark(7, "search_hit");
-    EXPECT_EQ(m.marks(7), QStringList{"conflict"});
+    m.clear_search_hits();
+    EXPECT_EQ(test::row_marks(m, 7), QStringList{"conflict"});
     EXPECT_EQ(role_color(m, 7, Qt::BackgroundRole), color(COLOR_CONFLICT));
 }
 
@@ -171,7 +167,7 @@ TEST(TableModel, UpdateRowReadsEntryAndDropsSearchHit)
                      hull("f / b", 20, std::nullopt, EntryStatus::New)};
     HullTableModel m(list);
     m.rebuild();
-    m.add_mark(1, "search_hit");
+    m.set_search_hits({1});
     QSignalSpy spy(&m, &QAbstractItemModel::dataChanged);
 
     list[1].new_value = 0;
@@ -180,9 +176,9 @@ TEST(TableModel, UpdateRowReadsEntryAndDropsSearchHit)
 
     ASSERT_EQ(spy.size(), 1);
     EXPECT_EQ(spy[0][0].value<QModelIndex>().row(), 1);
-    EXPECT_EQ(m.marks(1), QStringList{"normal_b"});
+    EXPECT_EQ(test::row_marks(m, 1), QStringList{"normal_b"});
     EXPECT_EQ(row_cells(m, 1), (QStringList{"f / b", "20", "0", ""}));
-    EXPECT_EQ(m.marks(0), QStringList{"new"});
+    EXPECT_EQ(test::row_marks(m, 0), QStringList{"new"});
 }
 
 TEST(TableModel, UpdateRowsTouchesOnlyTheChangedRowsInOneChange)
@@ -191,8 +187,7 @@ TEST(TableModel, UpdateRowsTouchesOnlyTheChangedRowsInOneChange)
                      hull("f / c", 30, std::nullopt, EntryStatus::New), hull("f / d", 40, std::nullopt, EntryStatus::New)};
     HullTableModel m(list);
     m.rebuild();
-    for (int i : {0, 1, 3})
-        m.add_mark(i, "search_hit");
+    m.set_search_hits({0, 1, 3});
     QSignalSpy spy(&m, &QAbstractItemModel::dataChanged);
 
     for (auto& e : list)
@@ -203,12 +198,12 @@ TEST(TableModel, UpdateRowsTouchesOnlyTheChangedRowsInOneChange)
     ASSERT_EQ(spy.size(), 1);
     EXPECT_EQ(spy[0][0].value<QModelIndex>().row(), 0);
     EXPECT_EQ(spy[0][1].value<QModelIndex>().row(), 3);
-    EXPECT_EQ(m.marks(0), QStringList{"new"});
-    EXPECT_EQ(m.marks(1), (QStringList{"new", "search_hit"}));  // skipped row keeps its hit
-    EXPECT_EQ(m.marks(3), QStringList{"new"});
+    EXPECT_EQ(test::row_marks(m, 0), QStringList{"new"});
+    EXPECT_EQ(test::row_marks(m, 1), (QStringList{"new", "search_hit"}));  // skipped row keeps its hit
+    EXPECT_EQ(test::row_marks(m, 3), QStringList{"new"});
 
     m.update_rows(ChangedEntries{true, {}});  // every row
-    EXPECT_EQ(m.marks(1), QStringList{"new"});
+    EXPECT_EQ(test::row_marks(m, 1), QStringList{"new"});
 }
 
 TEST(TableModel, ListReplacedBeforeRebuildIsReadSafely)
@@ -271,7 +266,7 @@ TEST_F(TableView, HiddenRowCanBeUpdatedAndRebuildShowsAllRows)
     fill(12);
     view.hide_row(3);
     view.hide_row(10);
-    model.add_mark(5, "search_hit");
+    model.set_search_hits({5});
     EXPECT_TRUE(view.row_hidden(3));
     EXPECT_EQ(view.shown_rows().size(), 10u);
 
@@ -281,7 +276,7 @@ TEST_F(TableView, HiddenRowCanBeUpdatedAndRebuildShowsAllRows)
     view.show_row(3);
     EXPECT_FALSE(view.row_hidden(3));
     EXPECT_EQ(row_cells(model, 3), (QStringList{"f / s", "103", "7", "conflict"}));
-    EXPECT_EQ(model.marks(3), QStringList{"conflict"});
+    EXPECT_EQ(test::row_marks(model, 3), QStringList{"conflict"});
 
     view.select_row(4);
     EXPECT_EQ(view.selected_row(), 4);
@@ -290,7 +285,7 @@ TEST_F(TableView, HiddenRowCanBeUpdatedAndRebuildShowsAllRows)
     EXPECT_EQ(model.rowCount(), 11);
     EXPECT_EQ(view.shown_rows().size(), 11u);
     EXPECT_FALSE(view.row_hidden(10));
-    EXPECT_EQ(model.marks(5), QStringList{"normal_b"});
+    EXPECT_EQ(test::row_marks(model, 5), QStringList{"normal_b"});
     EXPECT_EQ(view.selected_row(), -1);
 }
 
@@ -330,7 +325,7 @@ TEST_F(TableView, RowsAreDrawnInMarkAndSelectionColours)
     fill(4);
     list[1].status = EntryStatus::New;
     model.update_rows(test::changed({1}));
-    model.add_mark(2, "search_hit");
+    model.set_search_hits({2});
     view.resize(700, 200);
     view.select_row(3);
     view.show();

@@ -202,8 +202,8 @@ TEST_F(WindowSearch, BulkApplyInFilterModeChangesTheShownRowsAndKeepsThem)
     }
     EXPECT_EQ(w.session().comp_data()[1].x_new, std::nullopt);
     EXPECT_EQ(w.session().comp_data()[1].status, EntryStatus::New);
-    EXPECT_EQ(w.comp_model->marks(0), QStringList{"normal"});
-    EXPECT_EQ(w.comp_model->marks(3), QStringList{"normal_b"});
+    EXPECT_EQ(row_marks(*w.comp_model, 0), QStringList{"normal"});
+    EXPECT_EQ(row_marks(*w.comp_model, 3), QStringList{"normal_b"});
     // Both overview panes are redrawn from the lists.
     EXPECT_EQ(w.ov_panels[1]->toPlainText(), QString::fromStdString(fmt_comps(w.session().comp_data())));
     EXPECT_EQ(w.ov_panels[0]->toPlainText().toStdString(), fmt_hulls(w.session().hull_data()));
@@ -248,7 +248,7 @@ TEST_F(WindowSearch, WithoutTheFilterOnlyTheMatchesChange)
     EXPECT_EQ(w.session().hull_data()[1].new_value, std::nullopt);  // the row the user did not match
     EXPECT_FALSE(w.session().hull_data()[1].manual);
     // The updated rows lose their hit marks, and stay matches.
-    EXPECT_EQ(w.hull_model->marks(0), QStringList{"normal"});
+    EXPECT_EQ(row_marks(*w.hull_model, 0), QStringList{"normal"});
     EXPECT_EQ(bar._hits, (std::vector<int>{0, 2}));
 }
 

@@ -580,7 +580,7 @@ TEST_F(MainWindowTest, RecalculateKeepsManualValues)
     press("Preview");
     edit_hull(w().session(), 0, [](HullEntry& e) { e.new_value = 99; e.manual = true; });
     edit_comp(w().session(), 1, [](ComponentEntry& e) { e.x_new = 7.5; e.manual = true; });
-    w().hull_model->add_mark(0, QStringLiteral("search_hit"));
+    w().hull_model->set_search_hits({0});
 
     w().set_hull_custom(QStringLiteral("0.25"));
     press("Recalculate");
@@ -595,7 +595,7 @@ TEST_F(MainWindowTest, RecalculateKeepsManualValues)
     EXPECT_EQ(hull_cell(2, "neu"), QStringLiteral("30"));
     // A manual entry's row is left alone, its search mark included.
     EXPECT_EQ(hull_cell(0, "neu"), QStringLiteral("99"));
-    EXPECT_TRUE(w().hull_model->has_mark(0, QStringLiteral("search_hit")));
+    EXPECT_TRUE(w().hull_model->search_hit(0));
     EXPECT_TRUE(w().ov_panels[0]->toPlainText().contains(QStringLiteral("  →       30")));
 }
 

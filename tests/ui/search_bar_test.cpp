@@ -30,7 +30,7 @@ using namespace theme;
 
 struct ApplyCall {
     SearchMode mode;
-    std::vector<int> iids;
+    std::vector<int> rows;
     std::optional<Whole> hull;
     std::optional<double> x;
     std::optional<double> y;
@@ -93,15 +93,15 @@ protected:
         table->setModel(model);
         model->rebuild();
         bar = new SearchBar(
-            slot, dialogs, table, mode, [this](const QString& iid) { selected << iid; },
-            [this](SearchMode m, const std::vector<int>& iids, std::optional<Whole> h, std::optional<double> x,
-                   std::optional<double> y) { applied.push_back({m, iids, h, x, y}); });
+            slot, dialogs, table, mode, [this](int row) { selected.push_back(row); },
+            [this](SearchMode m, const std::vector<int>& rows, std::optional<Whole> h, std::optional<double> x,
+                   std::optional<double> y) { applied.push_back({m, rows, h, x, y}); });
         slot->layout()->addWidget(bar);
         tab.resize(900, 500);
     }
 
     void type(const char* term) { bar->entry->setText(QString::fromUtf8(term)); }
-    bool hit(int row) const { return model->has_mark(row, QStringLiteral("search_hit")); }
+    bool hit(int row) const { return model->search_hit(row); }
     std::vector<int> hit_rows() const
     {
         std::vector<int> rows;
@@ -120,7 +120,7 @@ protected:
     std::unique_ptr<QAbstractItemModelTester> tester;
     SearchBar* bar = nullptr;
     FakeDialogs dialogs;
-    QStringList selected;
+    std::vector<int> selected;
     std::vector<ApplyCall> applied;
 };
 
@@ -180,15 +180,15 @@ TEST_F(HullBar, TypingMarksTheMatchesBehindTheirStatusMarks)
         EXPECT_EQ(bar->_hit_idx, -1);
     }
     type("frig");
-    EXPECT_EQ(model->marks(2), (QStringList{"normal", "search_hit"}));
-    EXPECT_EQ(model->marks(9), (QStringList{"conflict", "search_hit"}));
-    EXPECT_EQ(model->marks(10), (QStringList{"new", "search_hit"}));
+    EXPECT_EQ(row_marks(*model, 2), (QStringList{"normal", "search_hit"}));
+    EXPECT_EQ(row_marks(*model, 9), (QStringList{"conflict", "search_hit"}));
+    EXPECT_EQ(row_marks(*model, 10), (QStringList{"new", "search_hit"}));
 }
 
 TEST_F(HullBar, StepsThroughTheMatchesInTableOrderAndWraps)
 {
     bar->_next();  // nothing searched yet
-    EXPECT_TRUE(selected.isEmpty());
+    EXPECT_TRUE(selected.empty());
     EXPECT_EQ(table->selected_row(), -1);
 
     type("frig");
@@ -200,7 +200,7 @@ TEST_F(HullBar, StepsThroughTheMatchesInTableOrderAndWraps)
         EXPECT_EQ(bar->info_color(), QLatin1String(ACCENT2));
         EXPECT_EQ(table->selected_row(), rows[step]);
     }
-    EXPECT_EQ(selected, (QStringList{"2", "9", "10", "2"}));
+    EXPECT_EQ(selected, (std::vector<int>{2, 9, 10, 2}));
 
     // Enter in the search field steps as well; a new term starts again at the first match.
     QTest::keyClick(bar->entry, Qt::Key_Return);
@@ -222,9 +222,9 @@ TEST_F(HullBar, FilterShowsOnlyTheMatchesAndBringsAllRowsBackInOrder)
     EXPECT_EQ(bar->info_lbl->text(), QStringLiteral("3 matches"));
     EXPECT_TRUE(bulk_row_shown());
     EXPECT_TRUE(bar->filter_btn->styleSheet().contains(QStringLiteral("color: %1; background: %2").arg(BG_DARK, GOLD)));
-    EXPECT_EQ(bar->get_visible_iids(), (std::vector<int>{2, 9, 10}));
+    EXPECT_EQ(bar->shown_rows(), (std::vector<int>{2, 9, 10}));
     // Stripes follow the entry index, not the position on screen.
-    EXPECT_EQ(model->marks(2), QStringList{"normal"});
+    EXPECT_EQ(row_marks(*model, 2), QStringList{"normal"});
 
     // Each change of the term filters the whole table again.
     type("mk");
@@ -270,7 +270,7 @@ TEST_F(HullBar, ClearingTheTermInFilterModeShowsAllRowsAndKeepsTheResult)
     bar->mass_var->setText(QStringLiteral("7"));
     bar->_apply_all_hull();
     ASSERT_EQ(applied.size(), 1u);
-    EXPECT_EQ(applied[0].iids, (std::vector<int>{2, 9, 10}));
+    EXPECT_EQ(applied[0].rows, (std::vector<int>{2, 9, 10}));
 }
 
 TEST_F(HullBar, EscapeClosesTheBarAndKeepsTheTerm)
@@ -278,7 +278,7 @@ TEST_F(HullBar, EscapeClosesTheBarAndKeepsTheTerm)
     tab.show();
     tab.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&tab));
-    bar->show(main);
+    bar->open_bar(main);
     EXPECT_TRUE(bar->isVisible());
     EXPECT_TRUE(slot->isVisible());
     EXPECT_TRUE(bar->entry->hasFocus());
@@ -301,12 +301,12 @@ TEST_F(HullBar, EscapeClosesTheBarAndKeepsTheTerm)
     EXPECT_TRUE(bar->filter_btn->styleSheet().contains(QStringLiteral("color: %1; background: %2").arg(GOLD, BG_INPUT)));
 
     // Shown again: the old term, selected, and nothing searched until it changes.
-    bar->show(main);
+    bar->open_bar(main);
     EXPECT_EQ(bar->var(), QStringLiteral("frig"));
     EXPECT_EQ(bar->entry->selectedText(), QStringLiteral("frig"));
     EXPECT_TRUE(bar->_hits.empty());
     bar->_next();
-    EXPECT_TRUE(selected.isEmpty());
+    EXPECT_TRUE(selected.empty());
     QTest::keyClick(bar->entry, Qt::Key_A);
     EXPECT_EQ(bar->var(), QStringLiteral("a"));
     EXPECT_EQ(bar->_hits, (std::vector<int>{2, 3, 6, 9, 10}));  // the frigates, "Carrier", "Barge"
@@ -319,7 +319,7 @@ TEST_F(HullBar, UpdatedRowLosesItsMarkButStaysAMatch)
     hulls[9].new_value = 4;
     hulls[9].status = EntryStatus::Normal;
     model->update_rows(changed({9}));
-    EXPECT_EQ(model->marks(9), QStringList{"normal_b"});
+    EXPECT_EQ(row_marks(*model, 9), QStringList{"normal_b"});
     EXPECT_EQ(bar->_hits, (std::vector<int>{2, 9, 10}));
     bar->_next();
     bar->_next();
@@ -405,7 +405,7 @@ TEST_F(HullBar, BulkButtonReadsTheFieldAndHandsOnTheMatches)
     bar->apply_btn->click();
     ASSERT_EQ(applied.size(), 1u);
     EXPECT_EQ(applied[0].mode, SearchMode::Hull);
-    EXPECT_EQ(applied[0].iids, (std::vector<int>{2, 9, 10}));
+    EXPECT_EQ(applied[0].rows, (std::vector<int>{2, 9, 10}));
     EXPECT_EQ(applied[0].hull, 1);
     EXPECT_FALSE(applied[0].x || applied[0].y);
 }
@@ -464,7 +464,7 @@ TEST_F(CompBar, BulkRowFieldsAndMessages)
     bar->apply_btn->click();
     ASSERT_EQ(applied.size(), 1u);
     EXPECT_EQ(applied[0].mode, SearchMode::Comp);
-    EXPECT_EQ(applied[0].iids, (std::vector<int>{1, 3}));
+    EXPECT_EQ(applied[0].rows, (std::vector<int>{1, 3}));
     EXPECT_EQ(applied[0].x, 0.5);
     EXPECT_EQ(applied[0].y, std::nullopt);
     EXPECT_EQ(applied[0].hull, std::nullopt);

@@ -6,6 +6,7 @@
 #include "tests/test_files.h"
 
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -37,6 +38,18 @@ inline QString private_settings_path()
 inline QString cell(const EntryTableModel* model, int row, const char* column)
 {
     return model->cell_text(row, model->column_of(column));
+}
+
+// The marks of a row as their names: the status mark, then "search_hit"
+// when the row carries it.
+inline QStringList row_marks(const EntryTableModel& model, int row)
+{
+    QStringList marks;
+    if (const RowMark status = model.row_mark(row); status != RowMark::None)
+        marks << QString::fromLatin1(mark_name(status));
+    if (model.search_hit(row))
+        marks << QString::fromLatin1(mark_name(RowMark::SearchHit));
+    return marks;
 }
 
 // The rows of these entries, for EntryTableModel::update_rows.
