@@ -427,10 +427,43 @@ struct FreeParser {
     void operator()(XML_ParserStruct* parser) const { XML_ParserFree(parser); }
 };
 
+// Where the first UTF-16 high surrogate stands that a code unit other than
+// a low surrogate follows; npos when there is none, or the text is not
+// UTF-16. Older versions of expat read such a unit with the next as one
+// character beyond the first plane; newer ones refuse the text there.
+std::size_t unpaired_high_surrogate(std::string_view text, TextEncoding encoding)
+{
+    if (encoding != TextEncoding::Utf16Le && encoding != TextEncoding::Utf16Be) return std::string_view::npos;
+    const std::size_t high_byte = encoding == TextEncoding::Utf16Be ? 0 : 1;
+    const auto lead = [&](std::size_t unit) { return static_cast<unsigned char>(text[unit + high_byte]) & 0xFC; };
+    for (std::size_t at = 0; at + 4 <= text.size(); at += 2) {
+        if (lead(at) != 0xD8) continue;
+        if (lead(at + 2) != 0xDC) return at;
+        at += 2;
+    }
+    return std::string_view::npos;
+}
+
+// Makes the unit at `at` a low surrogate on its own, which every version of
+// expat refuses at that place with the same message ("not well-formed
+// (invalid token)"): so a broken pair reads alike everywhere.
+void make_lone_low_surrogate(char* text, std::size_t at, TextEncoding encoding)
+{
+    const std::size_t high_byte = encoding == TextEncoding::Utf16Be ? 0 : 1;
+    text[at + high_byte] = '\xDC';
+    text[at + 1 - high_byte] = '\0';
+}
+
 } // namespace
 
 std::shared_ptr<const XmlDocument> parse_xml(std::string_view text, std::string* error, TextEncoding encoding)
 {
+    std::string mended;
+    if (const std::size_t at = unpaired_high_surrogate(text, encoding); at != std::string_view::npos) {
+        mended.assign(text);
+        make_lone_low_surrogate(mended.data(), at, encoding);
+        text = mended;
+    }
     const std::unique_ptr<XML_ParserStruct, FreeParser> owned(create_parser(encoding));
     XML_Parser parser = owned.get();
     if (!parser) throw std::bad_alloc();
@@ -494,6 +527,7 @@ char* XmlBufferParser::buffer(std::size_t size)
     if (!parser) return nullptr;
     // Never asked for nothing: expat may have no buffer yet to point to.
     auto* room = static_cast<char*>(XML_GetBuffer(parser, static_cast<int>(size) + 1));
+    text_ = room;
     if (!room) {
         // Not asked again: the next text gets a new parser.
         used_ = true;
@@ -510,6 +544,10 @@ std::shared_ptr<const XmlDocument> XmlBufferParser::parse(std::size_t size, std:
     const auto parser = static_cast<XML_Parser>(parser_);
     if (!parser) throw std::bad_alloc();
     used_ = true;
+    if (const std::size_t at = text_ ? unpaired_high_surrogate(std::string_view(text_, size), encoding)
+                                     : std::string_view::npos;
+        at != std::string_view::npos)
+        make_lone_low_surrogate(text_, at, encoding);
     reusable_ = false;  // until the text is parsed
     // Set anew for each text: a reset parser reads UTF-8. Setting it fails
     // only when the name cannot be copied.

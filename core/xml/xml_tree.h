@@ -382,6 +382,7 @@ public:
 
 private:
     void* parser_;
+    char* text_ = nullptr;   // the room given for the text
     bool used_ = false;      // given a text since the last reset
     bool reusable_ = true;   // the last text left the parser fit to reset
 };

@@ -125,18 +125,32 @@ TEST(HostileDocuments, AttributeDeclarationsAreBoundedAt10000)
               "XML error: more than 10,000 attribute declarations at line 10004, column 15");
 }
 
-// A high surrogate followed by a letter: no character at all.
+// A high surrogate that no low surrogate follows is no character: refused
+// where it stands, read from memory or from a file, in either byte order.
 TEST(HostileDocuments, Utf16WithABrokenSurrogatePairIsRefused)
 {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
     const std::u16string before = u"<?xml version=\"1.0\" encoding=\"UTF-16\"?>\n<HullList><ShipHull><Name>";
     const std::u16string after = u"</Name><DisplaySize>12</DisplaySize></ShipHull></HullList>\n";
-    std::string bytes = "\xFF\xFE";
-    for (const std::u16string& part : {before, std::u16string{char16_t(0xD800), u'A'}, after})
-        for (const char16_t unit : part) {
-            bytes += static_cast<char>(unit & 0xFF);
-            bytes += static_cast<char>(unit >> 8);
+    for (const bool big_endian : {false, true})
+        for (const char16_t next : {u'A', char16_t(0xD800), u'<'}) {
+            SCOPED_TRACE(std::string(big_endian ? "big" : "little") + " endian, then " + std::to_string(next));
+            std::string bytes;
+            for (const std::u16string& part : {std::u16string(1, char16_t(0xFEFF)) + before,
+                                               std::u16string{char16_t(0xD800), next}, after})
+                for (const char16_t unit : part) {
+                    bytes += static_cast<char>(big_endian ? unit >> 8 : unit & 0xFF);
+                    bytes += static_cast<char>(big_endian ? unit & 0xFF : unit >> 8);
+                }
+            const std::string expected = "XML error: not well-formed (invalid token) at line 2, column 27";
+            EXPECT_EQ(refusal(bytes), expected);
+            const QString path = dir.filePath("ShipHulls_Utf16.xml");
+            write_file(path, QByteArray::fromStdString(bytes));
+            std::string problem;
+            EXPECT_TRUE(parse_shiphull_file(path.toStdString(), &problem).empty());
+            EXPECT_EQ(problem, expected);
         }
-    EXPECT_TRUE(refusal(bytes).starts_with("XML error: ")) << refusal(bytes);
 }
 
 // The analysis reads its files on several threads: the deepest nesting the
