@@ -147,8 +147,11 @@ struct FileRead {
 // gain in time.
 class ParallelReading {
 public:
-    explicit ParallelReading(const DataFiles& files)
-        : files_(files), reads_(files.hull_files.size() + files.comp_files.size()), sizes_(reads_.size())
+    ParallelReading(const DataFiles& files, const ReadingProbe& probe)
+        : files_(files)
+        , probe_(probe)
+        , reads_(files.hull_files.size() + files.comp_files.size())
+        , sizes_(reads_.size())
     {
         for (std::size_t i = 0; i < total(); ++i)
             sizes_[i] = file_stamp(path(i)).size;
@@ -170,7 +173,8 @@ public:
     void run(const ReadProgress& progress, Take take)
     {
         std::vector<std::thread> workers;
-        std::size_t wanted = std::min<std::size_t>(std::max(1u, std::thread::hardware_concurrency()), total());
+        const unsigned cores = probe_.cores ? probe_.cores : std::thread::hardware_concurrency();
+        std::size_t wanted = std::min<std::size_t>(std::max(1u, cores), total());
         if (wanted > 1)
             wanted = std::min(wanted, plan_texts_in_flight());
         if (wanted > 1) {
@@ -271,6 +275,8 @@ private:
     void read_file(std::size_t i, XmlBufferParser& parser)
     {
         FileRead& r = reads_[i];
+        if (probe_.watch)
+            probe_.watch(i, true);
         try {
             if (i < files_.hull_files.size())
                 r.hulls = parse_shiphull_file(path(i), &r.problem, &parser);
@@ -279,9 +285,12 @@ private:
         } catch (...) {
             r.failure = std::current_exception();
         }
+        if (probe_.watch)
+            probe_.watch(i, false);
     }
 
     const DataFiles& files_;
+    const ReadingProbe& probe_;
     std::vector<FileRead> reads_;
     std::vector<std::uintmax_t> sizes_;  // as listed before reading; 0 for what is no regular file
     std::mutex mutex_;
@@ -297,12 +306,12 @@ private:
 
 } // namespace
 
-AnalysisResult read_data_files(const DataFiles& files, const ReadProgress& progress)
+AnalysisResult read_data_files(const DataFiles& files, const ReadProgress& progress, const ReadingProbe& probe)
 {
     AnalysisResult result;
     result.hull_file_count = files.hull_files.size();
     result.comp_file_count = files.comp_files.size();
-    ParallelReading reading(files);
+    ParallelReading reading(files, probe);
     ExpectedEntries hulls, comps;
     for (std::size_t i = 0; i < reading.total(); ++i)
         (i < result.hull_file_count ? hulls : comps).add_size(reading.size(i));

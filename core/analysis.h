@@ -40,11 +40,22 @@ struct AnalysisResult {
 // the number of files in all, and its path.
 using ReadProgress = FileProgress;
 
+// For tests, what cannot be seen from outside the reading: the cores it
+// plans with (0: the machine's), and a watcher told on the reading thread
+// as the read of a file starts (`started` true) and as it ends, with the
+// file's number counted from 0 over both lists.
+struct ReadingProbe {
+    unsigned cores = 0;
+    std::function<void(std::size_t file, bool started)> watch;
+};
+
 // Ship hull files first, each list in its order; entries in document order.
 // A file that memory runs out for is left unread and the others are read;
 // std::bad_alloc comes out only when there is not even room to keep track
-// of the files.
-AnalysisResult read_data_files(const DataFiles& files, const ReadProgress& progress = {});
+// of the files. When `progress` throws, no further file is started, and
+// the exception comes out once the files being read are done.
+AnalysisResult read_data_files(const DataFiles& files, const ReadProgress& progress = {},
+                               const ReadingProbe& probe = {});
 
 // "Analysis: {n} ShipHull files ({m} entries)  ·  {k} ComponentDef files ({l} entries)"
 std::string analysis_status(const AnalysisResult& result);

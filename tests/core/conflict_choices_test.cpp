@@ -81,3 +81,29 @@ TEST(ConflictChoices, KeepRestoresAndRecalculateDropsTheSavedValues)
     EXPECT_FALSE(comps[1].x_new);
     EXPECT_FALSE(comps[1].y_new);
 }
+
+// A record whose index is the size of its list, or beyond, names no entry
+// and is skipped, with either choice; the entries stay as they were (and
+// nothing past the lists is touched, which the address sanitizer would see).
+TEST(ConflictChoices, RecordsPastTheEndOfTheListAreSkipped)
+{
+    HullList hulls(2);
+    ComponentList comps(2);
+    for (HullEntry& e : hulls)
+        e.new_value = 5;
+    for (ComponentEntry& e : comps)
+        e.x_new = 0.5;
+    for (const ConflictChoice choice : {ConflictChoice::Keep, ConflictChoice::Recalculate}) {
+        apply_conflict_choices(hulls, comps, {hull_record(2, 1, 2, 3), comp_record(2, 0.1, 0.2), comp_record(9, 0.1, 0.2)},
+                               {choice, choice, choice});
+        for (const HullEntry& e : hulls) {
+            EXPECT_EQ(e.status, EntryStatus::New);
+            EXPECT_EQ(e.new_value, 5);
+        }
+        for (const ComponentEntry& e : comps) {
+            EXPECT_EQ(e.status, EntryStatus::New);
+            EXPECT_EQ(e.x_new, 0.5);
+            EXPECT_FALSE(e.y_new);
+        }
+    }
+}

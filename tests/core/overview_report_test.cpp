@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 using namespace tolvex;
 
@@ -214,5 +215,28 @@ TEST(ReportBoth, SameTextsForShortAndLongLists)
         const OverviewTexts texts = overview_texts(hulls, comps);
         EXPECT_EQ(texts.hulls, fmt_hulls(hulls)) << copies;
         EXPECT_EQ(texts.comps, fmt_comps(comps)) << copies;
+    }
+}
+
+// The number texts of a long list are kept in a small table whose slots
+// many values share (3,000 X and 3,000 Y values for 1,024 slots); each value
+// still shows its own text. The values i + 0.5 and i + 0.25 show as
+// "{i}.5" and "{i}.25".
+TEST(ReportComps, EveryValueOfALongListShowsItsOwnText)
+{
+    const auto right = [](std::string text) { return std::string(VW - text.size(), ' ') + text; };
+    ComponentList comps;
+    std::vector<std::string> lines;
+    for (int i = 0; i < 3000; ++i) {
+        const std::string name = "C" + std::to_string(i);
+        comps.push_back(comp(name, i + 0.5, i + 0.25));
+        lines.push_back("\n    " + name + std::string(NW - name.size(), ' ') + ' ' + right(std::to_string(i) + ".5")
+                        + "  " + right(std::to_string(i) + ".25"));
+    }
+    const std::string report = fmt_comps(comps);
+    std::size_t at = 0;
+    for (const std::string& line : lines) {
+        at = report.find(line + '\n', at);
+        ASSERT_NE(at, std::string::npos) << line;
     }
 }

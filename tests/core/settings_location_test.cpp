@@ -40,18 +40,21 @@ void write_file(const QString& path, const QByteArray& bytes)
 // folder could be written.
 TEST(SettingsLocation, BesideTheProgramWhenThereElseInTheUserFolder)
 {
+    enum class Beside { Nothing, File, DanglingLink };
     struct Case {
         const char* what;
         bool folder_exists;
         bool writable;
-        bool file_beside;
+        Beside beside;
         bool beside_expected;
     };
     const Case cases[] = {
-        {"a folder the user can write (portable use)", true, true, false, true},
-        {"an installed program's folder", true, false, false, false},
-        {"a file beside the program in a folder the user cannot write", true, false, true, true},
-        {"no such folder", false, false, false, false},
+        {"a folder the user can write (portable use)", true, true, Beside::Nothing, true},
+        {"an installed program's folder", true, false, Beside::Nothing, false},
+        {"a file beside the program in a folder the user cannot write", true, false, Beside::File, true},
+        {"a dangling link beside the program in a folder the user cannot write", true, false, Beside::DanglingLink,
+         true},
+        {"no such folder", false, false, Beside::Nothing, false},
     };
     std::string skipped;
     for (const Case& c : cases) {
@@ -68,8 +71,11 @@ TEST(SettingsLocation, BesideTheProgramWhenThereElseInTheUserFolder)
         }
         if (c.folder_exists) {
             ASSERT_TRUE(QDir(tmp.path()).mkdir(QStringLiteral("bin")));
-            if (c.file_beside)
+            if (c.beside == Beside::File)
                 write_file(QDir(program).filePath(NAME), "{}");
+            if (c.beside == Beside::DanglingLink) {
+                ASSERT_TRUE(QFile::link(QStringLiteral("/no/such/settings.json"), QDir(program).filePath(NAME)));
+            }
             ASSERT_TRUE(set_mode(program, c.writable ? 0777 : 0555));
         }
         test::ChildSetup as_nobody;
