@@ -153,8 +153,10 @@ public:
         , reads_(files.hull_files.size() + files.comp_files.size())
         , sizes_(reads_.size())
     {
-        for (std::size_t i = 0; i < total(); ++i)
+        for (std::size_t i = 0; i < total(); ++i) {
             sizes_[i] = file_stamp(path(i)).size;
+            largest_ = std::max(largest_, sizes_[i]);
+        }
     }
 
     std::size_t total() const { return reads_.size(); }
@@ -188,6 +190,7 @@ public:
         }
         if (workers.empty()) {
             XmlBufferParser parser;
+            parser.expect(static_cast<std::size_t>(std::min<std::uintmax_t>(largest_, MAX_DATA_FILE_SIZE)));
             for (std::size_t i = 0; i < total(); ++i) {
                 if (progress)
                     progress(i + 1, total(), path(i));
@@ -247,6 +250,7 @@ private:
     void work()
     {
         XmlBufferParser parser;  // one buffer for every file this thread reads
+        parser.expect(static_cast<std::size_t>(std::min<std::uintmax_t>(largest_, MAX_DATA_FILE_SIZE)));
         for (;;) {
             std::size_t i = 0;
             {
@@ -293,6 +297,7 @@ private:
     const ReadingProbe& probe_;
     std::vector<FileRead> reads_;
     std::vector<std::uintmax_t> sizes_;  // as listed before reading; 0 for what is no regular file
+    std::uintmax_t largest_ = 0;         // the largest of them
     std::mutex mutex_;
     std::condition_variable finished_;  // a file was read
     std::condition_variable room_;      // a file may be started

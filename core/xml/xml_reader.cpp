@@ -15,6 +15,7 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <optional>
 #include <string>
 #include <unordered_map>
 
@@ -40,17 +41,78 @@ constexpr int MAX_ATTRIBUTE_DECLARATIONS = 10'000;
 
 } // namespace
 
+// The name table of the documents that one parser reads, and how to find a
+// name in it. Most names are found in a small cache in front of the map.
+class XmlNameIndex {
+public:
+    // Names of at most this many numbers; the names that follow end the parse.
+    static constexpr std::size_t MAX_NAMES = std::size_t{1} << 31;
+    // A table that holds this many names is not given to another document:
+    // the names of one document keep their small numbers.
+    static constexpr std::size_t NAMES_SHARED = 4096;
+
+    const std::shared_ptr<XmlNameTable>& table() const { return table_; }
+    // Starts a new table when the last one holds many names.
+    void begin_document()
+    {
+        if (table_ && table_->size() < NAMES_SHARED) return;
+        table_ = std::make_shared<XmlNameTable>();
+        ids_.clear();
+        cache_ = {};
+    }
+    struct Found {
+        std::uint32_t number;
+        bool namespaced;
+    };
+    // The number of a raw name as expat reports it, stored when it is new;
+    // nothing when the table is full.
+    std::optional<Found> find(std::string_view key)
+    {
+        const auto* k = reinterpret_cast<const unsigned char*>(key.data());
+        const std::size_t mix = key.empty() ? 0 : key.size() * 0x9E37u ^ k[0] * 0x3Bu ^ k[key.size() - 1] * 0x1F1u ^
+                                                  k[key.size() / 2] * 0x2Du;
+        CacheSlot& slot = cache_[(mix ^ mix >> 8) % cache_.size()];
+        if (slot.name == key && slot.name.data()) return slot.found;
+        auto it = ids_.find(key);
+        if (it == ids_.end()) {
+            if (table_->size() >= MAX_NAMES - 1) return std::nullopt;
+            const std::uint32_t number = table_->add(key, NS_SEP);
+            it = ids_.emplace(table_->raw(number), number).first;
+        }
+        const Found found{it->second, !(*table_)[it->second].ns.empty()};
+        slot = {it->first, found};
+        return found;
+    }
+
+private:
+    struct CacheSlot {
+        std::string_view name;
+        Found found{};
+    };
+
+    std::shared_ptr<XmlNameTable> table_;
+    std::unordered_map<std::string_view, std::uint32_t> ids_;  // keys: the table's own texts
+    std::array<CacheSlot, 256> cache_{};
+};
+
 // Collects expat's events into a document. Every record is complete when it
 // is written, apart from the subtree end, set at the element's end tag, and
 // the text that is still arriving.
 class XmlBuilder {
 public:
-    XmlBuilder(XML_Parser parser, std::size_t text_size) : parser_(parser), doc_(std::make_shared<XmlDocument>())
+    XmlBuilder(XML_Parser parser, std::size_t text_size, XmlNameIndex& names)
+        : parser_(parser), doc_(std::make_shared<XmlDocument>()), names_(names)
     {
+        names.begin_document();
+        doc_->names_ = names.table();
         // Texts with their lengths hardly ever take more room than the
-        // document's text; only the part written is ever touched.
-        doc_->chars_.reserve(text_size + 1);
-        use_large_pages_if_large(doc_->chars_);
+        // document's text; only the part written is ever touched. A small
+        // text's store grows as it is written, and is cut to its size at
+        // the end.
+        if (text_size >= SMALL_TEXT) {
+            doc_->chars_.reserve(text_size + 1);
+            use_large_pages_if_large(doc_->chars_);
+        }
         doc_->chars_.push_back('\0');  // the empty text
         // Element records start with room in proportion to the text: data
         // files hold about one element in every 20 to 30 bytes.
@@ -154,6 +216,11 @@ public:
         std::vector<XmlDocument::Far>& ends = doc_->far_ends_;
         std::sort(ends.begin(), ends.end(),
                   [](const XmlDocument::Far& a, const XmlDocument::Far& b) { return a.element < b.element; });
+        // What the records and texts of a small document did not fill is
+        // given back: a folder may hold thousands of them.
+        doc_->nodes_.trim();
+        doc_->attrs_.trim();
+        if (doc_->chars_.size() < SMALL_TEXT) doc_->chars_.shrink_to_fit();
         return std::move(doc_);
     }
 
@@ -168,6 +235,7 @@ public:
 private:
     static constexpr std::size_t MAX_LENGTH_BYTES = 5;  // enough for 32 bits
     static constexpr std::size_t BYTES_PER_FIRST_RECORD = 32;
+    static constexpr std::size_t SMALL_TEXT = std::size_t{64} << 10;
 
     static bool is_blank(std::string_view s)
     {
@@ -256,41 +324,17 @@ private:
         XML_StopParser(parser_, XML_FALSE);
     }
 
-    // Each distinct raw name is stored once per document. Most names are
-    // found in a small cache in front of the map.
+    // The number of a name in the document's name table.
     std::uint32_t intern(const XML_Char* raw)
     {
-        const std::string_view key(raw);
-        const auto* k = reinterpret_cast<const unsigned char*>(key.data());
-        const std::size_t mix = key.empty() ? 0 : key.size() * 0x9E37u ^ k[0] * 0x3Bu ^ k[key.size() - 1] * 0x1F1u ^
-                                                  k[key.size() / 2] * 0x2Du;
-        CacheSlot& slot = cache_[(mix ^ mix >> 8) % cache_.size()];
-        if (slot.name == key && slot.name.data()) return slot.id;
-        auto it = name_ids_.find(key);
-        if (it == name_ids_.end()) {
-            const std::string_view stored = add_name(key);
-            it = name_ids_.emplace(stored, static_cast<std::uint32_t>(doc_->names_.size() - 1)).first;
+        const std::optional<XmlNameIndex::Found> found = names_.find(raw);
+        if (!found) {
+            stop(TOO_LARGE);
+            return 0;
         }
-        slot = {it->first, it->second};
-        return it->second;
+        doc_->namespaced_ |= found->namespaced;
+        return found->number;
     }
-
-    std::string_view add_name(std::string_view raw)
-    {
-        XmlDocument& d = *doc_;
-        // Name numbers stay below what a far name can hold.
-        if (d.names_.size() >= XmlDocument::MAX_NAMES - 1) stop(TOO_LARGE);
-        const std::string_view s(*d.name_chars_.emplace_back(std::make_unique<std::string>(raw)));
-        const auto sep = s.find(NS_SEP);
-        d.names_.push_back(sep == std::string_view::npos ? XmlName{std::string_view(), s}
-                                                         : XmlName{s.substr(0, sep), s.substr(sep + 1)});
-        return s;
-    }
-
-    struct CacheSlot {
-        std::string_view name;
-        std::uint32_t id = 0;
-    };
 
     struct Hash {
         using is_transparent = void;
@@ -299,6 +343,7 @@ private:
 
     XML_Parser parser_;
     std::shared_ptr<XmlDocument> doc_;
+    XmlNameIndex& names_;
     std::vector<std::uint32_t> open_;  // elements whose end tag is still to come
     std::size_t deepest_ = 0;
     std::uint32_t* target_ = nullptr;  // the text that character data goes to; null outside the root
@@ -311,11 +356,9 @@ private:
     const char* stop_reason_ = nullptr;
     EntityNesting nesting_;
     int attribute_declarations_ = 0;
-    std::unordered_map<std::string_view, std::uint32_t> name_ids_;
     std::unordered_map<std::string, std::uint32_t, Hash, std::equal_to<>> shared_;
     std::array<std::uint32_t, 128> indentation_{};      // line break and blanks, by length
     std::array<std::uint32_t, 128> tab_indentation_{};  // line break and tabs, by length
-    std::array<CacheSlot, 256> cache_{};
 };
 
 namespace {
@@ -467,7 +510,8 @@ std::shared_ptr<const XmlDocument> parse_xml(std::string_view text, std::string*
     const std::unique_ptr<XML_ParserStruct, FreeParser> owned(create_parser(encoding));
     XML_Parser parser = owned.get();
     if (!parser) throw std::bad_alloc();
-    XmlBuilder builder(parser, text.size());
+    XmlNameIndex names;
+    XmlBuilder builder(parser, text.size(), names);
     XML_SetUserData(parser, &builder);
 
     bool ok = true;
@@ -507,6 +551,11 @@ XmlBufferParser::~XmlBufferParser()
     if (parser_) XML_ParserFree(static_cast<XML_Parser>(parser_));
 }
 
+void XmlBufferParser::expect(std::size_t largest)
+{
+    expected_ = largest <= MAX_REUSED_BUFFER ? largest : 0;
+}
+
 char* XmlBufferParser::buffer(std::size_t size)
 {
     if (size >= static_cast<std::size_t>(INT_MAX)) return nullptr;
@@ -526,14 +575,15 @@ char* XmlBufferParser::buffer(std::size_t size)
     const auto parser = static_cast<XML_Parser>(parser_);
     if (!parser) return nullptr;
     // Never asked for nothing: expat may have no buffer yet to point to.
-    auto* room = static_cast<char*>(XML_GetBuffer(parser, static_cast<int>(size) + 1));
+    const std::size_t asked = std::max(size, expected_);
+    auto* room = static_cast<char*>(XML_GetBuffer(parser, static_cast<int>(asked) + 1));
     text_ = room;
     if (!room) {
         // Not asked again: the next text gets a new parser.
         used_ = true;
         reusable_ = false;
     } else {
-        use_large_pages_if_large(room, size);
+        use_large_pages_if_large(room, asked);
     }
     return room;
 }
@@ -553,7 +603,8 @@ std::shared_ptr<const XmlDocument> XmlBufferParser::parse(std::size_t size, std:
     // only when the name cannot be copied.
     if (encoding != TextEncoding::Utf8 && XML_SetEncoding(parser, encoding_name(encoding)) != XML_STATUS_OK)
         throw std::bad_alloc();
-    XmlBuilder builder(parser, size);
+    if (!names_) names_ = std::make_unique<XmlNameIndex>();
+    XmlBuilder builder(parser, size, *names_);
     XML_SetUserData(parser, &builder);
     const bool ok = XML_ParseBuffer(parser, static_cast<int>(size), XML_TRUE) != XML_STATUS_ERROR;
     reusable_ = ok && builder.deepest() <= MAX_REUSED_DEPTH && size <= MAX_REUSED_BUFFER;

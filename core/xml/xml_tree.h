@@ -9,8 +9,9 @@
 // subtree of 65,535 elements or more are listed apart): the elements
 // of one element's subtree follow it directly, so its first child is the next
 // record and each child's next sibling is the record after that child's
-// subtree. Names are stored once per document, and so is each white-space
-// text (the indentation between elements). Building, walking and destroying
+// subtree. Names are stored once for all documents that one parser reads,
+// each white-space text (the indentation between elements) once per
+// document. Building, walking and destroying
 // a tree never recurses and costs few allocations, however large or deeply
 // nested the document is.
 //
@@ -24,8 +25,10 @@
 #include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <iterator>
 #include <memory>
+#include <new>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -46,6 +49,7 @@ struct XmlAttribute {
 
 class XmlDocument;
 class XmlChildren;
+class XmlNameIndex;
 class XmlAttributes;
 
 class XmlElement {
@@ -75,6 +79,120 @@ private:
     std::uint32_t index_ = 0;
 };
 
+// Records in blocks that never move and are never cleared before use.
+// The blocks grow geometrically: block k holds (first block) << k records,
+// so that a small document takes little memory and a large one few blocks.
+// A block of LARGE_REGION bytes or more is aligned to a large page and
+// backed by large pages; blocks of 12-byte records that large are a whole
+// number of large pages wide.
+template <typename T>
+class XmlRecords {
+public:
+    XmlRecords() = default;
+    XmlRecords(const XmlRecords&) = delete;
+    XmlRecords& operator=(const XmlRecords&) = delete;
+    ~XmlRecords()
+    {
+        for (std::size_t k = 0; k < blocks_.size(); ++k)
+            release(blocks_[k], block_bytes(k));
+    }
+    T& operator[](std::size_t i) { return *at(i); }
+    const T& operator[](std::size_t i) const { return *at(i); }
+    std::size_t size() const { return size_; }
+    // Before the first record: the first block holds about `records`
+    // records (a power of two, at least MIN_FIRST).
+    void set_first_block(std::size_t records)
+    {
+        first_bits_ = static_cast<unsigned>(std::bit_width(std::max(records, MIN_FIRST) - 1));
+    }
+    T& push()
+    {
+        if (next_ == end_) {
+            // The records are plain data, each written before it is read.
+            const std::size_t bytes = block_bytes(blocks_.size());
+            blocks_.reserve(blocks_.size() + 1);
+            T* block = acquire(bytes);
+            blocks_.push_back(block);
+            next_ = block;
+            end_ = block + bytes / sizeof(T);
+        }
+        ++size_;
+        return *next_++;
+    }
+    // Gives back what the last block has no record in, when it is a small
+    // one; no record is pushed after this.
+    void trim()
+    {
+        if (blocks_.empty() || block_bytes(blocks_.size() - 1) >= LARGE_REGION || next_ == end_)
+            return;
+        const auto used = static_cast<std::size_t>(next_ - blocks_.back());
+        if (void* smaller = std::realloc(blocks_.back(), std::max<std::size_t>(used, 1) * sizeof(T)))
+            blocks_.back() = static_cast<T*>(smaller);
+        next_ = end_ = nullptr;
+    }
+
+private:
+    static constexpr std::size_t MIN_FIRST = 16;
+    T* at(std::size_t i) const
+    {
+        // Block k begins at record (2^k - 1) << first_bits_.
+        const auto k = static_cast<unsigned>(std::bit_width((i >> first_bits_) + 1) - 1);
+        return blocks_[k] + (i - (((std::size_t{1} << k) - 1) << first_bits_));
+    }
+    std::size_t block_bytes(std::size_t k) const { return sizeof(T) << (first_bits_ + k); }
+    // Small blocks come from malloc, so that the last one can shrink in place.
+    static T* acquire(std::size_t bytes)
+    {
+        if (bytes < LARGE_REGION) {
+            void* block = std::malloc(bytes);
+            if (!block) throw std::bad_alloc();
+            return static_cast<T*>(block);
+        }
+        T* block = static_cast<T*>(::operator new(bytes, LARGE_PAGE_ALIGN));
+        use_large_pages(block, bytes);
+        return block;
+    }
+    static void release(T* block, std::size_t bytes)
+    {
+        if (bytes < LARGE_REGION)
+            std::free(block);
+        else
+            ::operator delete(block, LARGE_PAGE_ALIGN);
+    }
+
+    std::vector<T*> blocks_;
+    T* next_ = nullptr;  // where the next record goes
+    T* end_ = nullptr;   // the end of the last block
+    std::size_t size_ = 0;
+    unsigned first_bits_ = std::bit_width(MIN_FIRST - 1);
+};
+
+// The names of the documents that one parser reads, each stored once and
+// never moved, numbered in the order they were first met; shared by those
+// documents. Names are added only by that parser, while it reads a document
+// that nobody else reads yet.
+class XmlNameTable {
+public:
+    XmlNameTable() = default;
+    XmlNameTable(const XmlNameTable&) = delete;
+    XmlNameTable& operator=(const XmlNameTable&) = delete;
+
+    const XmlName& operator[](std::uint32_t number) const { return names_[number]; }
+    std::size_t size() const { return names_.size(); }
+    // Stores a name as the parser reports it ("{namespace URI}{separator}
+    // {local name}", or the local name alone); its number. The stored text
+    // stays where it is as long as the table lives.
+    std::uint32_t add(std::string_view raw, char separator);
+    // The stored text of a name added as `raw`.
+    std::string_view raw(std::uint32_t number) const;
+
+private:
+    XmlRecords<XmlName> names_;
+    std::vector<std::unique_ptr<char[]>> blocks_;  // the names' characters
+    char* free_ = nullptr;
+    std::size_t left_ = 0;
+};
+
 class XmlDocument {
 public:
     XmlDocument() = default;
@@ -92,13 +210,13 @@ public:
         const std::uint32_t span = nodes_[ordinal].head >> SPAN_SHIFT;
         return span != FAR_SPAN ? ordinal + span : far(far_ends_, ordinal);
     }
-    // Every distinct element and attribute name, in the order of first use.
-    const std::vector<XmlName>& names() const { return names_; }
+    // Whether any element or attribute name is in a namespace.
+    bool has_namespaces() const { return namespaced_; }
     // The attribute at a position among all attributes of the document.
     XmlAttribute attribute(std::uint32_t i) const
     {
         const Attr& a = attrs_[i];
-        return {names_[a.name], view(a.value)};
+        return {(*names_)[a.name], view(a.value)};
     }
     // Size of the text the document was read from.
     std::size_t source_size() const { return source_size_; }
@@ -111,7 +229,7 @@ private:
     // low bits first, the high bit set on every byte but the last) stands
     // before its characters. Position 0 holds the empty text.
     using Text = std::uint32_t;
-    // An element's head: its name's number in names_ (the low 15 bits),
+    // An element's head: its name's number in the name table (the low 15 bits),
     // whether it has attributes (bit 15) and the number of elements of its
     // subtree, itself included (the high 16 bits). A name or a subtree too
     // large for its bits stands in far_names_ or far_ends_ instead.
@@ -120,8 +238,6 @@ private:
     static constexpr std::uint32_t HAS_ATTRS = std::uint32_t{1} << 15;
     static constexpr unsigned SPAN_SHIFT = 16;
     static constexpr std::uint32_t FAR_SPAN = 0xFFFF;
-    // Names of at most this many numbers; the names that follow end the parse.
-    static constexpr std::uint32_t MAX_NAMES = std::uint32_t{1} << 31;
     struct Node {
         std::uint32_t head;
         Text text, tail;
@@ -139,79 +255,6 @@ private:
     struct Attr {
         std::uint32_t name;
         Text value;
-    };
-
-    // Records in blocks that never move and are never cleared before use.
-    // The blocks grow geometrically: block k holds (first block) << k
-    // records, so that a small document takes little memory and a large one
-    // few blocks. A block of LARGE_REGION bytes or more is aligned to a
-    // large page and backed by large pages; blocks of 12-byte records that
-    // large are a whole number of large pages wide.
-    template <typename T>
-    class Store {
-    public:
-        Store() = default;
-        Store(const Store&) = delete;
-        Store& operator=(const Store&) = delete;
-        ~Store()
-        {
-            for (std::size_t k = 0; k < blocks_.size(); ++k)
-                release(blocks_[k], block_bytes(k));
-        }
-        T& operator[](std::size_t i) { return *at(i); }
-        const T& operator[](std::size_t i) const { return *at(i); }
-        std::size_t size() const { return size_; }
-        // Before the first record: the first block holds about `records`
-        // records (a power of two, at least MIN_FIRST).
-        void set_first_block(std::size_t records)
-        {
-            first_bits_ = static_cast<unsigned>(std::bit_width(std::max(records, MIN_FIRST) - 1));
-        }
-        T& push()
-        {
-            if (next_ == end_) {
-                // The records are plain data, each written before it is read.
-                const std::size_t bytes = block_bytes(blocks_.size());
-                blocks_.reserve(blocks_.size() + 1);
-                T* block = acquire(bytes);
-                blocks_.push_back(block);
-                next_ = block;
-                end_ = block + bytes / sizeof(T);
-            }
-            ++size_;
-            return *next_++;
-        }
-
-    private:
-        static constexpr std::size_t MIN_FIRST = 16;
-        T* at(std::size_t i) const
-        {
-            // Block k begins at record (2^k - 1) << first_bits_.
-            const auto k = static_cast<unsigned>(std::bit_width((i >> first_bits_) + 1) - 1);
-            return blocks_[k] + (i - (((std::size_t{1} << k) - 1) << first_bits_));
-        }
-        std::size_t block_bytes(std::size_t k) const { return sizeof(T) << (first_bits_ + k); }
-        T* acquire(std::size_t bytes) const
-        {
-            if (bytes < LARGE_REGION)
-                return static_cast<T*>(::operator new(bytes));
-            T* block = static_cast<T*>(::operator new(bytes, LARGE_PAGE_ALIGN));
-            use_large_pages(block, bytes);
-            return block;
-        }
-        static void release(T* block, std::size_t bytes)
-        {
-            if (bytes < LARGE_REGION)
-                ::operator delete(block);
-            else
-                ::operator delete(block, LARGE_PAGE_ALIGN);
-        }
-
-        std::vector<T*> blocks_;
-        T* next_ = nullptr;  // where the next record goes
-        T* end_ = nullptr;   // the end of the last block
-        std::size_t size_ = 0;
-        unsigned first_bits_ = std::bit_width(MIN_FIRST - 1);
     };
 
     const Node& node(std::uint32_t i) const { return nodes_[i]; }
@@ -244,15 +287,15 @@ private:
         return {it->first, end};
     }
 
-    Store<Node> nodes_;
+    XmlRecords<Node> nodes_;
     std::uint32_t count_ = 0;
+    bool namespaced_ = false;
     std::vector<Far> far_names_;  // in document order
     std::vector<Far> far_ends_;   // in document order
-    Store<Attr> attrs_;
+    XmlRecords<Attr> attrs_;
     std::vector<AttrStart> attr_starts_;  // in document order
     std::string chars_;  // element texts, tails and attribute values, each after its length
-    std::vector<XmlName> names_;
-    std::vector<std::unique_ptr<std::string>> name_chars_;  // distinct raw names
+    std::shared_ptr<const XmlNameTable> names_;  // shared with other documents of its parser
     std::size_t source_size_ = 0;
 };
 
@@ -330,7 +373,7 @@ public:
 
 inline const XmlName& XmlElement::name() const
 {
-    return doc_->names_[doc_->name_number(index_)];
+    return (*doc_->names_)[doc_->name_number(index_)];
 }
 inline std::string_view XmlElement::text() const { return doc_->view(doc_->node(index_).text); }
 inline std::string_view XmlElement::tail() const { return doc_->view(doc_->node(index_).tail); }
@@ -372,6 +415,10 @@ public:
     XmlBufferParser(const XmlBufferParser&) = delete;
     XmlBufferParser& operator=(const XmlBufferParser&) = delete;
 
+    // Texts of up to `largest` bytes are to come: the buffer is made that
+    // large at once (when it is worth keeping), so that the texts are read
+    // into memory that is used again, not into a new buffer for a larger one.
+    void expect(std::size_t largest);
     // Room for `size` bytes of text, asked for once per text; nullptr when
     // the parser cannot take that many at once (then parse_xml can).
     char* buffer(std::size_t size);
@@ -383,8 +430,10 @@ public:
 private:
     void* parser_;
     char* text_ = nullptr;   // the room given for the text
+    std::unique_ptr<XmlNameIndex> names_;  // made with the first text
     bool used_ = false;      // given a text since the last reset
     bool reusable_ = true;   // the last text left the parser fit to reset
+    std::size_t expected_ = 0;  // the room asked for at least
 };
 
 } // namespace tolvex

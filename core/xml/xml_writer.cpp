@@ -21,7 +21,14 @@ class Prefixes {
 public:
     explicit Prefixes(const XmlDocument& doc)
     {
-        for (const XmlName& name : doc.names()) add(name.ns);
+        if (!doc.has_namespaces()) return;
+        // Each element's name, then its attributes' names: the order in
+        // which they stand in the text.
+        for (std::size_t i = 0; i < doc.element_count(); ++i) {
+            const XmlElement e = doc.element(i);
+            add(e.name().ns);
+            for (const XmlAttribute& a : e.attrs()) add(a.name.ns);
+        }
     }
 
     std::string_view prefix(std::string_view uri) const { return map_.at(uri); }

@@ -112,13 +112,25 @@ TEST(XmlParse, TextsOfAnyLengthAndKindReadBack)
 
 TEST(XmlParse, OneBufferParserReadsTextAfterText)
 {
-    // Each text parses as parse_xml parses it, whatever came before.
+    // Each text parses as parse_xml parses it, whatever came before: the
+    // names that texts read by one parser share are numbered by their first
+    // use in all of them, but a document's namespaces are still declared in
+    // the order of their first use in it, and a table that grew large is
+    // not shared further.
+    std::string many_names = "<r>";
+    for (int i = 0; i < 5000; ++i)
+        many_names += "<n" + std::to_string(i) + "/>";
+    many_names += "</r>";
     const std::string texts[] = {
         "<r xmlns=\"urn:a\"><x>1</x></r>",
         "<r>\n  <a></b>",
         "<q:r xmlns:q=\"urn:q\"><y a=\"v\">2</y></q:r>",
         "",
         "<r><z/></r>",
+        "<a:r xmlns:a=\"urn:a\" xmlns:b=\"urn:b\"><b:x b:k=\"1\"/></a:r>",
+        "<b:r xmlns:a=\"urn:a\" xmlns:b=\"urn:b\" a:k=\"2\"><a:x/><x/></b:r>",
+        many_names,
+        "<r><n1 q:k=\"3\" xmlns:q=\"urn:q\"/><n4999/></r>",
     };
     XmlBufferParser parser;
     for (const std::string& text : texts) {
