@@ -13,6 +13,9 @@
 
 namespace tolvex {
 
+// The two lists and their tables: ship hulls and components.
+enum class EntryKind : unsigned char { Hull, Comp };
+
 struct EntryDetail {
     std::string label;
     // Number texts, "–" for an absent value: the original of a ship hull,

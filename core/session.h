@@ -28,9 +28,6 @@
 
 namespace tolvex {
 
-// The two lists and their tables: ship hulls and components.
-enum class EntryKind : unsigned char { Hull, Comp };
-
 // The entries of one list that a command changed.
 struct ChangedEntries {
     bool all = false;                  // every entry of the list

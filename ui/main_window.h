@@ -26,12 +26,11 @@ class QTabWidget;
 
 namespace tolvex {
 
-class CompDetailPanel;
 class CompTableModel;
 class ConflictDialog;
 class EntryTableView;
 class FactorCombo;
-class HullDetailPanel;
+class DetailPanel;
 class HullTableModel;
 class ReportPane;
 class SizePreviewCanvas;
@@ -126,12 +125,12 @@ public:
     SearchBar* comp_search = nullptr;
 
     // Detail panels, with their widgets named as the window's own.
-    HullDetailPanel* hull_panel = nullptr;
+    DetailPanel* hull_panel = nullptr;
     QLabel* hull_sel_lbl = nullptr;
     QLabel* hull_sel_orig = nullptr;
     QLineEdit* hull_edit_entry = nullptr;
     SizePreviewCanvas* hull_canvas = nullptr;
-    CompDetailPanel* comp_panel = nullptr;
+    DetailPanel* comp_panel = nullptr;
     QLabel* comp_sel_lbl = nullptr;
     QLabel* comp_sel_xorig = nullptr;
     QLabel* comp_sel_yorig = nullptr;
@@ -258,8 +257,8 @@ private:
     // After a command changed entry values: the panels show their entries
     // anew (label, originals, fields, size preview); the focus stays.
     void _reload_detail_panels();
-    void _hull_show_entry(const HullEntry& e);
-    void _comp_show_entry(const ComponentEntry& e);
+    // Shows entry `idx` of that list in its panel, with its size preview.
+    void _show_entry(EntryKind kind, std::size_t idx);
     void _build_ui();
     void _build_tab_overview();
     void _build_tab_hulls();

@@ -6,11 +6,10 @@
 
 #include "core/detail_edit.h"
 #include "core/size_preview.h"
-#include "ui/comp_detail_panel.h"
+#include "ui/detail_panel.h"
 #include "ui/entry_table_model.h"
 #include "ui/entry_table_view.h"
 #include "ui/help_window.h"
-#include "ui/hull_detail_panel.h"
 #include "ui/key_bindings.h"
 #include "ui/size_preview_canvas.h"
 
@@ -45,11 +44,11 @@ bool consume(const std::function<void()>& op)
 
 void TolvexModTool::_build_hull_detail()
 {
-    hull_panel = new HullDetailPanel([this] { _hull_apply(); }, _hull_detail_slot);
+    hull_panel = new DetailPanel(EntryKind::Hull, [this] { _hull_apply(); }, _hull_detail_slot);
     _hull_detail_slot->layout()->addWidget(hull_panel);
     hull_sel_lbl = hull_panel->sel_lbl;
-    hull_sel_orig = hull_panel->sel_orig;
-    hull_edit_entry = hull_panel->edit_entry;
+    hull_sel_orig = hull_panel->originals[0];
+    hull_edit_entry = hull_panel->fields[0];
     hull_canvas = hull_panel->canvas;
 
     connect(hull_tree->selectionModel(), &QItemSelectionModel::selectionChanged, this,
@@ -76,19 +75,19 @@ void TolvexModTool::_build_hull_detail()
 
 void TolvexModTool::_build_comp_detail()
 {
-    comp_panel = new CompDetailPanel([this] { _comp_apply(); }, _comp_detail_slot);
+    comp_panel = new DetailPanel(EntryKind::Comp, [this] { _comp_apply(); }, _comp_detail_slot);
     _comp_detail_slot->layout()->addWidget(comp_panel);
     comp_sel_lbl = comp_panel->sel_lbl;
-    comp_sel_xorig = comp_panel->sel_xorig;
-    comp_sel_yorig = comp_panel->sel_yorig;
-    comp_entry_x = comp_panel->entry_x;
-    comp_entry_y = comp_panel->entry_y;
+    comp_sel_xorig = comp_panel->originals[0];
+    comp_sel_yorig = comp_panel->originals[1];
+    comp_entry_x = comp_panel->fields[0];
+    comp_entry_y = comp_panel->fields[1];
     comp_canvas = comp_panel->canvas;
 
     connect(comp_tree->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             [this] { _comp_on_select(); });
     KeyBindings& table = KeyBindings::of(comp_tree);
-    table.bind(Qt::Key_Tab, [this] { return consume([this] { CompDetailPanel::focus_field(comp_entry_x); }); });
+    table.bind(Qt::Key_Tab, [this] { return consume([this] { comp_panel->focus_field(0); }); });
     for (int key : {Qt::Key_Up, Qt::Key_Down}) {
         table.bind(key, [this] {
             QTimer::singleShot(ARROW_DELAY_MS, this, [this] { _comp_on_select(); });
@@ -106,7 +105,7 @@ void TolvexModTool::_build_comp_detail()
     }
     // Tab runs table → X field → Y field → table; nothing is applied.
     KeyBindings::of(comp_entry_x).bind(Qt::Key_Tab, [this] {
-        return consume([this] { CompDetailPanel::focus_field(comp_entry_y); });
+        return consume([this] { comp_panel->focus_field(1); });
     });
     KeyBindings::of(comp_entry_y).bind(Qt::Key_Tab, [this] {
         return consume([this] { comp_tree->setFocus(Qt::TabFocusReason); });
@@ -137,7 +136,7 @@ void TolvexModTool::_hull_load_entry(int idx)
     if (!e)
         return;
     _hull_selected_idx = idx;
-    _hull_show_entry(*e);
+    _show_entry(EntryKind::Hull, static_cast<std::size_t>(idx));
     hull_panel->focus_field();
 }
 
@@ -147,35 +146,32 @@ void TolvexModTool::_comp_load_entry(int idx)
     if (!e)
         return;
     _comp_selected_idx = idx;
-    _comp_show_entry(*e);
-    CompDetailPanel::focus_field(comp_entry_x);
+    _show_entry(EntryKind::Comp, static_cast<std::size_t>(idx));
+    comp_panel->focus_field(0);
 }
 
-void TolvexModTool::_hull_show_entry(const HullEntry& e)
+void TolvexModTool::_show_entry(EntryKind kind, std::size_t idx)
 {
-    // Setting the field redraws the preview from it; the drawing below is
-    // the same value, drawn also when the field's text did not change.
-    hull_panel->show_entry(u8(e.label()), u8(number_text(e.original)), u8(hull_field_text(e)));
-    _hull_draw(e.original, e.new_value.value_or(e.original));
-}
-
-void TolvexModTool::_comp_show_entry(const ComponentEntry& e)
-{
-    comp_panel->show_entry(u8(e.label()), u8(number_text_or_dash(e.x_orig)), u8(number_text_or_dash(e.y_orig)),
-                           u8(comp_field_text(e.x_orig, e.x_new)), u8(comp_field_text(e.y_orig, e.y_new)));
-    // The stored values: an absent new value is drawn as absent, although
-    // its field shows the original.
-    _comp_draw(e.x_orig, e.y_orig, e.x_new, e.y_new);
+    std::optional<EntryDetail> detail = session_->detail(kind, idx);
+    if (!detail)
+        return;
+    // Setting the fields redraws the preview from them; then the stored
+    // values are drawn, also when no field's text changed (a component's
+    // absent new value is drawn as absent, although its field shows the
+    // original).
+    const bool hulls = kind == EntryKind::Hull;
+    (hulls ? hull_panel : comp_panel)->show_entry(*detail);
+    (hulls ? hull_canvas : comp_canvas)->set_drawing(std::move(detail->drawing));
 }
 
 void TolvexModTool::_reload_detail_panels()
 {
     // A field that still showed the old value would store it over the new
     // one at the next Enter.
-    if (const HullEntry* e = entry_at(session_->hull_data(), _hull_selected_idx))
-        _hull_show_entry(*e);
-    if (const ComponentEntry* e = entry_at(session_->comp_data(), _comp_selected_idx))
-        _comp_show_entry(*e);
+    if (_hull_selected_idx)
+        _show_entry(EntryKind::Hull, static_cast<std::size_t>(*_hull_selected_idx));
+    if (_comp_selected_idx)
+        _show_entry(EntryKind::Comp, static_cast<std::size_t>(*_comp_selected_idx));
 }
 
 void TolvexModTool::_check_detail_entries()
@@ -202,9 +198,8 @@ void TolvexModTool::_hull_apply()
     const HullEntry* e = entry_at(session_->hull_data(), _hull_selected_idx);
     if (!e)
         return;
-    const std::string text = hull_edit_entry->text().toStdString();
-    const EditResult result =
-        session_->apply_edit(EntryKind::Hull, static_cast<std::size_t>(*_hull_selected_idx), {&text, 1});
+    const EditResult result = session_->apply_edit(EntryKind::Hull, static_cast<std::size_t>(*_hull_selected_idx),
+                                                   hull_panel->field_texts());
     if (!result.applied) {
         _dialogs->error(QStringLiteral("Error"), u8(result.error));
         return;
@@ -218,9 +213,8 @@ void TolvexModTool::_comp_apply()
     const ComponentEntry* e = entry_at(session_->comp_data(), _comp_selected_idx);
     if (!e)
         return;
-    const std::string texts[] = {comp_entry_x->text().toStdString(), comp_entry_y->text().toStdString()};
-    const EditResult result =
-        session_->apply_edit(EntryKind::Comp, static_cast<std::size_t>(*_comp_selected_idx), texts);
+    const EditResult result = session_->apply_edit(EntryKind::Comp, static_cast<std::size_t>(*_comp_selected_idx),
+                                                   comp_panel->field_texts());
     if (!result.applied) {
         _dialogs->error(QStringLiteral("Error"), u8(result.error));
         return;
@@ -282,10 +276,9 @@ void TolvexModTool::_hull_preview_update()
 {
     if (!_hull_selected_idx)
         return;
-    const std::string text = hull_edit_entry->text().toStdString();
     // Text that holds no whole number leaves the drawing as it was.
     if (auto drawing = session_->typed_drawing(EntryKind::Hull, static_cast<std::size_t>(*_hull_selected_idx),
-                                               {&text, 1}))
+                                               hull_panel->field_texts()))
         hull_canvas->set_drawing(std::move(*drawing));
 }
 
@@ -294,8 +287,8 @@ void TolvexModTool::_comp_preview_update()
     if (!_comp_selected_idx)
         return;
     // A field that holds no number stands for the stored new value.
-    const std::string texts[] = {comp_entry_x->text().toStdString(), comp_entry_y->text().toStdString()};
-    if (auto drawing = session_->typed_drawing(EntryKind::Comp, static_cast<std::size_t>(*_comp_selected_idx), texts))
+    if (auto drawing = session_->typed_drawing(EntryKind::Comp, static_cast<std::size_t>(*_comp_selected_idx),
+                                               comp_panel->field_texts()))
         comp_canvas->set_drawing(std::move(*drawing));
 }
 

@@ -5,10 +5,9 @@
 
 #include "core/detail_edit.h"
 #include "core/size_preview.h"
-#include "ui/comp_detail_panel.h"
+#include "ui/detail_panel.h"
 #include "ui/entry_table_model.h"
 #include "ui/entry_table_view.h"
-#include "ui/hull_detail_panel.h"
 #include "ui/search_bar.h"
 #include "ui/size_preview_canvas.h"
 #include "ui/theme.h"
