@@ -16,6 +16,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <new>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -172,8 +173,8 @@ void print_result(const BatchResult& result, const BatchRequest& request)
             print(stderr, line);
         return;
     }
-    if (!result.save.busy.empty()) {
-        print(stderr, result.save.busy);
+    if (!result.save.busy.empty() || !result.save.stopped.empty()) {
+        print(stderr, result.save.busy.empty() ? result.save.stopped : result.save.busy);
         return;
     }
     for (const std::string& line : result.save.failures)
@@ -239,10 +240,18 @@ int run_apply_command(int argc, char** argv)
         return bad_use(error);
 
     request.progress = terminal_progress();
-    const BatchResult result = batch_apply(request);
-    end_progress(request.progress);
-    print_result(result, request);
-    return exit_status(result);
+    try {
+        const BatchResult result = batch_apply(request);
+        end_progress(request.progress);
+        print_result(result, request);
+        return exit_status(result);
+    } catch (const std::bad_alloc&) {
+        // Beyond what a data file or the save reports of itself (the list
+        // of files, the reports, the settings file): the run stops.
+        end_progress(request.progress);
+        print(stderr, std::string("Not enough memory; the run stopped."));
+        return 1;
+    }
 }
 
 } // namespace tolvex

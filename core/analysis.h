@@ -57,6 +57,10 @@ struct ReadingProbe {
 AnalysisResult read_data_files(const DataFiles& files, const ReadProgress& progress = {},
                                const ReadingProbe& probe = {});
 
+// Why an analysis stopped when std::bad_alloc came out of read_data_files.
+inline constexpr const char* ANALYSIS_OUT_OF_MEMORY =
+    "Not enough memory to read the source folder; the last analysis stays.";
+
 // "Analysis: {n} ShipHull files ({m} entries)  ·  {k} ComponentDef files ({l} entries)"
 std::string analysis_status(const AnalysisResult& result);
 

@@ -8,6 +8,8 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdio>  // renameat2
+#include <exception>
+#include <new>
 #include <system_error>
 #include <thread>
 
@@ -76,7 +78,13 @@ int put_in_place_of(int dir, const std::string& temp, const std::string& name,
 #ifdef RENAME_EXCHANGE
     if (check) {
         if (::renameat2(dir, temp.c_str(), dir, name.c_str(), RENAME_EXCHANGE) == 0) {
-            refused = check(temp, name);
+            try {
+                refused = check(temp, name);
+            } catch (const std::bad_alloc&) {
+                // Not looked at for lack of memory: what came out goes back.
+                ::renameat2(dir, temp.c_str(), dir, name.c_str(), RENAME_EXCHANGE);
+                throw;
+            }
             if (!refused.empty())
                 ::renameat2(dir, temp.c_str(), dir, name.c_str(), RENAME_EXCHANGE);
             return 0;
@@ -168,7 +176,12 @@ std::string FolderWriter::stage(const std::string& name, std::string_view text, 
         ::unlinkat(dir_, temp.c_str(), 0);
         return system_text(error);
     }
-    staged_.push_back({name, std::move(temp), std::move(check), {}});
+    try {
+        staged_.push_back({name, temp, std::move(check), {}});
+    } catch (const std::bad_alloc&) {
+        ::unlinkat(dir_, temp.c_str(), 0);  // not listed, so nothing else would remove it
+        throw;
+    }
     return {};
 }
 
@@ -188,16 +201,25 @@ std::vector<std::string> FolderWriter::commit()
     // of those waits under way at once. Each file has its own slot.
     std::atomic<std::size_t> next{0};
     std::atomic<bool> renamed{false};
+    std::atomic<bool> out_of_memory{false};
     const auto put_in_place = [&] {
         for (std::size_t i; (i = next.fetch_add(1)) < staged_.size();) {
             Staged& s = staged_[i];
-            int error = synced ? 0 : sync_file(dir_, s.temp);
-            if (error == 0 && s.check)
-                s.error = s.check(s.name, s.temp);
-            if (error == 0 && s.error.empty())
-                error = put_in_place_of(dir_, s.temp, s.name, s.check, s.error);
-            if (error != 0)
-                s.error = system_text(error);
+            try {
+                int error = synced ? 0 : sync_file(dir_, s.temp);
+                if (error == 0 && s.check)
+                    s.error = s.check(s.name, s.temp);
+                if (error == 0 && s.error.empty())
+                    error = put_in_place_of(dir_, s.temp, s.name, s.check, s.error);
+                if (error != 0)
+                    s.error = system_text(error);
+            } catch (const std::bad_alloc&) {
+                // Its check or its reason found no memory: the file keeps
+                // its old content, and the commit ends in std::bad_alloc.
+                out_of_memory = true;
+                ::unlinkat(dir_, s.temp.c_str(), 0);
+                continue;
+            }
             // The temporary name holds what stays out: the new content, or
             // what a swap took out of the name.
             if (!s.error.empty() || s.check)
@@ -208,12 +230,12 @@ std::vector<std::string> FolderWriter::commit()
     };
     const std::size_t helpers = std::min<std::size_t>(RENAME_THREADS - 1, staged_.size() / FILES_PER_THREAD);
     std::vector<std::thread> threads;
-    threads.reserve(helpers);
     try {
+        threads.reserve(helpers);
         for (std::size_t i = 0; i < helpers; ++i)
             threads.emplace_back(put_in_place);
-    } catch (const std::system_error&) {
-        // No more threads to be had: fewer do the work.
+    } catch (const std::exception&) {
+        // No more threads, or no memory for them: fewer do the work.
     }
     put_in_place();
     for (std::thread& t : threads)
@@ -222,6 +244,8 @@ std::vector<std::string> FolderWriter::commit()
     // (some file systems refuse it) still holds every file whole.
     if (renamed)
         ::fsync(dir_);
+    if (out_of_memory)
+        throw std::bad_alloc();
 
     std::vector<std::string> out;
     out.reserve(staged_.size());

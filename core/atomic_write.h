@@ -65,7 +65,9 @@ public:
 
     // For every file staged, in staging order: empty when it now holds its
     // new content, else why it still holds its old one. The checks of the
-    // files may run on several threads at once.
+    // files may run on several threads at once. Memory that runs out for a
+    // file leaves it with its old content; the others are put in place and
+    // the commit then throws std::bad_alloc.
     std::vector<std::string> commit();
 
 private:

@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <filesystem>
+#include <new>
 #include <system_error>
 
 #include <fcntl.h>
@@ -126,10 +127,12 @@ std::string FolderWriter::stage(const std::string& name, std::string_view text, 
             .toStdString();
 
     std::string temp;
+    std::filesystem::path temp_path;  // made before the file, so that removing it needs no memory
     int fd = -1;
     for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
         temp = random_temp_name();
-        fd = ::_wopen((folder / to_fs_path(temp)).c_str(),
+        temp_path = folder / to_fs_path(temp);
+        fd = ::_wopen(temp_path.c_str(),
                       _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY | _O_NOINHERIT, _S_IREAD | _S_IWRITE);
         if (fd < 0 && errno != EEXIST)
             return system_text(errno);
@@ -144,16 +147,22 @@ std::string FolderWriter::stage(const std::string& name, std::string_view text, 
     if (::_close(fd) != 0 && error == 0)
         error = errno;
     if (error != 0) {
-        ::_wunlink((folder / to_fs_path(temp)).c_str());
+        ::_wunlink(temp_path.c_str());
         return system_text(error);
     }
-    staged_.push_back({name, std::move(temp), std::move(check), {}});
+    try {
+        staged_.push_back({name, temp, std::move(check), {}});
+    } catch (const std::bad_alloc&) {
+        ::_wunlink(temp_path.c_str());  // not listed, so nothing else would remove it
+        throw;
+    }
     return {};
 }
 
 std::vector<std::string> FolderWriter::commit()
 {
-    committed_ = true;
+    // Until the end, memory that runs out leaves the temporary files of the
+    // files not yet in place to the destructor.
     const std::filesystem::path folder = to_fs_path(folder_);
     std::vector<std::string> out;
     out.reserve(staged_.size());
@@ -169,6 +178,7 @@ std::vector<std::string> FolderWriter::commit()
             ::_wunlink(temp.c_str());
         out.push_back(std::move(s.error));
     }
+    committed_ = true;
     staged_.clear();
     return out;
 }

@@ -216,8 +216,9 @@ BatchResult batch_apply(const BatchRequest& request)
                   std::unordered_set<std::string>(result.save.written.begin(), result.save.written.end()));
     if (result.save.folder_failed)
         return bad_input(std::move(result), result.save.folder_error);
-    // Another save holds the target folder: nothing written, not even the settings.
-    if (!result.save.busy.empty()) {
+    // Another save holds the target folder, or memory ran out: not even the
+    // settings are written.
+    if (!result.save.busy.empty() || !result.save.stopped.empty()) {
         result.outcome = BatchResult::Outcome::WriteFailures;
         return result;
     }

@@ -14,6 +14,7 @@
 #include <QString>
 
 #include <filesystem>
+#include <new>
 #include <system_error>
 #include <unordered_map>
 #include <unordered_set>
@@ -102,6 +103,7 @@ struct SaveRun {
     // The source files of the entries, by the keys of their listed and real paths.
     std::unordered_map<std::string, SourceFile*> sources;
     FolderWriter* writer = nullptr;
+    bool committing = false;  // the staged files are being put in place
     // Per group, in order: its file name and source file path, and why it
     // is not written or, when staged, the source file it replaces (if any)
     // with the stamp that its copy will have there.
@@ -182,6 +184,7 @@ template <typename Entry> void stage_groups(const std::vector<Group<Entry>>& gro
 // Puts the staged files in place and counts every group's result.
 void finish(SaveRun& run, SaveResult& result)
 {
+    run.committing = true;
     const std::vector<std::string> committed = run.writer->commit();
     std::size_t next = 0;
     for (SaveRun::Outcome& out : run.outcomes) {
@@ -231,23 +234,31 @@ SaveResult save_files(const HullList& hulls, const ComponentList& comps, const s
     }
 
     SaveRun run;
-    run.folder = dst;
-    run.folder_key = resolved_path(dst);
-    if (run.folder_key.empty() || !is_path_separator(run.folder_key.back()))
-        run.folder_key += PREFERRED_SEPARATOR;
-    run.folder_key = path_key(run.folder_key);
-    run.line_end = options.line_end;
-    run.progress = &options.progress;
-    run.writer = &writer;
-    const auto hull_groups = group_by_file(hulls);
-    const auto comp_groups = group_by_file(comps);
-    run.total = hull_groups.size() + comp_groups.size();
-    run.outcomes.reserve(run.total);
-    add_sources(hull_groups, run);
-    add_sources(comp_groups, run);
-    stage_groups(hull_groups, run);
-    stage_groups(comp_groups, run);
-    finish(run, result);
+    // Memory that runs out stops the save: the writer then removes the
+    // temporary files of the files not yet in place and releases the lock.
+    try {
+        run.folder = dst;
+        run.folder_key = resolved_path(dst);
+        if (run.folder_key.empty() || !is_path_separator(run.folder_key.back()))
+            run.folder_key += PREFERRED_SEPARATOR;
+        run.folder_key = path_key(run.folder_key);
+        run.line_end = options.line_end;
+        run.progress = &options.progress;
+        run.writer = &writer;
+        const auto hull_groups = group_by_file(hulls);
+        const auto comp_groups = group_by_file(comps);
+        run.total = hull_groups.size() + comp_groups.size();
+        run.outcomes.reserve(run.total);
+        add_sources(hull_groups, run);
+        add_sources(comp_groups, run);
+        stage_groups(hull_groups, run);
+        stage_groups(comp_groups, run);
+        finish(run, result);
+    } catch (const std::bad_alloc&) {
+        SaveResult stopped;
+        stopped.stopped = run.committing ? SAVE_STOPPED_WHILE_COMMITTING : SAVE_STOPPED;
+        return stopped;
+    }
     return result;
 }
 

@@ -41,7 +41,16 @@ struct SaveResult {
     // folder: another save held it for longer than the wait, or it cannot
     // be locked. Empty otherwise.
     std::string busy;
+    // Why the save stopped before its end: memory ran out (SAVE_STOPPED, or
+    // SAVE_STOPPED_WHILE_COMMITTING once files were being put in place; the
+    // other fields are then empty). Every file holds either its old or its
+    // new content, no temporary file is left and the lock is released.
+    std::string stopped;
 };
+
+inline constexpr const char* SAVE_STOPPED = "Not enough memory to write the files; nothing was written.";
+inline constexpr const char* SAVE_STOPPED_WHILE_COMMITTING =
+    "Not enough memory to finish the save; each file holds either its old or its new content.";
 
 // Writes every file into `dst` (the bytes of its path). Each file replaces
 // its old copy atomically: a file that fails keeps its old content, the

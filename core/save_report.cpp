@@ -27,6 +27,8 @@ SaveReport save_report(const SaveResult& result, std::string_view folder)
         return nothing_written("Could not create the target folder", folder, result.folder_error);
     if (!result.busy.empty())
         return nothing_written("Nothing saved to", folder, result.busy);
+    if (!result.stopped.empty())
+        return nothing_written("The save into this folder stopped", folder, result.stopped);
 
     SaveReport report;
     report.title = "Error";

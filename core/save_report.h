@@ -21,6 +21,7 @@ struct SaveReport {
 // file names in the failure lines are shown as text (shown_text).
 //  - target folder not created: error box "Error", nothing written, no status;
 //  - another save held the folder: error box "Error", nothing written, no status;
+//  - memory ran out: error box "Error" with the reason, no status;
 //  - failures: warning box "Error" with the saved count and one line per failure;
 //  - otherwise: information box "Done".
 SaveReport save_report(const SaveResult& result, std::string_view folder);

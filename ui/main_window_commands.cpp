@@ -11,6 +11,8 @@
 
 #include <QPushButton>
 
+#include <new>
+
 namespace tolvex {
 
 using namespace theme;
@@ -92,7 +94,16 @@ void TolvexModTool::_analyse()
     ProgressRun progress(*_progress, QStringLiteral("Analyze"));
     // The saved values come back from the settings file with the analysis;
     // the tables show the new lists.
-    AnalyseOutcome outcome = session_->analyse(*files, progress.files(reading_progress_text));
+    AnalyseOutcome outcome;
+    try {
+        outcome = session_->analyse(*files, progress.files(reading_progress_text));
+    } catch (const std::bad_alloc&) {
+        // A file that memory runs out for is only left unread; this is the
+        // rest of the reading. The last analysis stays.
+        progress.end();
+        _dialogs->error(QStringLiteral("Error"), u8(ANALYSIS_OUT_OF_MEMORY));
+        return;
+    }
     // The dialog goes before the conflict dialog can open.
     progress.end();
     // The note of the previous analysis goes; this one names its own files.

@@ -412,11 +412,11 @@ std::string entries_per_file(const std::string& folder)
 // Memory that runs out while a file is read, at any point of the reading,
 // leaves that file unread with the reason "not enough memory"; every other
 // file is read whole, and nothing ends the program. Each bound on the
-// address space is tried in a fresh process of its own. On this machine
-// the large file fails with 8 MiB as its text is read, with 44 and 50 MiB
-// while it is parsed, with 70 MiB as its entries are listed and with 98 MiB
-// as they are merged (where a small file after it may find no room left
-// either); with enough room every file is read.
+// address space is tried in a fresh process of its own. On the development
+// machine the large file fails with 8 MiB as its text is read, with 44 and
+// 50 MiB while it is parsed, with 92 MiB as its entries are listed and with
+// 110 MiB as they are merged (where a small file after it may find no room
+// left either); with enough room every file is read.
 TEST(AnalysisRead, MemoryThatRunsOutLeavesAFileUnreadAndTheOthersAreRead)
 {
     if (!tolvex::test::ADDRESS_SPACE_CAN_BE_BOUND)
@@ -441,7 +441,7 @@ TEST(AnalysisRead, MemoryThatRunsOutLeavesAFileUnreadAndTheOthersAreRead)
                              "ShipHulls_C.xml: 1\n";
     const std::string unread = "not enough memory";
 
-    for (const int mib : {8, 44, 50, 70, 98, 1024}) {
+    for (const int mib : {8, 44, 50, 92, 110, 1024}) {
         SCOPED_TRACE(std::to_string(mib) + " MiB");
         const std::optional<std::string> out = tolvex::test::run_test_alone(
             "AnalysisRead.MemoryThatRunsOutLeavesAFileUnreadAndTheOthersAreRead",

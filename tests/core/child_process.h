@@ -190,8 +190,13 @@ inline std::optional<std::string> run_test_alone(const std::string& test, const 
         const int null = open("/dev/null", O_WRONLY);
         if (null < 0 || dup2(null, STDOUT_FILENO) < 0 || dup2(null, STDERR_FILENO) < 0)
             _exit(3);
+        // Large blocks that the test frees go back to the system at once (the
+        // C library would otherwise keep them for later), and all threads
+        // share one heap (another thread's heap is reserved in advance), so
+        // that neither can stand in for a bound on the address space.
         if (setenv(ROLE_VARIABLE, role.c_str(), 1) != 0 ||
-            setenv(OUTPUT_VARIABLE, std::to_string(fds[1]).c_str(), 1) != 0)
+            setenv(OUTPUT_VARIABLE, std::to_string(fds[1]).c_str(), 1) != 0 ||
+            setenv("GLIBC_TUNABLES", "glibc.malloc.mmap_threshold=131072:glibc.malloc.arena_max=1", 1) != 0)
             _exit(3);
         execl("/proc/self/exe", "/proc/self/exe", filter.c_str(), static_cast<char*>(nullptr));
         _exit(127);

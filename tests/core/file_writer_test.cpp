@@ -1,8 +1,11 @@
 // Writing the modified data files: output form, new values, grouping,
 // folder creation and per-file failures.
 
+#include "core/analysis.h"
+#include "core/atomic_write.h"
 #include "core/file_writer.h"
 #include "core/scaling.h"
+#include "tests/core/child_process.h"
 
 #include <QDir>
 #include <QFile>
@@ -10,7 +13,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <limits>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -269,3 +274,56 @@ TEST_F(FileWriter, RelativeTargetIsTakenFromTheWorkingFolder)
     EXPECT_EQ(r.saved, 1);
     EXPECT_TRUE(QFile::exists(path("rel/out/ShipHulls_A.xml")));
 }
+
+#ifndef _WIN32
+// Memory that runs out during a save stops it: the files already in the
+// target folder keep their old content, no temporary file is left, the
+// folder's save lock is released, and the program goes on. With room
+// enough the same save writes both files. Each bound is tried in a fresh
+// process of the test program (see run_test_alone).
+TEST_F(FileWriter, MemoryThatRunsOutStopsTheSaveAndLeavesEveryFileAsItWas)
+{
+    if (!tolvex::test::ADDRESS_SPACE_CAN_BE_BOUND)
+        GTEST_SKIP() << "the sanitizers reserve more address space than any bound";
+    if (const char* role = tolvex::test::child_role()) {
+        // "{MiB}|{source folder}|{target folder}"
+        const std::string r(role);
+        const std::size_t bar = r.find('|', r.find('|') + 1);
+        const std::string src = r.substr(r.find('|') + 1, bar - r.find('|') - 1);
+        const std::string dst = r.substr(bar + 1);
+        AnalysisResult read = read_data_files(*find_data_files(src));
+        preview_entries(read.hulls, read.comps, 0.5, 0.5);
+        if (!tolvex::test::limit_address_space(std::stoull(r) << 20))
+            tolvex::test::end_child("no bound");
+        const SaveResult result = save_files(read.hulls, read.comps, dst);
+        FolderWriter again(dst);
+        const bool unlocked = again.lock(std::chrono::milliseconds(0)) == FolderWriter::LockResult::Taken;
+        tolvex::test::end_child(std::to_string(result.saved) + " saved|" + result.stopped + "|" +
+                                (unlocked ? "lock free" : "lock held"));
+    }
+    ASSERT_TRUE(QDir(tmp.path()).mkpath("src") && QDir(tmp.path()).mkpath("dst"));
+    write_all(path("src/ShipHulls_A.xml"), hull_file("A", 60));
+    std::string large = "<L>";
+    for (int i = 0; i < 187'500; ++i)
+        large += "<ShipHull><Name>N</Name><DisplaySize>7</DisplaySize></ShipHull>";
+    write_all(path("src/ShipHulls_B.xml"), large + "</L>");
+    write_all(path("dst/ShipHulls_A.xml"), "old A");
+    write_all(path("dst/ShipHulls_B.xml"), "old B");
+    const std::string role = "|" + spath("src") + "|" + spath("dst");
+
+    const std::optional<std::string> stopped =
+        tolvex::test::run_test_alone("FileWriter.MemoryThatRunsOutStopsTheSaveAndLeavesEveryFileAsItWas", "4" + role);
+    ASSERT_TRUE(stopped.has_value()) << "the save ended the program";
+    EXPECT_EQ(*stopped, std::string("0 saved|") + SAVE_STOPPED + "|lock free");
+    EXPECT_TRUE(read_all(path("dst/ShipHulls_A.xml")) == "old A");
+    EXPECT_TRUE(read_all(path("dst/ShipHulls_B.xml")) == "old B");
+    EXPECT_EQ(QDir(path("dst")).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList({"ShipHulls_A.xml", "ShipHulls_B.xml"}));
+
+    const std::optional<std::string> saved =
+        tolvex::test::run_test_alone("FileWriter.MemoryThatRunsOutStopsTheSaveAndLeavesEveryFileAsItWas", "1024" + role);
+    ASSERT_TRUE(saved.has_value());
+    EXPECT_EQ(*saved, "2 saved||lock free");
+    EXPECT_NE(read_all(path("dst/ShipHulls_A.xml")).find("<DisplaySize>30</DisplaySize>"), std::string::npos);
+}
+#endif // _WIN32

@@ -38,9 +38,13 @@ TEST(SaveReport, NothingWrittenGivesErrorAndLeavesStatus)
     not_created.folder_error = "Permission denied";
     SaveResult busy;
     busy.busy = "Another save is writing into this folder; nothing was written.";
+    SaveResult stopped;
+    stopped.stopped = SAVE_STOPPED;
     const std::pair<SaveResult, std::string> cases[] = {
         {not_created, "Could not create the target folder:\n/root/x\nPermission denied"},
         {busy, "Nothing saved to:\n/root/x\nAnother save is writing into this folder; nothing was written."},
+        {stopped, "The save into this folder stopped:\n/root/x\nNot enough memory to write the files; nothing was "
+                  "written."},
     };
     for (const auto& [result, text] : cases) {
         const SaveReport rep = save_report(result, "/root/x");
