@@ -93,23 +93,26 @@ AnalyseOutcome Session::analyse(const DataFiles& files, const ReadProgress& prog
     outcome.status = analysis_status(result);  // counts before the lists move out
     outcome.hull_files = result.hull_file_count;
     outcome.comp_files = result.comp_file_count;
+    // The saved values are matched on the new lists before these replace
+    // the session's: memory that runs out on the way leaves the last
+    // analysis whole, as the window tells the user.
+    if (!settings_file_.empty()) {
+        // The settings file is read anew each time: it may have been saved since.
+        const ParseResult read = read_settings();
+        if (!read.doc) {
+            outcome.saved_error = read.error;
+        } else {
+            MatchResult match = match_overrides(result.hulls, result.comps, *read.doc);
+            outcome.saved_error = std::move(match.error);
+            if (!outcome.saved_error)
+                outcome.conflicts = std::move(match.conflicts);
+        }
+    }
     change(EntryChange::fresh(), [&](HullList& hulls, ComponentList& comps) {
         hulls = std::move(result.hulls);
         comps = std::move(result.comps);
         // The problems of the previous analysis go; these name their own files.
         unread_files_ = std::move(result.problems);
-        if (settings_file_.empty())
-            return true;
-        // The settings file is read anew each time: it may have been saved since.
-        const ParseResult read = read_settings();
-        if (!read.doc) {
-            outcome.saved_error = read.error;
-            return true;
-        }
-        MatchResult match = match_overrides(hulls, comps, *read.doc);
-        outcome.saved_error = std::move(match.error);
-        if (!outcome.saved_error)
-            outcome.conflicts = std::move(match.conflicts);
         return true;
     });
     return outcome;
