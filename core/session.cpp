@@ -7,6 +7,8 @@
 #include <QString>
 
 #include <algorithm>
+#include <limits>
+#include <new>
 
 namespace tolvex {
 
@@ -35,6 +37,43 @@ std::vector<std::size_t> indexes_of(std::span<const int> rows, std::size_t size)
             out.push_back(static_cast<std::size_t>(row));
     }
     return out;
+}
+
+// The state number that no state of the history has: the values are not
+// kept anywhere.
+constexpr std::uint64_t NOT_KEPT = std::numeric_limits<std::uint64_t>::max();
+
+// What an edit of one entry is called in the Edit menu: the entry's name.
+std::string edit_step_name(const HullEntry& e)
+{
+    return "edit of " + (e.label_extra.empty() ? e.label() : e.label_extra);
+}
+
+std::string edit_step_name(const ComponentEntry& e)
+{
+    return "edit of " + (e.component_name.empty() ? e.label() : e.component_name);
+}
+
+std::string matches_step_name(std::size_t count)
+{
+    return "apply to " + std::to_string(count) + (count == 1 ? " match" : " matches");
+}
+
+// The state of the entries a change may touch, taken before it.
+struct Snapshots {
+    ListSnapshot<HullEntry> hulls;
+    ListSnapshot<ComponentEntry> comps;
+};
+
+// The entries of a list that a step changed, as a change names them.
+ChangedEntries changed_by(const std::vector<std::uint32_t>& indexes, std::size_t list_size)
+{
+    ChangedEntries c;
+    if (indexes.size() == list_size && list_size > 0)
+        c.all = true;
+    else
+        c.indexes.assign(indexes.begin(), indexes.end());
+    return c;
 }
 
 } // namespace
@@ -70,12 +109,73 @@ std::size_t Session::size(EntryKind kind) const
     return kind == EntryKind::Hull ? hull_data_.size() : comp_data_.size();
 }
 
-bool Session::change(EntryChange change, const std::function<bool(HullList&, ComponentList&)>& edit)
+bool Session::change(EntryChange change, const std::function<bool(HullList&, ComponentList&)>& edit,
+                     std::string step)
 {
+    // A step names its entries by 32-bit indexes: larger lists keep no steps.
+    constexpr std::size_t MAX_STEP_LIST = std::numeric_limits<std::uint32_t>::max();
+    std::optional<Snapshots> before;
+    if (!step.empty() && history_.recording() && hull_data_.size() <= MAX_STEP_LIST &&
+        comp_data_.size() <= MAX_STEP_LIST) {
+        tidy(change.hulls, hull_data_.size());
+        tidy(change.comps, comp_data_.size());
+        try {
+            before.emplace(Snapshots{{hull_data_, change.hulls.all, change.hulls.indexes},
+                                     {comp_data_, change.comps.all, change.comps.indexes}});
+        } catch (const std::bad_alloc&) {
+            // Short of memory the change is made all the same, without a step.
+        }
+    }
     if (!edit(hull_data_, comp_data_))
         return false;
+    if (before) {
+        try {
+            history_.record({std::move(step), before->hulls.changes(hull_data_), before->comps.changes(comp_data_)});
+        } catch (const std::bad_alloc&) {
+            before.reset();
+        }
+    }
+    // Steps before a change that no step records would undo it only in part.
+    if (!before)
+        history_.clear();
     _notify(std::move(change));
     return true;
+}
+
+void Session::set_history_limits(HistoryLimits limits)
+{
+    const bool kept = values_kept();
+    history_ = History(limits);
+    history_.clear();
+    kept_state_ = kept ? history_.state() : NOT_KEPT;
+}
+
+std::optional<std::string> Session::undo() { return _travel(true); }
+std::optional<std::string> Session::redo() { return _travel(false); }
+
+std::optional<std::string> Session::_travel(bool undo)
+{
+    const HistoryStep* step = nullptr;
+    try {
+        step = undo ? history_.undo() : history_.redo();
+    } catch (const std::bad_alloc&) {
+        history_.clear();
+        return std::nullopt;
+    }
+    if (!step)
+        return std::nullopt;
+    step->hulls.restore(hull_data_, undo);
+    step->comps.restore(comp_data_, undo);
+    EntryChange change;
+    try {
+        change.hulls = changed_by(step->hulls.indexes(), hull_data_.size());
+        change.comps = changed_by(step->comps.indexes(), comp_data_.size());
+    } catch (const std::bad_alloc&) {
+        change = EntryChange::every_entry();
+    }
+    std::string name = step->name;
+    _notify(std::move(change));
+    return name;
 }
 
 void Session::_notify(EntryChange change)
@@ -115,6 +215,8 @@ AnalyseOutcome Session::analyse(const DataFiles& files, const ReadProgress& prog
         unread_files_ = std::move(result.problems);
         return true;
     });
+    // The values are the saved ones, or none.
+    kept_state_ = history_.state();
     return outcome;
 }
 
@@ -124,7 +226,7 @@ MatchResult Session::restore_saved(const ParsedSettings& doc)
     change(EntryChange::fresh(), [&](HullList& hulls, ComponentList& comps) {
         result = match_overrides(hulls, comps, doc);
         return true;
-    });
+    }, "Load config");
     return result;
 }
 
@@ -133,7 +235,7 @@ void Session::preview(double hull_factor, double comp_factor)
     change(EntryChange::every_entry(), [&](HullList& hulls, ComponentList& comps) {
         preview_entries(hulls, comps, hull_factor, comp_factor);
         return true;
-    });
+    }, "Preview");
 }
 
 RecalcCounts Session::recalculate(double hull_factor, double comp_factor)
@@ -150,7 +252,7 @@ RecalcCounts Session::recalculate(double hull_factor, double comp_factor)
     change(std::move(scope), [&](HullList& hulls, ComponentList& comps) {
         counts = recalc_entries(hulls, comps, hull_factor, comp_factor);
         return true;
-    });
+    }, "Recalculate");
     return counts;
 }
 
@@ -159,7 +261,7 @@ void Session::reset_values()
     change(EntryChange::fresh(), [](HullList& hulls, ComponentList& comps) {
         reset_entries(hulls, comps);
         return true;
-    });
+    }, "Reset values");
 }
 
 EditResult Session::apply_edit(EntryKind kind, std::size_t idx, std::span<const std::string> texts)
@@ -170,11 +272,12 @@ EditResult Session::apply_edit(EntryKind kind, std::size_t idx, std::span<const 
     const auto text = [&texts](std::size_t i) {
         return i < texts.size() ? std::string_view(texts[i]) : std::string_view();
     };
+    std::string step = kind == EntryKind::Hull ? edit_step_name(hull_data_[idx]) : edit_step_name(comp_data_[idx]);
     change(EntryChange::entries(kind, {idx}), [&](HullList& hulls, ComponentList& comps) {
         result = kind == EntryKind::Hull ? apply_hull_text(hulls[idx], text(0))
                                          : apply_comp_texts(comps[idx], text(0), text(1));
         return result.applied;
-    });
+    }, std::move(step));
     return result;
 }
 
@@ -183,11 +286,14 @@ std::size_t Session::apply_to_matches(EntryKind kind, std::span<const int> rows,
     std::size_t count = 0;
     if (kind == EntryKind::Hull && !values.hull)
         return count;
-    change(EntryChange::entries(kind, indexes_of(rows, size(kind))), [&](HullList& hulls, ComponentList& comps) {
+    std::vector<std::size_t> indexes = indexes_of(rows, size(kind));
+    // Every row inside the list counts, as the bulk apply counts them.
+    std::string step = matches_step_name(indexes.size());
+    change(EntryChange::entries(kind, std::move(indexes)), [&](HullList& hulls, ComponentList& comps) {
         count = kind == EntryKind::Hull ? bulk_apply_hulls(hulls, rows, *values.hull)
                                         : bulk_apply_comps(comps, rows, values.x, values.y);
         return true;
-    });
+    }, std::move(step));
     return count;
 }
 
@@ -197,7 +303,7 @@ void Session::resolve_conflicts(const std::vector<ConflictRecord>& records,
     change(EntryChange::fresh(), [&](HullList& hulls, ComponentList& comps) {
         apply_conflict_choices(hulls, comps, records, choices);
         return true;
-    });
+    }, "conflict choices");
 }
 
 std::optional<std::string> Session::reset_settings()
@@ -208,14 +314,21 @@ std::optional<std::string> Session::reset_settings()
     QFile file(path);
     if ((QFileInfo::exists(path) || QFileInfo(path).isSymLink()) && !file.remove())
         return file.errorString().toStdString();
-    // New values and `manual` flags stay.
-    change(EntryChange::fresh(), [](HullList& hulls, ComponentList& comps) {
-        for (HullEntry& e : hulls)
+    // New values and `manual` flags stay; the history ends with the file.
+    bool values = false;
+    change(EntryChange::fresh(), [&values](HullList& hulls, ComponentList& comps) {
+        for (HullEntry& e : hulls) {
             e.status = EntryStatus::New;
-        for (ComponentEntry& e : comps)
+            values = values || e.new_value;
+        }
+        for (ComponentEntry& e : comps) {
             e.status = EntryStatus::New;
+            values = values || e.x_new || e.y_new;
+        }
         return true;
     });
+    // With the file gone, only entries without values lose nothing.
+    kept_state_ = values ? NOT_KEPT : history_.state();
     return std::nullopt;
 }
 
@@ -229,9 +342,13 @@ ConfigData Session::config_data(const Settings& settings) const
     return tolvex::config_data(settings, hull_data_, comp_data_);
 }
 
-std::optional<std::string> Session::write_settings(const Settings& settings) const
+std::optional<std::string> Session::write_settings(const Settings& settings)
 {
-    return save_settings_file(QString::fromStdString(settings_file_), settings_json(config_data(settings)));
+    std::optional<std::string> error =
+        save_settings_file(QString::fromStdString(settings_file_), settings_json(config_data(settings)));
+    if (!error)
+        kept_state_ = history_.state();
+    return error;
 }
 
 bool Session::target_is_source(std::string_view src, std::string_view dst) const

@@ -6,7 +6,7 @@
 //
 // Every command that changes entries does it through change(), the one
 // place that knows which entries a command changed; it tells the listener
-// after each change.
+// after each change, and keeps the command as a step that can be undone.
 
 #include "core/analysis.h"
 #include "core/bulk_apply.h"
@@ -14,6 +14,7 @@
 #include "core/detail_edit.h"
 #include "core/entry_detail.h"
 #include "core/file_writer.h"
+#include "core/history.h"
 #include "core/override_matching.h"
 #include "core/scaling.h"
 #include "core/settings_document.h"
@@ -103,13 +104,19 @@ public:
     // settings file back (match_overrides), which sets every entry's status.
     // A settings file that is missing or cannot be read or matched leaves
     // the entries "new" as read (matched ones before a stop keep what
-    // matching gave them). One change: Fresh.
+    // matching gave them). One change: Fresh. The history starts anew, and
+    // the values count as kept (see values_kept).
     AnalyseOutcome analyse(const DataFiles& files, const ReadProgress& progress = {});
 
     // Brings the saved values of a settings document back onto the current
     // entries (match_overrides). One change, Fresh, also when matching
-    // stopped.
+    // stopped. The step: "Load config".
     MatchResult restore_saved(const ParsedSettings& doc);
+
+    // Each command below is one step that undo() takes back, named as
+    // given: "Preview", "Recalculate", "Reset values", "edit of {name}",
+    // "apply to {n} matches", "conflict choices", "Load config". A command
+    // that changes nothing leaves the history as it is.
 
     // Preview: every absent new value is filled with the factors.
     void preview(double hull_factor, double comp_factor);
@@ -126,15 +133,16 @@ public:
     EditResult apply_edit(EntryKind kind, std::size_t idx, std::span<const std::string> texts);
 
     // Bulk apply of the values read from the bulk fields to the entries
-    // `rows` of one list; the number of entries changed.
+    // `rows` of one list; the number of entries changed. The step:
+    // "apply to {n} matches".
     std::size_t apply_to_matches(EntryKind kind, std::span<const int> rows, const BulkInput& values);
 
     // The conflict dialog's choices, one per record. Change: Fresh.
     void resolve_conflicts(const std::vector<ConflictRecord>& records, const std::vector<ConflictChoice>& choices);
 
     // Deletes the settings file; then every entry is "new" (values and
-    // `manual` stay; change: Fresh). A file that cannot be deleted gives its
-    // reason and changes nothing.
+    // `manual` stay; change: Fresh) and the history starts anew. A file
+    // that cannot be deleted gives its reason and changes nothing.
     std::optional<std::string> reset_settings();
 
     // ---- Settings file and data files ----------------------------------
@@ -143,8 +151,9 @@ public:
     // The settings document of `settings` and the current entries.
     ConfigData config_data(const Settings& settings) const;
     // Writes that document into the settings file (its folder made when
-    // missing); nothing on success, else the reason.
-    std::optional<std::string> write_settings(const Settings& settings) const;
+    // missing); nothing on success, else the reason. Written, the values
+    // count as kept.
+    std::optional<std::string> write_settings(const Settings& settings);
 
     // Whether saving into `dst` replaces the files read (see
     // target_is_source_folder).
@@ -161,23 +170,53 @@ public:
     std::optional<PreviewDrawing> typed_drawing(EntryKind kind, std::size_t idx,
                                                 std::span<const std::string> texts) const;
 
+    // ---- Undo and redo -------------------------------------------------
+
+    // Neither touches a file. Each gives the entries of the step their
+    // state from before (undo) or after it (redo); the listener hears of the
+    // entries it changed (InPlace). The step's name; nothing when there is
+    // no step to undo or redo, or memory ran out (then the history is gone).
+    std::optional<std::string> undo();
+    std::optional<std::string> redo();
+    bool can_undo() const { return history_.can_undo(); }
+    bool can_redo() const { return history_.can_redo(); }
+    // The name of the step undo() or redo() would take; empty when none.
+    const std::string& undo_name() const { return history_.undo_name(); }
+    const std::string& redo_name() const { return history_.redo_name(); }
+    const History& history() const { return history_; }
+    // Bounds of the history (also: no history at all); the steps kept go.
+    void set_history_limits(HistoryLimits limits);
+
+    // Whether the entries' values and statuses are those of the last
+    // write_settings, or of the last analysis (which brought the saved ones
+    // back), also after steps undone back to that point. After
+    // reset_settings: whether no entry holds a new value.
+    bool values_kept() const { return history_.state() == kept_state_; }
+
     // ---- The one place of change ---------------------------------------
 
     // Runs `edit` over the lists; it changes the entries that `change`
     // names and no others (Fresh: any). Afterwards the listener hears of the
     // change, with indexes sorted, repeats and indexes outside the lists
     // dropped. `edit` returns false when it changed nothing: then nobody
-    // hears of it.
-    bool change(EntryChange change, const std::function<bool(HullList&, ComponentList&)>& edit);
+    // hears of it. With a `step` name, the entries' state before and after
+    // is kept as a step that undo() takes back (only those of the entries
+    // that changed); without one, the history starts anew.
+    bool change(EntryChange change, const std::function<bool(HullList&, ComponentList&)>& edit,
+                std::string step = {});
 
 private:
     void _notify(EntryChange change);
+    // Undo (true) or redo of the history's next step.
+    std::optional<std::string> _travel(bool undo);
 
     std::string settings_file_;
     HullList hull_data_;
     ComponentList comp_data_;
     std::vector<std::string> unread_files_;
     Listener listener_;
+    History history_;
+    std::uint64_t kept_state_ = 0;
 };
 
 } // namespace tolvex
