@@ -24,9 +24,10 @@ namespace tolvex {
 // The save lock keeps a second writer, of this process or another, out of
 // the folder. On POSIX systems it is a lock on the open folder itself, so
 // it needs no name in the folder; on Windows it is a lock on the file
-// SAVE_LOCK_NAME of the folder. The system releases it when the writer is
-// destroyed (also by an exception) and when the process ends, however it
-// ends.
+// SAVE_LOCK_NAME of the folder, which the writer removes when it releases
+// the lock (one that a killed writer left is taken and removed by the next).
+// The system releases it when the writer is destroyed (also by an
+// exception) and when the process ends, however it ends.
 class FolderWriter {
 public:
     // `folder` must exist.
@@ -91,8 +92,9 @@ private:
     bool committed_ = false;
 };
 
-// The name of the lock file that a save holds in its folder on Windows. It
-// is no data file name, so an analysis of that folder never reads it.
+// The name of the lock file that a save holds in its folder on Windows
+// while it writes there. It is no data file name, so an analysis of that
+// folder never reads it.
 inline constexpr const char* SAVE_LOCK_NAME = ".tolvex-save.lock";
 
 // Writes `text` to the file `path` (the bytes of its name) atomically, the

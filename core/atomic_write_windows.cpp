@@ -31,10 +31,16 @@ std::string system_text(int error)
     return std::generic_category().message(error);
 }
 
-// The text of a failed Windows call.
+// The text of a Windows error number.
+std::string error_text(DWORD error)
+{
+    return std::system_category().message(static_cast<int>(error));
+}
+
+// The text of the last failed Windows call.
 std::string last_error_text()
 {
-    return std::system_category().message(static_cast<int>(::GetLastError()));
+    return error_text(::GetLastError());
 }
 
 // Writes all of `text` to `fd`; 0 or the error number of the failing write.
@@ -68,9 +74,45 @@ FolderWriter::~FolderWriter()
     if (dir_ >= 0 && !committed_)
         for (const Staged& s : staged_)
             ::_wunlink((to_fs_path(folder_) / to_fs_path(s.temp)).c_str());
-    if (lock_file_)
-        ::CloseHandle(static_cast<HANDLE>(lock_file_));  // releases the lock
+    if (lock_file_) {
+        // The lock file goes with the lock. It is marked for removal while
+        // the lock is still held, so that a writer which takes the lock
+        // after it sees that the file is no longer the one of the folder.
+        HANDLE file = static_cast<HANDLE>(lock_file_);
+        FILE_DISPOSITION_INFO remove{TRUE};
+        ::SetFileInformationByHandle(file, FileDispositionInfo, &remove, sizeof remove);
+        ::CloseHandle(file);  // releases the lock
+    }
 }
+
+namespace {
+
+// How many times a writer that took the lock of a lock file that was
+// removed meanwhile opens the name again before it waits.
+constexpr int STALE_LOCK_TRIES = 4;
+
+// Whether the lock file `file` is no longer the one under its name: its
+// last holder removed it after this writer opened it.
+bool is_removed(HANDLE file)
+{
+    FILE_STANDARD_INFO info{};
+    return ::GetFileInformationByHandleEx(file, FileStandardInfo, &info, sizeof info)
+           && (info.DeletePending || info.NumberOfLinks == 0);
+}
+
+// Whether the lock file `path`, which could not be opened, is one that its
+// holder removed: it stays under its name until every handle to it is
+// closed, and cannot be opened (nor asked for its attributes) until then.
+bool is_being_removed(const std::filesystem::path& path)
+{
+    const DWORD attributes = ::GetFileAttributesW(path.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES)
+        return !(attributes & FILE_ATTRIBUTE_DIRECTORY);
+    const DWORD error = ::GetLastError();
+    return error != ERROR_FILE_NOT_FOUND && error != ERROR_PATH_NOT_FOUND;
+}
+
+} // namespace
 
 FolderWriter::LockResult FolderWriter::try_lock()
 {
@@ -79,16 +121,22 @@ FolderWriter::LockResult FolderWriter::try_lock()
         return LockResult::Failed;
     }
     // The lock file itself, never what a link in its place points to, and
-    // only a regular file. It is opened by every writer and stays.
-    if (!lock_file_) {
-        const std::filesystem::path path = to_fs_path(folder_) / to_fs_path(SAVE_LOCK_NAME);
-        const QString shown = QDir::toNativeSeparators(QString::fromStdString(from_fs_path(path)));
-        HANDLE file =
-            ::CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                          OPEN_ALWAYS, FILE_ATTRIBUTE_HIDDEN | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    // only a regular file. Every writer opens it for as long as it tries
+    // or holds the lock, and the holder removes it when it lets the lock
+    // go; so nothing stays in the folder after a save. A writer that was
+    // killed leaves it, and the next save takes and removes it.
+    const std::filesystem::path path = to_fs_path(folder_) / to_fs_path(SAVE_LOCK_NAME);
+    const auto shown = [&] { return QDir::toNativeSeparators(QString::fromStdString(from_fs_path(path))); };
+    for (int attempt = 0; attempt < STALE_LOCK_TRIES; ++attempt) {
+        HANDLE file = ::CreateFileW(path.c_str(), GENERIC_READ | DELETE,
+                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_ALWAYS,
+                                    FILE_ATTRIBUTE_HIDDEN | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
         if (file == INVALID_HANDLE_VALUE) {
+            const DWORD error = ::GetLastError();
+            if (error == ERROR_ACCESS_DENIED && is_being_removed(path))
+                return LockResult::Busy;
             lock_error_ = QStringLiteral("The lock file %1 cannot be opened: %2")
-                              .arg(shown, QString::fromStdString(last_error_text()))
+                              .arg(shown(), QString::fromStdString(error_text(error)))
                               .toStdString();
             return LockResult::Failed;
         }
@@ -96,19 +144,26 @@ FolderWriter::LockResult FolderWriter::try_lock()
         if (::GetFileType(file) != FILE_TYPE_DISK || !::GetFileInformationByHandle(file, &info)
             || (info.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT))) {
             ::CloseHandle(file);
-            lock_error_ = QStringLiteral("The lock file %1 is not a regular file.").arg(shown).toStdString();
+            lock_error_ = QStringLiteral("The lock file %1 is not a regular file.").arg(shown()).toStdString();
             return LockResult::Failed;
         }
-        lock_file_ = file;
+        OVERLAPPED first_byte{};
+        const bool taken = ::LockFileEx(file, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &first_byte);
+        const DWORD error = taken ? ERROR_SUCCESS : ::GetLastError();
+        const bool removed = is_removed(file);
+        if (taken && !removed) {
+            lock_file_ = file;
+            return LockResult::Taken;
+        }
+        ::CloseHandle(file);  // also lets the lock go, and a removed file its name
+        if (removed)
+            continue;
+        if (error == ERROR_LOCK_VIOLATION)
+            return LockResult::Busy;
+        lock_error_ = error_text(error);
+        return LockResult::Failed;
     }
-    OVERLAPPED first_byte{};
-    if (::LockFileEx(static_cast<HANDLE>(lock_file_), LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0,
-                     &first_byte))
-        return LockResult::Taken;
-    if (::GetLastError() == ERROR_LOCK_VIOLATION)
-        return LockResult::Busy;
-    lock_error_ = last_error_text();
-    return LockResult::Failed;
+    return LockResult::Busy;
 }
 
 std::string FolderWriter::stage(const std::string& name, std::string_view text, ReplaceCheck check)

@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace tolvex::test {
 
 inline void write_file(const QString& path, QByteArrayView bytes)
@@ -49,15 +51,25 @@ inline QString with_platform_separators(QString path)
 }
 
 // Every name in a folder but "." and "..", hidden ones included, in name
-// order; but the lock file that saves leave in a folder on Windows.
+// order.
 inline QStringList folder_listing(const QString& folder)
 {
-    QStringList names =
-        QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
-#ifdef _WIN32
-    names.removeAll(QString::fromLatin1(SAVE_LOCK_NAME));
-#endif
-    return names;
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+// The names of the files that a folder holds after files were written into
+// it under `names` (ASCII), in this order. Where the file system takes names
+// that differ only in letter case for one name, a name like an earlier one
+// wrote into the file of that one, which keeps its name.
+inline QStringList names_after_writing(const QStringList& names)
+{
+    QStringList held;
+    for (const QString& name : names)
+        if (std::none_of(held.begin(), held.end(), [&](const QString& earlier) {
+                return name_part_matches(name.toStdString(), earlier.toStdString());
+            }))
+            held << name;
+    return held;
 }
 
 } // namespace tolvex::test

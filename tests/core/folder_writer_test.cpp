@@ -4,6 +4,7 @@
 
 #include "core/atomic_write.h"
 #include "core/file_writer.h"
+#include "core/temp_names.h"
 #include "tests/test_files.h"
 
 #include <QDir>
@@ -11,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <stdexcept>
 #include <string>
 
@@ -64,13 +66,18 @@ TEST_F(FolderWriterFiles, TheCleanUpRemovesOnlyTemporaryFilesOfKilledSaves)
     };
     for (const QString& name : leftovers + users)
         test::write_file(out(name), "kept?");
+    // Where names differ only in letter case for the file system, a user's
+    // name like another one is that file.
+    QStringList kept = test::names_after_writing(leftovers + users);
+    for (const QString& name : leftovers)
+        kept.removeAll(name);
 
     const SaveResult r = save_files(hulls, {}, target(), "\n");
     EXPECT_EQ(r.saved, 2);
-    QStringList expected = users + QStringList{"ShipHulls_A.xml", "ShipHulls_B.xml"};
+    QStringList expected = kept + QStringList{"ShipHulls_A.xml", "ShipHulls_B.xml"};
     expected.sort();
     EXPECT_EQ(listing(out()), expected.join(QLatin1Char(' ')).toStdString());
-    for (const QString& name : users)
+    for (const QString& name : kept)
         EXPECT_EQ(test::read_file(out(name)), "kept?") << name.toStdString();
 }
 
@@ -96,7 +103,11 @@ TEST_F(FolderWriterFiles, AStoppedSaveLeavesNoTemporaryFile)
         ASSERT_EQ(writer.lock(std::chrono::milliseconds(0)), FolderWriter::LockResult::Taken);
         ASSERT_EQ(writer.stage("ShipHulls_A.xml", "new"), "");
         ASSERT_EQ(writer.stage("ShipHulls_C.xml", "new"), "");
-        EXPECT_EQ(test::folder_listing(out()).size(), 3);
+        const QStringList names = test::folder_listing(out());
+        EXPECT_EQ(std::count_if(names.begin(), names.end(), [](const QString& name) {
+                      return is_temp_name(name.toStdString());
+                  }),
+                  2);
     }
     EXPECT_EQ(listing(out()), "ShipHulls_A.xml");
     EXPECT_EQ(test::read_file(out("ShipHulls_A.xml")), "old");
@@ -107,12 +118,15 @@ TEST_F(FolderWriterFiles, AStoppedSaveLeavesNoTemporaryFile)
 // other files are put in place.
 TEST_F(FolderWriterFiles, AFileThatCannotBePutInPlaceLeavesNoTemporaryFile)
 {
-    FolderWriter writer(target());
-    ASSERT_EQ(writer.lock(std::chrono::milliseconds(0)), FolderWriter::LockResult::Taken);
-    ASSERT_EQ(writer.stage("ShipHulls_A.xml", COPY.toStdString()), "");
-    ASSERT_EQ(writer.stage("ShipHulls_B.xml", COPY.toStdString()), "");
-    ASSERT_TRUE(QDir(out()).mkdir("ShipHulls_A.xml"));
-    const std::vector<std::string> results = writer.commit();
+    std::vector<std::string> results;
+    {
+        FolderWriter writer(target());
+        ASSERT_EQ(writer.lock(std::chrono::milliseconds(0)), FolderWriter::LockResult::Taken);
+        ASSERT_EQ(writer.stage("ShipHulls_A.xml", COPY.toStdString()), "");
+        ASSERT_EQ(writer.stage("ShipHulls_B.xml", COPY.toStdString()), "");
+        ASSERT_TRUE(QDir(out()).mkdir("ShipHulls_A.xml"));
+        results = writer.commit();
+    }
     ASSERT_EQ(results.size(), 2u);
     EXPECT_NE(results[0], "");
     EXPECT_EQ(results[1], "");

@@ -419,8 +419,13 @@ TEST_F(SaveSafety, LeftoversOfAKilledSettingsSaveAreRemovedByTheNextSave)
     for (const QString& name : leftovers + alike)
         write_all(path(name), "left");
     ASSERT_TRUE(QDir(tmp.path()).mkdir(".tolvex-save-folder01.tmp"));
+    // Where names differ only in letter case for the file system, a name
+    // like a leftover's is the leftover.
+    QStringList kept = test::names_after_writing(leftovers + alike);
+    for (const QString& name : leftovers)
+        kept.removeAll(name);
     EXPECT_FALSE(write_settings_file(config.toStdString(), "{}"));
-    QStringList expected = alike + QStringList{".tolvex-save-folder01.tmp", "tolvex_mod_config.json"};
+    QStringList expected = kept + QStringList{".tolvex-save-folder01.tmp", "tolvex_mod_config.json"};
     expected.sort();
     EXPECT_EQ(test::folder_listing(tmp.path()), expected);
 

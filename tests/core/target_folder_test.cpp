@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -22,6 +23,7 @@
 #include <string>
 #include <system_error>
 #include <thread>
+#include <vector>
 
 #ifndef _WIN32
 #include <sys/stat.h>
@@ -42,7 +44,7 @@ QByteArray hull_file(const std::string& name, int size)
                                      + std::to_string(size) + "</DisplaySize>\n  </ShipHull>\n</HullList>");
 }
 
-QByteArray written(const QByteArray& source_text)
+[[maybe_unused]] QByteArray written(const QByteArray& source_text)
 {
     return "<?xml version='1.0' encoding='utf-8'?>\n" + source_text;
 }
@@ -145,8 +147,8 @@ TEST_F(TargetFolder, TheLongestNamesAreReplacedLikeAnyOther)
 #endif
 
 // While one save holds the target folder, a second one waits briefly, then
-// writes nothing and says why. The lock puts no name into the folder (but
-// on Windows). Once the first save has ended, the second goes through.
+// writes nothing and says why. Once the first save has ended, the second
+// goes through.
 TEST_F(TargetFolder, ASecondSaveIntoTheSameFolderWaitsThenWritesNothing)
 {
     const HullList hulls = analysed({{"ShipHulls_A.xml", hull_file("A", 10)}});
@@ -164,9 +166,9 @@ TEST_F(TargetFolder, ASecondSaveIntoTheSameFolderWaitsThenWritesNothing)
     EXPECT_EQ(busy.saved, 0);
     EXPECT_TRUE(busy.failures.empty());
     EXPECT_EQ(read_file(out("ShipHulls_A.xml")), "old copy");
-    EXPECT_EQ(folder_listing(out()), QStringList{"ShipHulls_A.xml"});
 
     holder.reset();
+    EXPECT_EQ(folder_listing(out()), QStringList{"ShipHulls_A.xml"});
     const SaveResult r = save_files(hulls, {}, out().toStdString(), options);
     EXPECT_TRUE(r.busy.empty());
     EXPECT_EQ(r.saved, 1);
@@ -367,3 +369,48 @@ TEST_F(TargetFolder, ASaveKilledAtAnyMomentLeavesOnlyWholeFiles)
     EXPECT_EQ(folder_listing(out()), names);
 }
 #endif // _WIN32
+
+// Writers of one process take a folder in turn as those of several
+// processes do: never two at once, each within its wait. When all are done
+// the folder holds their files and nothing else, no lock file either; also
+// where a save that was killed left one (the system let its lock go).
+TEST_F(TargetFolder, WritersTakeTheFolderInTurnAndLeaveNothingBehind)
+{
+    constexpr int WRITERS = 4;
+    constexpr int ROUNDS = 20;
+#ifdef _WIN32  // only there does the lock have a file of its own
+    write_file(out(SAVE_LOCK_NAME), "");
+#endif
+    const std::string target = QFile::encodeName(out()).toStdString();
+    std::atomic<int> holders{0};
+    std::atomic<int> most{0};
+    std::atomic<int> failures{0};
+    std::vector<std::thread> writers;
+    for (int w = 0; w < WRITERS; ++w)
+        writers.emplace_back([&, w] {
+            for (int round = 0; round < ROUNDS; ++round) {
+                FolderWriter writer(target);
+                if (writer.lock(std::chrono::milliseconds(30000)) != FolderWriter::LockResult::Taken) {
+                    ++failures;
+                    return;
+                }
+                const int now = ++holders;
+                for (int seen = most; now > seen && !most.compare_exchange_weak(seen, now);) {
+                }
+                const std::string name = "ShipHulls_" + std::to_string(w) + ".xml";
+                if (!writer.stage(name, std::to_string(round)).empty() || writer.commit() != std::vector<std::string>{""})
+                    ++failures;
+                --holders;
+            }
+        });
+    for (std::thread& t : writers)
+        t.join();
+    EXPECT_EQ(failures, 0);
+    EXPECT_EQ(most, 1) << "two writers held the folder at once";
+    QStringList names;
+    for (int w = 0; w < WRITERS; ++w) {
+        names << QString("ShipHulls_%1.xml").arg(w);
+        EXPECT_EQ(read_file(out(names.back())), QByteArray::number(ROUNDS - 1));
+    }
+    EXPECT_EQ(folder_listing(out()), names);
+}
