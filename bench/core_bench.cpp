@@ -1,7 +1,8 @@
 // Core benchmarks: reading a whole source folder, writing every file, and
 // number text. The analysis is measured against expat parsing the same files
-// without handlers (what xmlwf does), against xmlwf itself, and against the
-// save, in one run, over both shapes of generated folder.
+// without handlers (what xmlwf does), against xmlwf itself (time, memory and
+// page faults), and against the save, in one run, over three shapes of
+// generated folder and over folders of many small files.
 
 #include "data_generator.h"
 
@@ -25,6 +26,7 @@
 #include <random>
 #include <spawn.h>
 #include <stdexcept>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -135,10 +137,22 @@ double wall_seconds()
     return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
+// The `shape` argument: 0 typical, 1 dense, 2 mixed.
+bench::Shape shape_of(const benchmark::State& state)
+{
+    switch (state.range(1)) {
+    case 1:
+        return bench::Shape::Dense;
+    case 2:
+        return bench::Shape::Mixed;
+    default:
+        return bench::Shape::Typical;
+    }
+}
+
 const bench::SourceFolder& folder_of(const benchmark::State& state)
 {
-    return bench::cached_source_folder(static_cast<int>(state.range(0)),
-                                       state.range(1) ? bench::Shape::Dense : bench::Shape::Typical);
+    return bench::cached_source_folder(static_cast<int>(state.range(0)), shape_of(state));
 }
 
 std::vector<std::string> all_files(const bench::SourceFolder& folder)
@@ -157,23 +171,42 @@ const char* xmlwf_path()
     return nullptr;
 }
 
-// Runs xmlwf over all files in one process, as a user would; its wall time
-// in seconds, or a negative number when it failed.
-double xmlwf_seconds(const std::vector<std::string>& files)
+// What a run of xmlwf cost: wall time in seconds (negative when it failed)
+// and the page faults it took.
+struct XmlwfRun {
+    double seconds = -1;
+    long faults = 0;
+};
+
+// Runs xmlwf over all files of `folder` in one process, as a user would,
+// from inside the folder (so that the names of 50,000 files fit on one
+// command line).
+XmlwfRun run_xmlwf(const bench::SourceFolder& folder)
 {
     const char* xmlwf = xmlwf_path();
+    std::vector<std::string> names;
+    for (const std::string& f : all_files(folder))
+        names.push_back(f.substr(f.rfind('/') + 1));
     std::vector<char*> argv{const_cast<char*>(xmlwf)};
-    for (const auto& f : files)
-        argv.push_back(const_cast<char*>(f.c_str()));
+    for (auto& n : names)
+        argv.push_back(n.data());
     argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addchdir_np(&actions, folder.path.c_str());
     const double start = wall_seconds();
     pid_t pid = 0;
-    if (posix_spawn(&pid, xmlwf, nullptr, nullptr, argv.data(), environ) != 0)
-        return -1;
+    const bool started = posix_spawn(&pid, xmlwf, &actions, nullptr, argv.data(), environ) == 0;
+    posix_spawn_file_actions_destroy(&actions);
+    if (!started)
+        return {};
     int status = 0;
-    waitpid(pid, &status, 0);
+    rusage usage{};
+    wait4(pid, &status, 0, &usage);
     const double took = wall_seconds() - start;
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? took : -1;
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return {};
+    return {took, usage.ru_minflt + usage.ru_majflt};
 }
 
 // A field of /proc/self/status in kB ("VmRSS:", "VmHWM:"), or -1.
@@ -192,14 +225,28 @@ long status_kb(const std::string& field)
     return -1;
 }
 
-// Peak memory of one analysis above what a fresh process held before it,
-// in bytes: this program started again with "--analysis-peak FOLDER" (see
-// main). Negative when the system cannot tell.
-double analysis_peak_above_base(const bench::SourceFolder& folder)
+long page_faults()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_minflt + usage.ru_majflt;
+}
+
+// One analysis in a fresh process (see print_analysis_peak): the peak of its
+// resident memory and of its address space above what the process held
+// before it, in bytes, and the page faults it took. Negative peaks when the
+// system cannot tell.
+struct AnalysisPeak {
+    double resident = -1;
+    double address_space = -1;
+    double faults = -1;
+};
+
+AnalysisPeak analysis_peak_above_base(const bench::SourceFolder& folder)
 {
     int fds[2];
     if (pipe(fds) != 0)
-        return -1;
+        return {};
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
@@ -212,45 +259,97 @@ double analysis_peak_above_base(const bench::SourceFolder& folder)
     const bool started = posix_spawn(&pid, self, &actions, nullptr, argv, environ) == 0;
     posix_spawn_file_actions_destroy(&actions);
     close(fds[1]);
-    char text[64] = {};
+    char text[128] = {};
     const ssize_t got = started ? read(fds[0], text, sizeof text - 1) : -1;
     close(fds[0]);
     int status = 0;
     if (started)
         waitpid(pid, &status, 0);
-    return got > 0 && WIFEXITED(status) && WEXITSTATUS(status) == 0 ? std::atof(text) : -1;
+    AnalysisPeak peak;
+    if (got > 0 && WIFEXITED(status) && WEXITSTATUS(status) == 0 &&
+        std::sscanf(text, "%lf %lf %lf", &peak.resident, &peak.address_space, &peak.faults) != 3)
+        return {};
+    return peak;
 }
 
 // In a fresh process: one analysis of `folder`, kept until its peak is read;
-// prints the peak resident memory above the process' memory before it.
+// prints the peak resident memory and address space above the process'
+// before it, and the page faults of the analysis.
 int print_analysis_peak(const std::string& folder)
 {
     std::ofstream("/proc/self/clear_refs") << "5";  // the peak so far becomes the memory now
     const long base = status_kb("VmRSS:");
+    const long base_vm = status_kb("VmSize:");
+    const long faults = page_faults();
     AnalysisResult result = read_data_files(*find_data_files(folder));
+    const long took = page_faults() - faults;
     const long peak = status_kb("VmHWM:");
+    const long peak_vm = status_kb("VmPeak:");
     benchmark::DoNotOptimize(result);
-    if (base < 0 || peak < 0)
+    if (base < 0 || peak < 0 || base_vm < 0 || peak_vm < 0)
         return 1;
-    std::printf("%.0f\n", 1024.0 * static_cast<double>(peak - base));
+    std::printf("%.0f %.0f %ld\n", 1024.0 * static_cast<double>(peak - base),
+                1024.0 * static_cast<double>(peak_vm - base_vm), took);
     return 0;
 }
+
+// The analysis of `folder` against xmlwf over the same files, in wall time
+// and page faults, both in each iteration, and the peak memory of one
+// analysis in a fresh process: "wall/xmlwf", "faults/xmlwf" (the faults of
+// the fresh process' analysis against xmlwf's), "memory/input" (peak
+// resident memory above the base ÷ the files' size) and "vm/input" (the
+// same for the address space).
+struct VersusXmlwf {
+    double xmlwf_wall = 0;
+    double analysis_wall = 0;
+    long xmlwf_faults = 0;
+
+    void run_xmlwf_once(benchmark::State& state, const bench::SourceFolder& folder)
+    {
+        if (!xmlwf_path())
+            return;
+        const XmlwfRun run = run_xmlwf(folder);
+        if (run.seconds < 0)
+            state.SkipWithError("xmlwf failed");
+        xmlwf_wall += run.seconds;
+        xmlwf_faults = run.faults;
+    }
+
+    void report(benchmark::State& state, const bench::SourceFolder& folder) const
+    {
+        const double n = static_cast<double>(state.iterations());
+        state.counters["MB"] = static_cast<double>(folder.bytes) / 1e6;
+        state.counters["wall_ms"] = 1000 * analysis_wall / n;
+        if (xmlwf_path()) {
+            state.counters["xmlwf_ms"] = 1000 * xmlwf_wall / n;
+            state.counters["wall/xmlwf"] = xmlwf_wall > 0 ? analysis_wall / xmlwf_wall : 0;
+        }
+        const AnalysisPeak peak = analysis_peak_above_base(folder);
+        if (peak.resident >= 0) {
+            const auto bytes = static_cast<double>(folder.bytes);
+            state.counters["memory/input"] = peak.resident / bytes;
+            state.counters["vm/input"] = peak.address_space / bytes;
+            state.counters["faults"] = peak.faults;
+            if (xmlwf_faults > 0)
+                state.counters["faults/xmlwf"] = peak.faults / static_cast<double>(xmlwf_faults);
+        }
+    }
+};
 
 // Each iteration runs, one after the other, expat alone over the files,
 // xmlwf over them (when installed), the analysis (listing and reading the
 // folder), Preview and the save of every file. Expat, analysis and save are
 // timed in processor time (all threads), xmlwf and the analysis also in wall
 // time. The reported time is the analysis' processor time; "analysis/expat",
-// "analysis/save" and "wall/xmlwf" are the ratios of the sums. "memory/input"
-// is the peak memory of one analysis in a fresh process above that process'
-// base, divided by the size of the files.
+// "analysis/save" and "wall/xmlwf" are the ratios of the sums; the memory
+// and page faults of one analysis come as in VersusXmlwf.
 void BM_AnalysisVersusExpat(benchmark::State& state)
 {
     const bench::SourceFolder& folder = folder_of(state);
     const std::vector<std::string> files = all_files(folder);
     const std::string dst = folder.path + "_target";  // beside the source, removed with it
-    const bool with_xmlwf = xmlwf_path() != nullptr;
-    double expat = 0, analysis = 0, save = 0, xmlwf_wall = 0, analysis_wall = 0;
+    VersusXmlwf versus;
+    double expat = 0, analysis = 0, save = 0;
     for (auto _ : state) {
         double start = cpu_seconds();
         for (const auto& f : files)
@@ -258,17 +357,12 @@ void BM_AnalysisVersusExpat(benchmark::State& state)
                 state.SkipWithError("expat refused a file");
         expat += cpu_seconds() - start;
 
-        if (with_xmlwf) {
-            const double took = xmlwf_seconds(files);
-            if (took < 0)
-                state.SkipWithError("xmlwf failed");
-            xmlwf_wall += took;
-        }
+        versus.run_xmlwf_once(state, folder);
 
         start = cpu_seconds();
         const double wall_start = wall_seconds();
         AnalysisResult result = read_data_files(*find_data_files(folder.path));
-        analysis_wall += wall_seconds() - wall_start;
+        versus.analysis_wall += wall_seconds() - wall_start;
         const double read = cpu_seconds() - start;
         analysis += read;
         state.SetIterationTime(read);
@@ -283,22 +377,34 @@ void BM_AnalysisVersusExpat(benchmark::State& state)
     const double n = static_cast<double>(state.iterations());
     const double mb = static_cast<double>(folder.bytes) / 1e6;
     state.SetBytesProcessed(state.iterations() * folder.bytes);
-    state.SetLabel(bench::shape_name(state.range(1) ? bench::Shape::Dense : bench::Shape::Typical));
-    state.counters["MB"] = mb;
+    state.SetLabel(bench::shape_name(shape_of(state)));
     state.counters["expat_ms"] = 1000 * expat / n;
     state.counters["save_ms"] = 1000 * save / n;
     state.counters["analysis/expat"] = expat > 0 ? analysis / expat : 0;
     state.counters["analysis/save"] = save > 0 ? analysis / save : 0;
     state.counters["analysis_MB/s"] = analysis > 0 ? mb * n / analysis : 0;
     state.counters["expat_MB/s"] = expat > 0 ? mb * n / expat : 0;
-    state.counters["wall_ms"] = 1000 * analysis_wall / n;
-    if (with_xmlwf) {
-        state.counters["xmlwf_ms"] = 1000 * xmlwf_wall / n;
-        state.counters["wall/xmlwf"] = xmlwf_wall > 0 ? analysis_wall / xmlwf_wall : 0;
+    versus.report(state, folder);
+}
+
+// A folder of many small files of one entry each, as mod folders are:
+// the analysis against xmlwf in wall time, memory and page faults.
+void BM_ManyFilesVersusXmlwf(benchmark::State& state)
+{
+    const bench::SourceFolder& folder = bench::cached_many_files_folder(static_cast<int>(state.range(0)));
+    VersusXmlwf versus;
+    for (auto _ : state) {
+        versus.run_xmlwf_once(state, folder);
+        const double wall_start = wall_seconds();
+        AnalysisResult result = read_data_files(*find_data_files(folder.path));
+        const double took = wall_seconds() - wall_start;
+        versus.analysis_wall += took;
+        state.SetIterationTime(took);
+        if (result.hulls.size() + result.comps.size() != folder.hull_files.size() + folder.comp_files.size())
+            state.SkipWithError("entries missing");
     }
-    const double peak = analysis_peak_above_base(folder);
-    if (peak >= 0)
-        state.counters["memory/input"] = peak / static_cast<double>(folder.bytes);
+    state.SetBytesProcessed(state.iterations() * folder.bytes);
+    versus.report(state, folder);
 }
 
 void BM_NumberTextDoubles(benchmark::State& state)
@@ -323,10 +429,19 @@ void BM_NumberTextDoubles(benchmark::State& state)
 BENCHMARK(BM_ReadFolder)->Arg(10'000)->Arg(100'000)->MinWarmUpTime(1.0)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SaveFiles)->Arg(10'000)->Arg(100'000)->MinWarmUpTime(1.0)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AnalysisVersusExpat)
-    ->ArgNames({"entries", "dense"})
+    ->ArgNames({"entries", "shape"})
     ->Args({10'000, 0})
     ->Args({100'000, 0})
     ->Args({100'000, 1})
+    ->Args({100'000, 2})
+    ->UseManualTime()
+    ->MinWarmUpTime(1.0)
+    ->MinTime(2.0)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ManyFilesVersusXmlwf)
+    ->ArgNames({"files"})
+    ->Arg(8'000)
+    ->Arg(50'000)
     ->UseManualTime()
     ->MinWarmUpTime(1.0)
     ->MinTime(2.0)

@@ -149,6 +149,47 @@ void append_dense_component(std::string& out, Dice& d, int id, const char* nl)
     out += std::string("\t</ComponentDefinition>") + nl;
 }
 
+// The mixed shape: every hull child holds text, three of them inside a
+// value element of their own.
+void append_mixed_hull(std::string& out, Dice& d, int id)
+{
+    const std::string ids = std::to_string(id);
+    out += "  <ShipHull>\n";
+    out += "    <ShipHullId>" + ids + "</ShipHullId>\n";
+    if (d.below(10) != 0)
+        out += std::string("    <Name>") + d.pick(SHIP_WORDS) + " " + ids + "</Name>\n";
+    out += std::string("    <Role>") + d.pick(ROLES) + "</Role>\n";
+    out += "    <DisplaySize>" + std::to_string(6 + d.below(300)) + "</DisplaySize>\n";
+    out += "    <Hull><Value>" + std::to_string(d.below(9000)) + "</Value></Hull>\n";
+    out += "    <ArmorRating>" + std::to_string(d.below(200)) + "</ArmorRating>\n";
+    out += "    <Speed><Value>" + two_places(d, 900) + "</Value></Speed>\n";
+    out += "    <Crew>" + std::to_string(1 + d.below(900)) + "</Crew>\n";
+    if (d.below(2) != 0)
+        out += "    <Cost><Value>" + std::to_string(d.below(9000)) + "</Value></Cost>\n";
+    out += "  </ShipHull>\n";
+}
+
+void append_mixed_component(std::string& out, Dice& d, int id)
+{
+    out += "  <ComponentDefinition>\n";
+    out += "    <ComponentId>" + std::to_string(id) + "</ComponentId>\n";
+    out += std::string("    <!-- ") + d.pick(WEAPON_WORDS) + " " + std::to_string(id % 7 + 1) + " -->\n";
+    if (d.below(4) == 0)
+        out += std::string("    <Name>") + d.pick(WEAPON_WORDS) + "</Name>\n";
+    out += std::string("    <Category>") + d.pick(CATEGORIES) + "</Category>\n";
+    out += "    <Mass><Value>" + two_places(d, 9000) + "</Value></Mass>\n";
+    out += "    <Range><Value>" + std::to_string(100 + d.below(5000)) + "</Value></Range>\n";
+    out += "    <Visual>\n";
+    out += std::string("      <ModelName>Models/Components/") + d.pick(CATEGORIES) + std::to_string(id % 50) +
+           "</ModelName>\n";
+    out += "      <BodyScaling><X>" + two_places(d, 600) + "</X>";
+    if (d.below(8) != 0)
+        out += "<Y>" + two_places(d, 600) + "</Y>";
+    out += "</BodyScaling>\n";
+    out += "    </Visual>\n";
+    out += "  </ComponentDefinition>\n";
+}
+
 void write_file(const QString& path, const std::string& text)
 {
     QFile f(path);
@@ -161,14 +202,24 @@ void write_file(const QString& path, const std::string& text)
 
 const char* shape_name(Shape shape)
 {
-    return shape == Shape::Dense ? "dense" : "typical";
+    switch (shape) {
+    case Shape::Dense:
+        return "dense";
+    case Shape::Mixed:
+        return "mixed";
+    case Shape::Typical:
+        break;
+    }
+    return "typical";
 }
 
 SourceFolder write_source_folder(const std::string& parent, int entries, Shape shape)
 {
     SourceFolder folder;
     const bool dense = shape == Shape::Dense;
-    const QString name = QStringLiteral("%1_%2").arg(dense ? "dense" : "source").arg(entries);
+    const bool mixed = shape == Shape::Mixed;
+    const QString name =
+        QStringLiteral("%1_%2").arg(shape == Shape::Typical ? "source" : shape_name(shape)).arg(entries);
     QDir dir(QString::fromStdString(parent));
     if (!dir.mkpath(name) || !dir.cd(name))
         throw std::runtime_error("cannot create the source folder in " + parent);
@@ -186,12 +237,17 @@ SourceFolder write_source_folder(const std::string& parent, int entries, Shape s
             const char* nl = dense && f % 2 == 1 ? "\r\n" : "\n";
             std::string text = std::string("<?xml version=\"1.0\" encoding=\"utf-8\"?>") + nl +
                                "<!-- Generated data file for benchmarks. -->" + nl;
-            text += std::string(kind == 0 ? "<ShipHullList>" : "<ComponentDefinitionList>") + nl;
+            text += std::string(kind == 0 ? "<ShipHullList" : "<ComponentDefinitionList") +
+                    (mixed ? " xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\">" : ">") + nl;
             for (int i = 0; i < count; ++i) {
-                if (i % 50 == 0 && !dense)
+                if (i % 50 == 0 && shape == Shape::Typical)
                     text += "  <!-- Section " + std::to_string(i / 50 + 1) + " -->\n";
-                if (kind == 0)
+                if (kind == 0 && mixed)
+                    append_mixed_hull(text, dice, next_id++);
+                else if (kind == 0)
                     dense ? append_dense_hull(text, dice, next_id++, nl) : append_hull(text, dice, next_id++);
+                else if (mixed)
+                    append_mixed_component(text, dice, next_id++);
                 else
                     dense ? append_dense_component(text, dice, next_id++, nl)
                           : append_component(text, dice, next_id++);
@@ -247,16 +303,34 @@ SourceFolder write_many_files_folder(const std::string& parent, int files, int e
     return folder;
 }
 
-const SourceFolder& cached_source_folder(int entries, Shape shape)
+namespace {
+
+std::string scratch_path()
 {
     static QTemporaryDir scratch;
-    static std::map<std::pair<int, Shape>, SourceFolder> folders;
     if (!scratch.isValid())
         throw std::runtime_error("no temporary folder");
+    return scratch.path().toStdString();
+}
+
+} // namespace
+
+const SourceFolder& cached_source_folder(int entries, Shape shape)
+{
+    static std::map<std::pair<int, Shape>, SourceFolder> folders;
     const auto key = std::make_pair(entries, shape);
     auto it = folders.find(key);
     if (it == folders.end())
-        it = folders.emplace(key, write_source_folder(scratch.path().toStdString(), entries, shape)).first;
+        it = folders.emplace(key, write_source_folder(scratch_path(), entries, shape)).first;
+    return it->second;
+}
+
+const SourceFolder& cached_many_files_folder(int files)
+{
+    static std::map<int, SourceFolder> folders;
+    auto it = folders.find(files);
+    if (it == folders.end())
+        it = folders.emplace(files, write_many_files_folder(scratch_path(), files, 1)).first;
     return it->second;
 }
 

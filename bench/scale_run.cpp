@@ -2,9 +2,11 @@
 // memory of each can be measured from outside (for example with
 // /usr/bin/time -v):
 //
-//   tolvex_scale_run generate PARENT ENTRIES [dense]
+//   tolvex_scale_run generate PARENT ENTRIES [dense|mixed]
 //                                              writes PARENT/source_ENTRIES
-//                                              (PARENT/dense_ENTRIES)
+//                                              (PARENT/dense_ENTRIES, PARENT/mixed_ENTRIES)
+//   tolvex_scale_run many PARENT FILES         writes PARENT/many_FILES_0, FILES
+//                                              files of one entry each
 //   tolvex_scale_run window SRC DST            the window (offscreen): Analyze,
 //                                              Preview and Save of SRC into DST
 //
@@ -77,9 +79,17 @@ int window_run(int argc, char** argv, const QString& src, const QString& dst)
 int main(int argc, char** argv)
 {
     const std::string mode = argc > 1 ? argv[1] : "";
-    if (mode == "generate" && (argc == 4 || (argc == 5 && std::string(argv[4]) == "dense")))
-        return generate(argv[2], std::atoi(argv[3]), argc == 5 ? bench::Shape::Dense : bench::Shape::Typical);
+    if (mode == "many" && argc == 4) {
+        const bench::SourceFolder folder = bench::write_many_files_folder(argv[2], std::atoi(argv[3]), 1);
+        std::printf("%s: %lld bytes\n", folder.path.c_str(), static_cast<long long>(folder.bytes));
+        return 0;
+    }
+    if (mode == "generate" && argc == 4)
+        return generate(argv[2], std::atoi(argv[3]), bench::Shape::Typical);
+    for (const bench::Shape shape : {bench::Shape::Dense, bench::Shape::Mixed})
+        if (mode == "generate" && argc == 5 && argv[4] == std::string(bench::shape_name(shape)))
+            return generate(argv[2], std::atoi(argv[3]), shape);
     if (mode == "window" && argc == 4) return window_run(argc, argv, QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]));
-    std::fprintf(stderr, "usage: tolvex_scale_run generate PARENT ENTRIES [dense] | window SRC DST\n");
+    std::fprintf(stderr, "usage: tolvex_scale_run generate PARENT ENTRIES [dense|mixed] | many PARENT FILES | window SRC DST\n");
     return 2;
 }
