@@ -2,11 +2,15 @@
 // 100,000 rows read from a generated folder: one keystroke's search (with the
 // folded cell texts already known, and the first one after a rebuild),
 // switching the filter on, and switching it off. Each step includes the
-// repaint that follows it.
+// repaint that follows it. BM_SearchIndexFirstTerm times the core part of
+// the first keystroke alone: every row's folded cells read once, and the
+// term matched against them.
 
 #include "data_generator.h"
 #include "window_support.h"
 
+#include "core/search_match.h"
+#include "core/table_cells.h"
 #include "ui/entry_table_model.h"
 #include "ui/entry_table_view.h"
 #include "ui/main_window.h"
@@ -164,6 +168,34 @@ void BM_FilterKeystroke(benchmark::State& state)
     bar.hide();
 }
 
+template <typename Entry>
+void index_first_term(benchmark::State& state, const std::vector<Entry>& list,
+                      std::string (*cell)(const Entry&, int), int columns, const std::string& term)
+{
+    std::vector<int> rows(list.size());
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        rows[i] = static_cast<int>(i);
+    SearchIndex index([&](std::size_t row, int column) { return cell(list[row], column); });
+    std::size_t matches = 0;
+    for (auto _ : state) {
+        index.reset(list.size(), columns);
+        matches = index.split(term, rows).matches.size();
+    }
+    state.counters["matches"] = static_cast<double>(matches);
+}
+
+// The search index of a table after a rebuild: all rows read, one term matched.
+void BM_SearchIndexFirstTerm(benchmark::State& state)
+{
+    const int tab = static_cast<int>(state.range(0));
+    const Session& s = analysed_window().session();
+    const std::string term = search_term(some_term(tab));
+    if (tab == 1)
+        index_first_term(state, s.hull_data(), hull_cell_text, HULL_COLUMN_COUNT, term);
+    else
+        index_first_term(state, s.comp_data(), comp_cell_text, COMP_COLUMN_COUNT, term);
+}
+
 void tabs(benchmark::internal::Benchmark* b)
 {
     b->ArgName("tab")->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -174,6 +206,7 @@ void tabs(benchmark::internal::Benchmark* b)
 BENCHMARK(BM_SearchKeystroke)->Apply(tabs);
 BENCHMARK(BM_SearchKeystrokeAllRows)->Apply(tabs);
 BENCHMARK(BM_SearchAfterRebuild)->Apply(tabs);
+BENCHMARK(BM_SearchIndexFirstTerm)->Apply(tabs);
 BENCHMARK(BM_FilterOn)->Apply(tabs);
 BENCHMARK(BM_FilterOff)->Apply(tabs);
 BENCHMARK(BM_FilterKeystroke)->Apply(tabs);

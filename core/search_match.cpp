@@ -1,12 +1,34 @@
 #include "core/search_match.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 
 namespace tolvex {
 
 namespace {
 
 constexpr std::string_view REPLACEMENT = "\xEF\xBF\xBD";  // U+FFFD
+
+constexpr std::uint64_t EACH_BYTE = 0x0101010101010101ULL;
+constexpr std::uint64_t HIGH_BITS = 0x8080808080808080ULL;
+
+// Lowers eight bytes of ASCII at once into `dst`. False, with nothing
+// written, when one of them is not ASCII or is a NUL.
+bool lower_ascii_word(const char* src, char* dst)
+{
+    std::uint64_t w;
+    std::memcpy(&w, src, sizeof w);
+    if ((w & HIGH_BITS) != 0 || ((w - EACH_BYTE) & ~w & HIGH_BITS) != 0)
+        return false;
+    // Every byte is below 0x80, so these sums carry into no neighbour: the
+    // high bit of a byte tells b >= 'A' and b > 'Z'.
+    const std::uint64_t from_a = w + EACH_BYTE * (0x80 - 'A');
+    const std::uint64_t past_z = w + EACH_BYTE * (0x80 - 'Z' - 1);
+    w |= ((from_a ^ past_z) & HIGH_BITS) >> 2;  // 0x20 on the capitals
+    std::memcpy(dst, &w, sizeof w);
+    return true;
+}
 
 // Appends the lower-cased text when it needs no Unicode tables: ASCII
 // without NUL, U+0080..U+00BF (signs and punctuation such as the middle dot
@@ -19,6 +41,10 @@ bool append_simple(std::string& out, std::string_view utf8)
     out.resize(at + utf8.size());
     char* dst = out.data() + at;
     for (std::size_t i = 0; i < utf8.size(); ++i) {
+        while (i + 8 <= utf8.size() && lower_ascii_word(utf8.data() + i, dst + i))
+            i += 8;
+        if (i == utf8.size())
+            break;
         const char c = utf8[i];
         const auto b = static_cast<unsigned char>(c);
         if (b == 0xC2 && i + 1 < utf8.size() && (static_cast<unsigned char>(utf8[i + 1]) & 0xC0) == 0x80) {
@@ -83,32 +109,55 @@ SearchIndex::SearchIndex(CellText cell_text) : cell_text_(std::move(cell_text)) 
 void SearchIndex::reset(std::size_t rows, int columns)
 {
     columns_ = columns;
-    texts_.assign(rows, std::string());
+    texts_.clear();
+    garbage_ = 0;
+    begin_.assign(rows, 0);
+    length_.assign(rows, 0);
     stale_.assign(rows, 1);
 }
 
 void SearchIndex::invalidate(std::size_t first, std::size_t last)
 {
-    if (texts_.empty() || first >= texts_.size() || first > last)
+    if (stale_.empty() || first >= stale_.size() || first > last)
         return;
-    last = std::min(last, texts_.size() - 1);
-    std::fill(stale_.begin() + static_cast<std::ptrdiff_t>(first),
-              stale_.begin() + static_cast<std::ptrdiff_t>(last) + 1, 1);
+    last = std::min(last, stale_.size() - 1);
+    for (std::size_t row = first; row <= last; ++row) {
+        garbage_ += length_[row];
+        length_[row] = 0;
+        stale_[row] = 1;
+    }
 }
 
-const std::string& SearchIndex::text(std::size_t row)
+void SearchIndex::compact()
 {
-    std::string& t = texts_[row];
+    std::string kept;
+    kept.reserve(texts_.size() - garbage_);
+    for (std::size_t row = 0; row < stale_.size(); ++row) {
+        if (stale_[row])
+            continue;
+        const std::size_t at = kept.size();
+        kept.append(texts_, begin_[row], length_[row]);
+        begin_[row] = at;
+    }
+    texts_ = std::move(kept);
+    garbage_ = 0;
+}
+
+std::string_view SearchIndex::text(std::size_t row)
+{
     if (stale_[row]) {
-        t.clear();
-        t.reserve(96);  // a typical row in one piece
+        if (garbage_ > texts_.size() / 2 && garbage_ >= (std::size_t{1} << 16))
+            compact();
+        const std::size_t at = texts_.size();
         for (int c = 0; c < columns_; ++c) {
-            append_folded(t, cell_text_(row, c));
-            t += '\0';
+            append_folded(texts_, cell_text_(row, c));
+            texts_ += '\0';
         }
+        begin_[row] = at;
+        length_[row] = texts_.size() - at;
         stale_[row] = 0;
     }
-    return t;
+    return std::string_view(texts_).substr(begin_[row], length_[row]);
 }
 
 SearchIndex::Split SearchIndex::split(std::string_view term, std::span<const int> rows)
@@ -117,10 +166,10 @@ SearchIndex::Split SearchIndex::split(std::string_view term, std::span<const int
     out.matches.reserve(rows.size());
     out.others.reserve(rows.size());
     for (int row : rows) {
-        const bool inside = row >= 0 && static_cast<std::size_t>(row) < texts_.size();
+        const bool inside = row >= 0 && static_cast<std::size_t>(row) < stale_.size();
         // The term holds no NUL, so a match never runs across two cells.
         if (inside && !term.empty()
-            && std::string_view(text(static_cast<std::size_t>(row))).find(term) != std::string_view::npos)
+            && text(static_cast<std::size_t>(row)).find(term) != std::string_view::npos)
             out.matches.push_back(row);
         else
             out.others.push_back(row);

@@ -41,7 +41,7 @@ public:
     // Rows first..last (inclusive) changed their cells. Rows beyond the
     // table are ignored.
     void invalidate(std::size_t first, std::size_t last);
-    std::size_t size() const { return texts_.size(); }
+    std::size_t size() const { return stale_.size(); }
 
     struct Split {
         std::vector<int> matches;  // rows that match, in the order given
@@ -53,12 +53,23 @@ public:
     Split split(std::string_view term, std::span<const int> rows);
 
 private:
-    const std::string& text(std::size_t row);
+    // The folded text of a row, read first when stale; valid until the next
+    // row is read.
+    std::string_view text(std::size_t row);
+    // Moves the rows' texts together when more than half of the buffer is
+    // texts of rows read again since.
+    void compact();
 
     CellText cell_text_;
     int columns_ = 0;
-    // Per row: its folded cells, each followed by a NUL.
-    std::vector<std::string> texts_;
+    // The rows' folded cells, each cell followed by a NUL, one row after
+    // another in the order they were read: one buffer instead of a string
+    // per row. A row read again is appended; its old text stays behind as
+    // garbage until the next compaction.
+    std::string texts_;
+    std::size_t garbage_ = 0;
+    std::vector<std::size_t> begin_;  // per row: where its text starts in texts_
+    std::vector<std::size_t> length_;  // per row: its text's length (0 while stale)
     std::vector<unsigned char> stale_;
 };
 

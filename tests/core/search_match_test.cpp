@@ -61,6 +61,11 @@ TEST(SearchMatch, TermMatchesPieceOfOneShownCell)
         {{"\u00B5M \u00AA \u00BA \u00A7"}, "\u00B5m \u00AA \u00BA \u00A7", true},  // signs and lower-case letters stay
         {{"\u00B7\u00C4"}, "\u00B7\u00E4", true},  // a letter after the dot is still lowered
         {{"Deck \u216B"}, "\u217B", true},     // Roman numeral twelve has a small form
+        // Long ASCII runs are lowered eight bytes at a time: the neighbours of
+        // 'A' and 'Z' stay, and a letter after the run is lowered as before.
+        {{"@ABCDEFGHIJKLMNOPQRSTUVWXYZ[`az{~"}, "@abcdefghijklmnopqrstuvwxyz[`az{~", true},
+        {{"@[@[@[@[@[@[@["}, "`{", false},
+        {{"FRIGATEWARDEN\u00C4RGER"}, "frigatewarden\u00E4rger", true},
     };
     for (const Case& c : cases)
         EXPECT_EQ(matches(c.cells, c.term), c.match) << c.cells[0] << " / term '" << c.term << "'";
@@ -72,6 +77,7 @@ TEST(SearchMatch, TermIsTrimmedAndLowered)
     EXPECT_EQ(search_term(QString::fromUtf8("\u00a0ẞ\u3000")), "ß");  // Unicode blanks count as white space
     EXPECT_EQ(search_term(QStringLiteral(" \t ")), "");
     EXPECT_EQ(fold_text(std::string_view("A\0B", 3)), "a\xEF\xBF\xBD" "b");
+    EXPECT_EQ(fold_text(std::string_view("ABCDEFGHIJ\0KLMNOPQRS", 20)), "abcdefghij\xEF\xBF\xBD" "klmnopqrs");
 }
 
 class TableIndex : public ::testing::Test {
@@ -149,6 +155,30 @@ TEST(TableCells, CellsAsTheTablesShowThem)
     const std::string expected[] = {"Comp.Def._W.xml / Rack", "2.25", "\u2013", "\u2013", "0.0", "new"};
     for (int col = 0; col < COMP_COLUMN_COUNT; ++col)
         EXPECT_EQ(comp_cell_text(c, col), expected[col]) << col;
+}
+
+TEST_F(TableIndex, RowsChangedAgainAndAgainKeepTheirOwnText)
+{
+    // Long cells, so that the texts left behind by rows read again pass the
+    // point where the index moves the rows' texts together, several times.
+    const std::string filler(2000, 'x');
+    table.clear();
+    for (int row = 0; row < 50; ++row)
+        table.push_back({"Row" + std::to_string(row) + "gen0" + filler, "0"});
+    index.reset(table.size(), 2);
+    EXPECT_EQ(find("row7gen0").size(), 1u);
+    for (int gen = 1; gen <= 40; ++gen) {
+        for (std::size_t row = 0; row < table.size(); row += 3) {
+            table[row][0] = "Row" + std::to_string(row) + "gen" + std::to_string(gen) + filler;
+            index.invalidate(row, row);
+        }
+        EXPECT_EQ(find(("row3gen" + std::to_string(gen) + "x").c_str()), (std::vector<int>{3}));
+    }
+    for (std::size_t row = 0; row < table.size(); ++row) {
+        const std::string own = "row" + std::to_string(row) + (row % 3 == 0 ? "gen40x" : "gen0x");
+        EXPECT_EQ(find(own.c_str()), (std::vector<int>{static_cast<int>(row)})) << own;
+    }
+    EXPECT_TRUE(find("gen39").empty());
 }
 
 } // namespace
