@@ -120,6 +120,7 @@ void TolvexModTool::_refresh_trees()
 
 void TolvexModTool::_entries_changed(const EntryChange& change)
 {
+    _history_changed();
     if (change.kind == EntryChange::Kind::Fresh) {
         _refresh_trees();
         return;

@@ -18,8 +18,10 @@
 #include <string>
 #include <vector>
 
+class QAction;
 class QGridLayout;
 class QLabel;
+class QMenuBar;
 class QLineEdit;
 class QPushButton;
 class QTabWidget;
@@ -238,6 +240,17 @@ public:
     void _mass_apply(SearchMode mode, const std::vector<int>& rows, std::optional<Whole> hull_val,
                      std::optional<double> x_val, std::optional<double> y_val);
 
+    // ---- Undo and redo (main_window_history.cpp) -----------------------
+    // Edit → Undo and Redo, and their keys: the session's last step taken
+    // back, or the last undone brought again; the tables, both overview
+    // reports, the detail panels, the search marks and the status line
+    // ("Undone: Preview") show the result. Nothing when there is no step.
+    void _undo();
+    void _redo();
+    // "Undo {step}" and "Redo {step}" of the Edit menu, disabled without one.
+    QAction* undo_action = nullptr;
+    QAction* redo_action = nullptr;
+
 protected:
     // The first showing fits the window into its screen (_fit_to_screen).
     void showEvent(QShowEvent* event) override;
@@ -249,6 +262,14 @@ private:
     bool _placed = false;
 
     void _build_menu();
+    // The Edit menu, and its keys in every window but modal ones: Ctrl+Z,
+    // Ctrl+Shift+Z and Ctrl+Y (a text field keeps them for its own typing).
+    void _build_edit_menu(QMenuBar* bar);
+    // The same keys in a modal window, which blocks the window's own.
+    void _bind_edit_keys(QWidget* window);
+    void _travel(bool undo);
+    // The Edit menu's items follow the session's history.
+    void _history_changed();
     // Ctrl+S in `window`, in the given context, and with `search_keys` Ctrl+F
     // and F3 as well. The window's own are application-wide. A modal window
     // blocks them and binds Ctrl+S of its own, but not the search keys: the

@@ -138,6 +138,7 @@ void TolvexModTool::_build_menu()
     file->addAction(QStringLiteral("Reset config"), this, [this] { _reset_config(); });
     file->addSeparator();
     file->addAction(QStringLiteral("Exit               Alt+F4"), this, [this] { close(); });
+    _build_edit_menu(bar);
 
     QMenu* help = bar->addMenu(QStringLiteral("Help"));
     help->addAction(no_mnemonic(QStringLiteral("Shortcuts & usage")), this, [this] { _show_help(); });

@@ -155,9 +155,10 @@ void TolvexModTool::_show_conflict_dialog(std::vector<ConflictRecord> conflicts)
         },
         this);
     // The dialog is modal and blocks the program's keys: Ctrl+S is bound in
-    // it as well (undecided conflicts keep their saved records), Ctrl+F and
-    // F3 do nothing while it is open.
+    // it as well (undecided conflicts keep their saved records), and so are
+    // undo and redo; Ctrl+F and F3 do nothing while it is open.
     _bind_program_keys(dialog, Qt::WindowShortcut, false);
+    _bind_edit_keys(dialog);
     _conflict_dialog = dialog;
     dialog->show();
 }

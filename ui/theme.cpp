@@ -166,6 +166,7 @@ QMenuBar::item:selected, QMenuBar::item:pressed { background: %ACCENT%; color: %
 QMenu { background: %BG_PANEL%; color: %TEXT_MAIN%; border: none; }
 QMenu::item { padding: 4px 20px 4px 12px; }
 QMenu::item:selected { background: %ACCENT%; color: %BG_DARK%; }
+QMenu::item:disabled { color: %TEXT_DIM%; }
 QMenu::separator { height: 1px; background: %BORDER%; margin: 3px 0; }
 )");
     const std::pair<const char*, const char*> names[] = {

@@ -121,8 +121,8 @@ TEST_F(HelpTest, ShowsEverySectionAndRowInOrderWithKeyBoxesOnlyForKeys)
 
     const QList<QLabel*> keys = help->findChildren<QLabel*>(QStringLiteral("helpKey"));
     const QList<QLabel*> texts = help->findChildren<QLabel*>(QStringLiteral("helpText"));
-    ASSERT_EQ(keys.size(), 23);
-    ASSERT_EQ(texts.size(), 23);
+    ASSERT_EQ(keys.size(), 25);
+    ASSERT_EQ(texts.size(), 25);
     int row = 0;
     for (const HelpSection& section : help_sections()) {
         for (const HelpRow& r : section.rows) {
@@ -136,13 +136,15 @@ TEST_F(HelpTest, ShowsEverySectionAndRowInOrderWithKeyBoxesOnlyForKeys)
     // keys to it): the help must not promise that it does.
     EXPECT_EQ(keys[10]->text(), QStringLiteral("Tab"));
     EXPECT_EQ(texts[10]->text(), QStringLiteral("Y field → focus back to the table (Enter applies)"));
-    EXPECT_EQ(texts[22]->text(), QStringLiteral("File → Reset config → all entries turn green"));
+    EXPECT_EQ(keys[13]->text(), QStringLiteral("Ctrl+Z"));
+    EXPECT_EQ(keys[14]->text(), QStringLiteral("Ctrl+Shift+Z"));
+    EXPECT_EQ(texts[24]->text(), QStringLiteral("File → Reset config → all entries turn green"));
 
     // Continuation rows of the beam-weapon section: no key box, and their
     // texts line up with the description column.
-    for (int i = 0; i < 23; ++i) {
+    for (int i = 0; i < 25; ++i) {
         const bool continuation = keys[i]->text().isEmpty();
-        EXPECT_EQ(continuation, i >= 18 && i <= 20) << i;
+        EXPECT_EQ(continuation, i >= 20 && i <= 22) << i;
         EXPECT_EQ(background(keys[i]), color(continuation ? BG_DARK : BG_CARD)) << i;
         EXPECT_EQ(texts[i]->x(), texts[0]->x()) << i;
         EXPECT_EQ(keys[i]->width(), keys[0]->width()) << i;

@@ -215,16 +215,24 @@ TEST_F(MainWindowTest, WindowFrameMenusAndKeys)
             labels << (a->isSeparator() ? QStringLiteral("---") : shown(a->text()));
         items << labels;
     }
-    EXPECT_EQ(menus, (QStringList{"File", "Help"}));
-    ASSERT_EQ(items.size(), 2);
+    EXPECT_EQ(menus, (QStringList{"File", "Edit", "Help"}));
+    ASSERT_EQ(items.size(), 3);
     EXPECT_EQ(items[0], (QStringList{QStringLiteral("Save config    Ctrl+S"), QStringLiteral("Load config"),
                                      QStringLiteral("Reset config"), QStringLiteral("---"),
                                      QStringLiteral("Exit               Alt+F4")}));
-    EXPECT_EQ(items[1], (QStringList{QStringLiteral("Shortcuts & usage"), QStringLiteral("About Tolvex Mod Tool")}));
-    // The key names are plain text, not bound to the menu items.
-    for (QAction* menu_action : w().menuBar()->actions())
+    EXPECT_EQ(items[1], (QStringList{QStringLiteral("Undo"), QStringLiteral("Redo")}));
+    EXPECT_EQ(items[2], (QStringList{QStringLiteral("Shortcuts & usage"), QStringLiteral("About Tolvex Mod Tool")}));
+    // The key names of File and Help are plain text, not bound to the menu
+    // items; Undo and Redo carry their keys, and start disabled.
+    const QList<QAction*> menu_actions = w().menuBar()->actions();
+    for (QAction* menu_action : {menu_actions[0], menu_actions[2]})
         for (QAction* a : menu_action->menu()->actions())
             EXPECT_TRUE(a->shortcut().isEmpty()) << a->text().toStdString();
+    EXPECT_EQ(w().undo_action->shortcuts(), QList<QKeySequence>{QKeySequence(QStringLiteral("Ctrl+Z"))});
+    EXPECT_EQ(w().redo_action->shortcuts(),
+              (QList<QKeySequence>{QKeySequence(QStringLiteral("Ctrl+Shift+Z")), QKeySequence(QStringLiteral("Ctrl+Y"))}));
+    EXPECT_FALSE(w().undo_action->isEnabled());
+    EXPECT_FALSE(w().redo_action->isEnabled());
 
     QStringList keys;
     for (QShortcut* s : w().findChildren<QShortcut*>()) {

@@ -1,0 +1,112 @@
+// Undo and redo in the window: the Edit menu with its keys, and what the
+// window shows after a step was taken back or brought again.
+
+#include "ui/main_window.h"
+
+#include "ui/conflict_dialog.h"
+#include "ui/search_bar.h"
+
+#include <QAction>
+#include <QKeySequence>
+#include <QLabel>
+#include <QList>
+#include <QMenu>
+#include <QMenuBar>
+#include <QShortcut>
+
+namespace tolvex {
+
+namespace {
+
+QString u8(const std::string& text) { return QString::fromStdString(text); }
+
+const QList<QKeySequence>& undo_keys()
+{
+    static const QList<QKeySequence> keys = {QKeySequence(QStringLiteral("Ctrl+Z"))};
+    return keys;
+}
+
+const QList<QKeySequence>& redo_keys()
+{
+    static const QList<QKeySequence> keys = {QKeySequence(QStringLiteral("Ctrl+Shift+Z")),
+                                             QKeySequence(QStringLiteral("Ctrl+Y"))};
+    return keys;
+}
+
+// "Undo Preview"; "Undo" alone when there is no step.
+QString item_text(const char* verb, const std::string& step)
+{
+    QString text = QLatin1String(verb);
+    if (!step.empty())
+        text += QLatin1Char(' ') + u8(step);
+    return text;
+}
+
+// A bar that shows the result of a term marks, or filters, the rows that
+// match the restored values.
+void search_again(SearchBar* bar)
+{
+    if (bar && bar->isVisible() && !bar->info_lbl->text().isEmpty() && !search_term(bar->var()).empty())
+        bar->_on_term_change();
+}
+
+} // namespace
+
+void TolvexModTool::_build_edit_menu(QMenuBar* bar)
+{
+    QMenu* edit = bar->addMenu(QStringLiteral("Edit"));
+    undo_action = edit->addAction(QString(), this, [this] { _undo(); });
+    redo_action = edit->addAction(QString(), this, [this] { _redo(); });
+    // Application-wide, so that the help window has them too; a text field
+    // with the focus takes them first for its own typing.
+    undo_action->setShortcuts(undo_keys());
+    redo_action->setShortcuts(redo_keys());
+    undo_action->setShortcutContext(Qt::ApplicationShortcut);
+    redo_action->setShortcutContext(Qt::ApplicationShortcut);
+    _history_changed();
+}
+
+void TolvexModTool::_bind_edit_keys(QWidget* window)
+{
+    for (const auto& [keys, op] : {std::pair{&undo_keys(), &TolvexModTool::_undo},
+                                   std::pair{&redo_keys(), &TolvexModTool::_redo}}) {
+        for (const QKeySequence& key : *keys) {
+            auto* shortcut = new QShortcut(key, window);
+            shortcut->setContext(Qt::WindowShortcut);
+            connect(shortcut, &QShortcut::activated, this, [this, op = op] { (this->*op)(); });
+        }
+    }
+}
+
+void TolvexModTool::_history_changed()
+{
+    if (!undo_action)
+        return;
+    undo_action->setText(item_text("Undo", session_->undo_name()));
+    undo_action->setEnabled(session_->can_undo());
+    redo_action->setText(item_text("Redo", session_->redo_name()));
+    redo_action->setEnabled(session_->can_redo());
+}
+
+void TolvexModTool::_undo() { _travel(true); }
+void TolvexModTool::_redo() { _travel(false); }
+
+void TolvexModTool::_travel(bool undo)
+{
+    // The tables follow through the session's change.
+    const std::optional<std::string> step = undo ? session_->undo() : session_->redo();
+    _history_changed();
+    if (!step)
+        return;
+    // An open conflict dialog came with the step taken back (a loaded
+    // settings file's conflicts): its choices no longer fit the entries.
+    if (_conflict_dialog)
+        _conflict_dialog->close();
+    _reload_detail_panels();
+    _rewrite_overview();
+    search_again(hull_search);
+    search_again(comp_search);
+    _status((undo ? QStringLiteral("Undone: ") : QStringLiteral("Redone: ")) + u8(*step), theme::ACCENT);
+}
+
+} // namespace tolvex
