@@ -238,10 +238,13 @@ TEST_F(ApplyCommandTest, ALinkInTheTargetFolderIsReplacedNotWrittenThrough)
 TEST_F(ApplyCommandTest, AFolderThatAnotherSaveHoldsGivesStatusOneAndWritesNothing)
 {
     ASSERT_TRUE(QDir(tmp.path()).mkpath("out"));
-    FolderWriter other_save(QFile::encodeName(dst()).toStdString());
-    ASSERT_EQ(other_save.lock(std::chrono::milliseconds(0)), FolderWriter::LockResult::Taken);
     const QString settings = tmp.filePath("after.json");
-    const ApplyRun run = run_apply({"--src", src(), "--dst", dst(), "--save-settings", settings});
+    ApplyRun run;
+    {
+        FolderWriter other_save(QFile::encodeName(dst()).toStdString());
+        ASSERT_EQ(other_save.lock(std::chrono::milliseconds(0)), FolderWriter::LockResult::Taken);
+        run = run_apply({"--src", src(), "--dst", dst(), "--save-settings", settings});
+    }
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.err, "Another save is writing into this folder; nothing was written.\n");
     EXPECT_EQ(run.out, "");
