@@ -54,8 +54,8 @@ int window_run(int argc, char** argv, const QString& src, const QString& dst)
     auto window = std::make_unique<TolvexModTool>(std::make_unique<bench::SilentDialogs>(),
                                                   bench::private_settings_path());
     window->show();
-    window->set_src_path(src);
-    window->set_dst_path(dst);
+    window->set_setting(SettingField::SrcPath, src);
+    window->set_setting(SettingField::DstPath, dst);
     QApplication::processEvents();
 
     auto step = [](const char* name, auto&& run) {

@@ -11,6 +11,7 @@
 
 #include "core/search_match.h"
 #include "core/table_cells.h"
+#include "ui/entry_tab.h"
 #include "ui/entry_table_model.h"
 #include "ui/entry_table_view.h"
 #include "ui/main_window.h"
@@ -40,7 +41,7 @@ TolvexModTool& analysed_window()
         window = std::make_unique<TolvexModTool>(std::make_unique<bench::SilentDialogs>(),
                                             bench::private_settings_path());
         window->show();
-        window->set_src_path(QString::fromStdString(bench::cached_source_folder(2 * ROWS).path));
+        window->set_setting(SettingField::SrcPath, QString::fromStdString(bench::cached_source_folder(2 * ROWS).path));
         window->_analyse();
         if (window->session().hull_data().size() != ROWS || window->session().comp_data().size() != ROWS)
             throw std::runtime_error("unexpected entry counts");
@@ -53,8 +54,9 @@ TolvexModTool& analysed_window()
 SearchBar& open_bar(int tab)
 {
     TolvexModTool& w = analysed_window();
-    w.nb->setCurrentIndex(tab);
-    SearchBar& bar = tab == 1 ? *w.hull_search : *w.comp_search;
+    w.findChild<QTabWidget*>(QStringLiteral("notebook"))->setCurrentIndex(tab);
+    SearchBar& bar =
+        *w.findChild<EntryTab*>(tab == 1 ? QStringLiteral("hullTab") : QStringLiteral("compTab"))->search_bar();
     bar.hide();
     bar.entry->clear();
     w._open_search();

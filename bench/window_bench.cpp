@@ -34,7 +34,7 @@ TolvexModTool& window_for(int entries)
         w = std::make_unique<TolvexModTool>(std::make_unique<bench::SilentDialogs>(),
                                             bench::private_settings_path());
         w->show();
-        w->set_src_path(QString::fromStdString(bench::cached_source_folder(entries).path));
+        w->set_setting(SettingField::SrcPath, QString::fromStdString(bench::cached_source_folder(entries).path));
         w->_analyse();
         QApplication::processEvents();
     }

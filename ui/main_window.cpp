@@ -1,7 +1,9 @@
 #include "ui/main_window.h"
 
 #include "ui/factor_combo.h"
+#include "ui/help_window.h"
 #include "ui/report_pane.h"
+#include "ui/entry_tab.h"
 #include "ui/entry_table_model.h"
 #include "ui/window_placement.h"
 
@@ -13,12 +15,12 @@
 namespace tolvex {
 
 TolvexModTool::TolvexModTool(std::unique_ptr<Dialogs> dialogs, const QString& config_file, QWidget* parent)
-    : QMainWindow(parent), CONFIG_FILE(config_file), _dialogs(std::move(dialogs)),
-      _status_color(QLatin1String(theme::TEXT_DIM)), session_(std::make_shared<Session>(config_file.toStdString()))
+    : QMainWindow(parent), CONFIG_FILE(config_file), dialogs_(std::move(dialogs)),
+      status_color_(QLatin1String(theme::TEXT_DIM)), session_(std::make_shared<Session>(config_file.toStdString()))
 {
-    if (!_dialogs)
-        _dialogs = std::make_unique<QtDialogs>(this);
-    _progress = std::make_unique<QtProgressDisplay>(this);
+    if (!dialogs_)
+        dialogs_ = std::make_unique<QtDialogs>(this);
+    progress_ = std::make_unique<QtProgressDisplay>(this);
 
     setWindowTitle(QStringLiteral("Tolvex Mod Tool  v7"));
     resize(1280, 860);
@@ -37,19 +39,16 @@ TolvexModTool::TolvexModTool(std::unique_ptr<Dialogs> dialogs, const QString& co
 
 TolvexModTool::~TolvexModTool()
 {
+    // The entry tabs keep the session alive for as long as their tables
+    // read its lists; the window no longer hears its changes.
     session_->set_listener({});
-    // The tables read the session's lists: take them down while the lists
-    // still exist (child widgets would otherwise outlive the members).
-    delete centralWidget();
-    delete hull_model;
-    delete comp_model;
 }
 
 void TolvexModTool::showEvent(QShowEvent* event)
 {
     QMainWindow::showEvent(event);
-    if (!_placed) {
-        _placed = true;
+    if (!placed_) {
+        placed_ = true;
         _fit_to_screen();
     }
 }
@@ -72,28 +71,40 @@ void TolvexModTool::_fit_to_screen()
         move(place.frame_pos);
 }
 
-QString TolvexModTool::src_path() const { return src_entry->text(); }
-void TolvexModTool::set_src_path(const QString& text) { src_entry->setText(text); }
-QString TolvexModTool::dst_path() const { return dst_entry->text(); }
-void TolvexModTool::set_dst_path(const QString& text) { dst_entry->setText(text); }
-QString TolvexModTool::hull_frac() const { return hull_frac_box->text(); }
-void TolvexModTool::set_hull_frac(const QString& text) { hull_frac_box->set_text(text); }
-QString TolvexModTool::hull_custom() const { return hull_custom_entry->text(); }
-void TolvexModTool::set_hull_custom(const QString& text) { hull_custom_entry->setText(text); }
-QString TolvexModTool::comp_frac() const { return comp_frac_box->text(); }
-void TolvexModTool::set_comp_frac(const QString& text) { comp_frac_box->set_text(text); }
-QString TolvexModTool::comp_custom() const { return comp_custom_entry->text(); }
-void TolvexModTool::set_comp_custom(const QString& text) { comp_custom_entry->setText(text); }
+QString TolvexModTool::setting(SettingField field) const
+{
+    switch (field) {
+    case SettingField::SrcPath: return src_entry_->text();
+    case SettingField::DstPath: return dst_entry_->text();
+    case SettingField::HullFrac: return hull_frac_box_->text();
+    case SettingField::HullCustom: return hull_custom_entry_->text();
+    case SettingField::CompFrac: return comp_frac_box_->text();
+    case SettingField::CompCustom: return comp_custom_entry_->text();
+    }
+    return {};
+}
 
-QString TolvexModTool::status_text() const { return status_lbl->text(); }
+void TolvexModTool::set_setting(SettingField field, const QString& text)
+{
+    switch (field) {
+    case SettingField::SrcPath: src_entry_->setText(text); break;
+    case SettingField::DstPath: dst_entry_->setText(text); break;
+    case SettingField::HullFrac: hull_frac_box_->set_text(text); break;
+    case SettingField::HullCustom: hull_custom_entry_->setText(text); break;
+    case SettingField::CompFrac: comp_frac_box_->set_text(text); break;
+    case SettingField::CompCustom: comp_custom_entry_->setText(text); break;
+    }
+}
+
+QString TolvexModTool::status_text() const { return status_lbl_->text(); }
 
 void TolvexModTool::_status(const QString& msg, const char* color)
 {
-    _status_color = QLatin1String(color);
-    status_lbl->setText(msg);
-    QPalette palette = status_lbl->palette();
+    status_color_ = QLatin1String(color);
+    status_lbl_->setText(msg);
+    QPalette palette = status_lbl_->palette();
     palette.setColor(QPalette::WindowText, theme::color(color));
-    status_lbl->setPalette(palette);
+    status_lbl_->setPalette(palette);
 }
 
 void TolvexModTool::_status(const std::string& msg, const char* color)
@@ -101,21 +112,16 @@ void TolvexModTool::_status(const std::string& msg, const char* color)
     _status(QString::fromStdString(msg), color);
 }
 
-void TolvexModTool::_set_ov(int idx, const QString& text)
-{
-    _set_ov(idx, text.toStdString());
-}
-
 void TolvexModTool::_set_ov(int idx, std::string text)
 {
     // The pane is read-only: the user can select its text, never edit it.
-    ov_panels.at(static_cast<std::size_t>(idx))->set_text(std::move(text));
+    ov_panels_.at(static_cast<std::size_t>(idx))->set_text(std::move(text));
 }
 
 void TolvexModTool::_refresh_trees()
 {
-    hull_model->rebuild();
-    comp_model->rebuild();
+    for (EntryTab* tab : tabs_)
+        tab->model()->rebuild();
 }
 
 void TolvexModTool::_entries_changed(const EntryChange& change)
@@ -126,8 +132,43 @@ void TolvexModTool::_entries_changed(const EntryChange& change)
         return;
     }
     // Rows are updated in place: order, selection and filtered rows stay.
-    hull_model->update_rows(change.hulls);
-    comp_model->update_rows(change.comps);
+    _tab(EntryKind::Hull).model()->update_rows(change.hulls);
+    _tab(EntryKind::Comp).model()->update_rows(change.comps);
+}
+
+EntryTab& TolvexModTool::_tab(EntryKind kind) const
+{
+    return *tabs_[kind == EntryKind::Hull ? 0 : 1];
+}
+
+EntryTab* TolvexModTool::_current_tab() const
+{
+    return qobject_cast<EntryTab*>(nb_->currentWidget());
+}
+
+void TolvexModTool::_reload_detail_panels()
+{
+    for (EntryTab* tab : tabs_)
+        tab->reload_entry();
+}
+
+void TolvexModTool::_draw_empty()
+{
+    for (EntryTab* tab : tabs_)
+        tab->draw_empty();
+}
+
+void TolvexModTool::_show_help()
+{
+    // A new window on every call; it is not modal and deletes itself when closed.
+    auto* help = new HelpWindow(this);
+    help->show();
+}
+
+void TolvexModTool::_show_about()
+{
+    dialogs_->information(QStringLiteral("About"),
+                          QStringLiteral("Tolvex Mod Tool  v7\nShipHulls & ComponentDefinitions Editor"));
 }
 
 } // namespace tolvex

@@ -8,9 +8,6 @@
 #include "ui/factor_combo.h"
 #include "ui/report_pane.h"
 #include "ui/entry_tab.h"
-#include "ui/entry_table_model.h"
-#include "ui/entry_table_view.h"
-#include "ui/search_bar.h"
 
 #include <QAction>
 #include <QBoxLayout>
@@ -181,8 +178,8 @@ void TolvexModTool::_build_ui()
     path_grid->setContentsMargins(1, 7, 1, 7);
     path_grid->setSpacing(0);
     path_grid->setColumnStretch(1, 1);
-    src_entry = _path_row(path_box, path_grid, QStringLiteral("Source data:"), 0, &src_browse);
-    dst_entry = _path_row(path_box, path_grid, QStringLiteral("Target folder:"), 1, &dst_browse);
+    src_entry_ = _path_row(path_box, path_grid, QStringLiteral("Source data:"), 0, "src");
+    dst_entry_ = _path_row(path_box, path_grid, QStringLiteral("Target folder:"), 1, "dst");
     column->addWidget(with_margins(path_box, QMargins(18, 6, 18, 6), central));
 
     // Status line, with the note about unread files at its right end. The
@@ -192,37 +189,41 @@ void TolvexModTool::_build_ui()
     auto* status_layout = new QHBoxLayout(status_row);
     status_layout->setContentsMargins(20, 0, 20, 0);
     status_layout->setSpacing(12);
-    status_lbl = new QLabel(status_row);
-    status_lbl->setFont(theme::font(FONT_SMALL));
-    status_lbl->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    status_lbl_ = new QLabel(status_row);
+    status_lbl_->setObjectName(QStringLiteral("statusLine"));
+    status_lbl_->setFont(theme::font(FONT_SMALL));
+    status_lbl_->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     _status(QStringLiteral("Enter paths → Analyze"));
-    status_layout->addWidget(status_lbl, 1);
-    unread_line = make_unread_line(status_row);
-    connect(unread_line, &QPushButton::clicked, this, [this] { _show_unread_files(); });
-    status_layout->addWidget(unread_line, 0, Qt::AlignRight | Qt::AlignVCenter);
-    status_row->setFixedHeight(std::max(status_lbl->sizeHint().height(), unread_line->sizeHint().height()));
+    status_layout->addWidget(status_lbl_, 1);
+    unread_line_ = make_unread_line(status_row);
+    connect(unread_line_, &QPushButton::clicked, this, [this] { _show_unread_files(); });
+    status_layout->addWidget(unread_line_, 0, Qt::AlignRight | Qt::AlignVCenter);
+    status_row->setFixedHeight(std::max(status_lbl_->sizeHint().height(), unread_line_->sizeHint().height()));
     column->addWidget(status_row);
 
     // Notebook with its three tabs.
-    nb = new QTabWidget(central);
-    column->addWidget(with_margins(nb, QMargins(18, 4, 18, 12), central), 1);
+    nb_ = new QTabWidget(central);
+    nb_->setObjectName(QStringLiteral("notebook"));
+    column->addWidget(with_margins(nb_, QMargins(18, 4, 18, 12), central), 1);
     _build_tab_overview();
-    _build_tab_hulls();
-    _build_tab_comps();
+    _build_entry_tab(EntryKind::Hull, QStringLiteral("  ShipHulls – individual values  "));
+    _build_entry_tab(EntryKind::Comp, QStringLiteral("  ComponentDefs – individual values  "));
 }
 
 QLineEdit* TolvexModTool::_path_row(QWidget* box, QGridLayout* grid, const QString& label, int row,
-                                    QPushButton** browse)
+                                    const char* name)
 {
-    QLabel* name = make_label(label, FONT_UI, TEXT_DIM, BG_PANEL, box);
-    name->setMinimumWidth(chars_wide(name->font(), 12));
-    name->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    grid->addWidget(with_margins(name, QMargins(12, 2, 4, 2), box), row, 0, Qt::AlignLeft);
+    QLabel* caption = make_label(label, FONT_UI, TEXT_DIM, BG_PANEL, box);
+    caption->setMinimumWidth(chars_wide(caption->font(), 12));
+    caption->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    grid->addWidget(with_margins(caption, QMargins(12, 2, 4, 2), box), row, 0, Qt::AlignLeft);
 
     QLineEdit* field = make_text_field(box);
+    field->setObjectName(QLatin1String(name) + QLatin1String("Field"));
     grid->addWidget(with_margins(field, QMargins(4, 2, 4, 2), box), row, 1);
 
     auto* button = new QPushButton(QStringLiteral("…"), box);
+    button->setObjectName(QLatin1String(name) + QLatin1String("Browse"));
     button->setFont(theme::font(FONT_UI));
     button->setFlat(true);
     button->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2; border: none; "
@@ -233,12 +234,11 @@ QLineEdit* TolvexModTool::_path_row(QWidget* box, QGridLayout* grid, const QStri
     // The folder chooser has no title and no start folder. A pick replaces
     // the whole field; a cancel leaves it as it was.
     connect(button, &QPushButton::clicked, this, [this, field] {
-        const QString folder = _dialogs->choose_folder(QString());
+        const QString folder = dialogs_->choose_folder(QString());
         if (!folder.isEmpty())
             field->setText(folder);
     });
     grid->addWidget(with_margins(button, QMargins(2, 2, 12, 2), box), row, 2);
-    *browse = button;
     return field;
 }
 
@@ -273,7 +273,7 @@ void TolvexModTool::_factor_row(QWidget* box, QGridLayout* grid, const QString& 
 
 void TolvexModTool::_build_tab_overview()
 {
-    auto* tab = new QWidget(nb);
+    auto* tab = new QWidget(nb_);
     tab->setObjectName(QStringLiteral("overviewTab"));
     tab->setStyleSheet(QStringLiteral("QWidget#overviewTab { background: %1; }").arg(css_color(BG_DARK)));
     auto* stack = new QVBoxLayout(tab);
@@ -286,10 +286,14 @@ void TolvexModTool::_build_tab_overview()
     grid->setContentsMargins(1, 7, 1, 7);
     grid->setSpacing(0);
     grid->setColumnStretch(4, 1);
-    _factor_row(factor_box, grid, QStringLiteral("ShipHulls – factor:"), 0, &hull_frac_box,
-                &hull_custom_entry);
-    _factor_row(factor_box, grid, QStringLiteral("Weapons (BodyScaling) – factor:"), 1, &comp_frac_box,
-                &comp_custom_entry);
+    _factor_row(factor_box, grid, QStringLiteral("ShipHulls – factor:"), 0, &hull_frac_box_,
+                &hull_custom_entry_);
+    _factor_row(factor_box, grid, QStringLiteral("Weapons (BodyScaling) – factor:"), 1, &comp_frac_box_,
+                &comp_custom_entry_);
+    hull_frac_box_->setObjectName(QStringLiteral("hullFactor"));
+    hull_custom_entry_->setObjectName(QStringLiteral("hullCustomField"));
+    comp_frac_box_->setObjectName(QStringLiteral("compFactor"));
+    comp_custom_entry_->setObjectName(QStringLiteral("compCustomField"));
 
     auto* buttons = new QWidget(factor_box);
     auto* button_row = new QHBoxLayout(buttons);
@@ -334,41 +338,27 @@ void TolvexModTool::_build_tab_overview()
 
         // Read-only, no wrapping, both scrollbars always shown.
         auto* pane = new ReportPane(panes);
+        pane->setObjectName(col == 0 ? QStringLiteral("hullOverview") : QStringLiteral("compOverview"));
         pane->setFont(theme::font(FONT_MONO));
         pane_grid->addWidget(with_margins(pane, QMargins(6, 0, 0, 0), panes), 1, col);
-        ov_panels[static_cast<std::size_t>(col)] = pane;
+        ov_panels_[static_cast<std::size_t>(col)] = pane;
     }
     stack->addWidget(panes, 1);
 
-    nb->addTab(tab, no_mnemonic(QStringLiteral("  Overview & bulk changes  ")));
+    nb_->addTab(tab, no_mnemonic(QStringLiteral("  Overview & bulk changes  ")));
 }
 
-void TolvexModTool::_build_tab_hulls()
+void TolvexModTool::_build_entry_tab(EntryKind kind, const QString& title)
 {
-    hull_model = new HullTableModel(session_->hull_data(), this);
-    const EntryTabParts parts = build_entry_tab(hull_model, nb);
-    _hull_tab = parts.tab;
-    _hull_search_slot = parts.search_slot;
-    _hull_main = parts.main;
-    hull_tree = parts.table;
-    _hull_detail_slot = parts.detail_slot;
-    hull_search = _build_search_bar(SearchMode::Hull, _hull_search_slot, hull_tree);
-    _build_hull_detail();
-    nb->addTab(_hull_tab, QStringLiteral("  ShipHulls – individual values  "));
-}
-
-void TolvexModTool::_build_tab_comps()
-{
-    comp_model = new CompTableModel(session_->comp_data(), this);
-    const EntryTabParts parts = build_entry_tab(comp_model, nb);
-    _comp_tab = parts.tab;
-    _comp_search_slot = parts.search_slot;
-    _comp_main = parts.main;
-    comp_tree = parts.table;
-    _comp_detail_slot = parts.detail_slot;
-    comp_search = _build_search_bar(SearchMode::Comp, _comp_search_slot, comp_tree);
-    _build_comp_detail();
-    nb->addTab(_comp_tab, QStringLiteral("  ComponentDefs – individual values  "));
+    EntryTab::Commands commands;
+    commands.apply = [this, kind] { _apply(kind); };
+    commands.apply_to_matches = [this](SearchMode mode, const std::vector<int>& rows, std::optional<Whole> hull_val,
+                                       std::optional<double> x_val, std::optional<double> y_val) {
+        _mass_apply(mode, rows, hull_val, x_val, y_val);
+    };
+    auto* tab = new EntryTab(kind, session_, *dialogs_, std::move(commands), nb_);
+    tabs_[kind == EntryKind::Hull ? 0 : 1] = tab;
+    nb_->addTab(tab, title);
 }
 
 } // namespace tolvex

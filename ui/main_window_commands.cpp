@@ -8,6 +8,7 @@
 #include "core/save_report.h"
 #include "core/unread_files.h"
 #include "core/numbers.h"
+#include "ui/entry_tab.h"
 
 #include <QPushButton>
 
@@ -61,7 +62,7 @@ bool TolvexModTool::_no_entries()
 {
     if (!session_->empty())
         return false;
-    _dialogs->information(u8(NOTE_TITLE), u8(ANALYZE_FIRST));
+    dialogs_->information(u8(NOTE_TITLE), u8(ANALYZE_FIRST));
     return true;
 }
 
@@ -75,12 +76,12 @@ void TolvexModTool::_rewrite_overview()
 std::optional<DataFiles> TolvexModTool::_find_files()
 {
     std::string reason;  // set when the folder exists but cannot be read
-    std::optional<DataFiles> files = find_data_files(src_path().toStdString(), &reason);
+    std::optional<DataFiles> files = find_data_files(setting(SettingField::SrcPath).toStdString(), &reason);
     if (!files) {
         QString text = QStringLiteral("Please provide a valid source folder.");
         if (!reason.empty())
             text += QLatin1Char('\n') + u8(reason);
-        _dialogs->error(QStringLiteral("Error"), text);
+        dialogs_->error(QStringLiteral("Error"), text);
     }
     return files;
 }
@@ -91,7 +92,7 @@ void TolvexModTool::_analyse()
     if (!files)
         return;
 
-    ProgressRun progress(*_progress, QStringLiteral("Analyze"));
+    ProgressRun progress(*progress_, QStringLiteral("Analyze"));
     // The saved values come back from the settings file with the analysis;
     // the tables show the new lists.
     AnalyseOutcome outcome;
@@ -101,32 +102,32 @@ void TolvexModTool::_analyse()
         // A file that memory runs out for is only left unread; this is the
         // rest of the reading. The last analysis stays.
         progress.end();
-        _dialogs->error(QStringLiteral("Error"), u8(ANALYSIS_OUT_OF_MEMORY));
+        dialogs_->error(QStringLiteral("Error"), u8(ANALYSIS_OUT_OF_MEMORY));
         return;
     }
     // The dialog goes before the conflict dialog can open.
     progress.end();
     // The note of the previous analysis goes; this one names its own files.
     const std::vector<std::string>& unread = session_->unread_files();
-    unread_line->setText(u8(unread_files_line(unread.size())));
-    unread_line->setVisible(!unread.empty());
+    unread_line_->setText(u8(unread_files_line(unread.size())));
+    unread_line_->setVisible(!unread.empty());
 
     // The conflict dialog does not hold up the rest of the analysis.
     if (!outcome.conflicts.empty())
         _show_conflict_dialog(std::move(outcome.conflicts));
-    _check_detail_entries();
+    for (EntryTab* tab : tabs_)
+        tab->check_entry();
     _reload_detail_panels();
 
     _rewrite_overview();
-    _hull_draw_empty();
-    _comp_draw_empty();
+    _draw_empty();
     _status(outcome.status, ACCENT2);
 }
 
 void TolvexModTool::_show_unread_files()
 {
     if (!session_->unread_files().empty())
-        _dialogs->warning(u8(UNREAD_FILES_TITLE), u8(unread_files_text(session_->unread_files())));
+        dialogs_->warning(u8(UNREAD_FILES_TITLE), u8(unread_files_text(session_->unread_files())));
 }
 
 std::optional<double> TolvexModTool::_get_factor(const QString& frac, const QString& custom,
@@ -134,7 +135,7 @@ std::optional<double> TolvexModTool::_get_factor(const QString& frac, const QStr
 {
     const FactorResult result = check_factor(frac.toStdString(), custom.toStdString());
     if (!result.factor)
-        _dialogs->error(QStringLiteral("Invalid factor"),
+        dialogs_->error(QStringLiteral("Invalid factor"),
                         u8(invalid_factor_message(label, result.source_text)));
     return result.factor;
 }
@@ -143,8 +144,8 @@ std::optional<TolvexModTool::Factors> TolvexModTool::_read_factors()
 {
     // Both factors are read (and both reported when both are bad) before
     // anything changes, the ship hull factor first.
-    const std::optional<double> hull = _get_factor(hull_frac(), hull_custom(), HULL_FACTOR_LABEL);
-    const std::optional<double> comp = _get_factor(comp_frac(), comp_custom(), COMP_FACTOR_LABEL);
+    const std::optional<double> hull = _get_factor(setting(SettingField::HullFrac), setting(SettingField::HullCustom), HULL_FACTOR_LABEL);
+    const std::optional<double> comp = _get_factor(setting(SettingField::CompFrac), setting(SettingField::CompCustom), COMP_FACTOR_LABEL);
     if (!hull || !comp)
         return std::nullopt;
     return Factors{*hull, *comp};
@@ -182,7 +183,7 @@ void TolvexModTool::_reset_values()
 {
     if (_no_entries())
         return;
-    if (!_dialogs->ask_yes_no(u8(RESET_TITLE), u8(RESET_QUESTION)))
+    if (!dialogs_->ask_yes_no(u8(RESET_TITLE), u8(RESET_QUESTION)))
         return;
 
     session_->reset_values();
@@ -190,8 +191,7 @@ void TolvexModTool::_reset_values()
     // As after an analysis: the panels show their entries anew, and then
     // both size previews are empty (reloading a panel draws its entry).
     _reload_detail_panels();
-    _hull_draw_empty();
-    _comp_draw_empty();
+    _draw_empty();
     _status(u8(RESET_DONE_STATUS), WARN);
 }
 
@@ -199,15 +199,15 @@ void TolvexModTool::_save()
 {
     if (_no_entries())
         return;
-    const QString folder = trimmed(dst_path());
+    const QString folder = trimmed(setting(SettingField::DstPath));
     if (folder.isEmpty()) {
-        _dialogs->error(QStringLiteral("Error"), QStringLiteral("Please specify a target folder."));
+        dialogs_->error(QStringLiteral("Error"), QStringLiteral("Please specify a target folder."));
         return;
     }
     QString question = QStringLiteral("Write files to\n%1?").arg(folder);
-    if (session_->target_is_source(trim(src_path().toStdString()), folder.toStdString()))
+    if (session_->target_is_source(trim(setting(SettingField::SrcPath).toStdString()), folder.toStdString()))
         question += QStringLiteral("\n\nThe target folder is the source folder: the original files will be replaced.");
-    if (!_dialogs->ask_yes_no(QStringLiteral("Save"), question))
+    if (!dialogs_->ask_yes_no(QStringLiteral("Save"), question))
         return;
     _do_save(folder);
 }
@@ -217,7 +217,7 @@ void TolvexModTool::_save_as()
     if (_no_entries())
         return;
     // The chosen folder is not put into the target field.
-    const QString folder = _dialogs->choose_folder(QStringLiteral("Choose target folder"));
+    const QString folder = dialogs_->choose_folder(QStringLiteral("Choose target folder"));
     if (folder.isEmpty())
         return;
     _do_save(folder);
@@ -225,7 +225,7 @@ void TolvexModTool::_save_as()
 
 void TolvexModTool::_do_save(const QString& dst)
 {
-    ProgressRun progress(*_progress, QStringLiteral("Save"));
+    ProgressRun progress(*progress_, QStringLiteral("Save"));
     const SaveResult result =
         session_->save_files(dst.toStdString(), PLATFORM_LINE_END, progress.files(writing_progress_text));
     progress.end();  // before the box that reports the result
@@ -234,13 +234,13 @@ void TolvexModTool::_do_save(const QString& dst)
     const QString text = u8(report.text);
     switch (report.kind) {
     case SaveReport::Kind::Information:
-        _dialogs->information(title, text);
+        dialogs_->information(title, text);
         break;
     case SaveReport::Kind::Warning:
-        _dialogs->warning(title, text);
+        dialogs_->warning(title, text);
         break;
     case SaveReport::Kind::Error:
-        _dialogs->error(title, text);
+        dialogs_->error(title, text);
         break;
     }
     if (report.status)

@@ -4,6 +4,7 @@
 #include "ui/main_window.h"
 
 #include "ui/conflict_dialog.h"
+#include "ui/entry_tab.h"
 #include "ui/search_bar.h"
 
 #include <QAction>
@@ -55,14 +56,16 @@ void search_again(SearchBar* bar)
 void TolvexModTool::_build_edit_menu(QMenuBar* bar)
 {
     QMenu* edit = bar->addMenu(QStringLiteral("Edit"));
-    undo_action = edit->addAction(QString(), this, [this] { _undo(); });
-    redo_action = edit->addAction(QString(), this, [this] { _redo(); });
+    undo_action_ = edit->addAction(QString(), this, [this] { _undo(); });
+    redo_action_ = edit->addAction(QString(), this, [this] { _redo(); });
+    undo_action_->setObjectName(QStringLiteral("undoAction"));
+    redo_action_->setObjectName(QStringLiteral("redoAction"));
     // Application-wide, so that the help window has them too; a text field
     // with the focus takes them first for its own typing.
-    undo_action->setShortcuts(undo_keys());
-    redo_action->setShortcuts(redo_keys());
-    undo_action->setShortcutContext(Qt::ApplicationShortcut);
-    redo_action->setShortcutContext(Qt::ApplicationShortcut);
+    undo_action_->setShortcuts(undo_keys());
+    redo_action_->setShortcuts(redo_keys());
+    undo_action_->setShortcutContext(Qt::ApplicationShortcut);
+    redo_action_->setShortcutContext(Qt::ApplicationShortcut);
     _history_changed();
 }
 
@@ -80,12 +83,12 @@ void TolvexModTool::_bind_edit_keys(QWidget* window)
 
 void TolvexModTool::_history_changed()
 {
-    if (!undo_action)
+    if (!undo_action_)
         return;
-    undo_action->setText(item_text("Undo", session_->undo_name()));
-    undo_action->setEnabled(session_->can_undo());
-    redo_action->setText(item_text("Redo", session_->redo_name()));
-    redo_action->setEnabled(session_->can_redo());
+    undo_action_->setText(item_text("Undo", session_->undo_name()));
+    undo_action_->setEnabled(session_->can_undo());
+    redo_action_->setText(item_text("Redo", session_->redo_name()));
+    redo_action_->setEnabled(session_->can_redo());
 }
 
 void TolvexModTool::_undo() { _travel(true); }
@@ -100,12 +103,12 @@ void TolvexModTool::_travel(bool undo)
         return;
     // An open conflict dialog came with the step taken back (a loaded
     // settings file's conflicts): its choices no longer fit the entries.
-    if (_conflict_dialog)
-        _conflict_dialog->close();
+    if (conflict_dialog_)
+        conflict_dialog_->close();
     _reload_detail_panels();
     _rewrite_overview();
-    search_again(hull_search);
-    search_again(comp_search);
+    for (EntryTab* tab : tabs_)
+        search_again(tab->search_bar());
     _status((undo ? QStringLiteral("Undone: ") : QStringLiteral("Redone: ")) + u8(*step), theme::ACCENT);
 }
 

@@ -27,12 +27,8 @@ QString TolvexModTool::default_config_file() { return program_settings_file(); }
 Settings TolvexModTool::_settings() const
 {
     Settings s;
-    s.src_path = src_path().toStdString();
-    s.dst_path = dst_path().toStdString();
-    s.hull_frac = hull_frac().toStdString();
-    s.hull_custom = hull_custom().toStdString();
-    s.comp_frac = comp_frac().toStdString();
-    s.comp_custom = comp_custom().toStdString();
+    for (SettingField field : SETTING_FIELDS)
+        setting_value(s, field) = setting(field).toStdString();
     return s;
 }
 
@@ -40,7 +36,7 @@ void TolvexModTool::_save_config()
 {
     // Entries, statuses and `manual` flags stay as they are.
     if (const auto error = session_->write_settings(_settings())) {
-        _dialogs->error(QStringLiteral("Error"), QStringLiteral("Config could not be saved:\n") + u8(*error));
+        dialogs_->error(QStringLiteral("Error"), QStringLiteral("Config could not be saved:\n") + u8(*error));
         return;
     }
     _status(QStringLiteral("Config saved: ") + shown_path(CONFIG_FILE), ACCENT2);
@@ -62,13 +58,13 @@ void TolvexModTool::_load_config()
 {
     const QList<FileFilter> filters = {{QStringLiteral("JSON"), QStringLiteral("*.json")},
                                        {QStringLiteral("Alle"), QStringLiteral("*.*")}};
-    const QString path = _dialogs->choose_open_file(QStringLiteral("Load config"), filters, QStringLiteral(".json"),
+    const QString path = dialogs_->choose_open_file(QStringLiteral("Load config"), filters, QStringLiteral(".json"),
                                                     QFileInfo(CONFIG_FILE).absolutePath());
     if (path.isEmpty())
         return;
 
     const auto fail = [this](const std::string& error) {
-        _dialogs->error(QStringLiteral("Error"), QStringLiteral("Config could not be loaded:\n") + u8(error));
+        dialogs_->error(QStringLiteral("Error"), QStringLiteral("Config could not be loaded:\n") + u8(error));
     };
     const ParseResult read = read_settings_file(path.toStdString());
     if (!read.doc) {
@@ -97,15 +93,7 @@ void TolvexModTool::_load_config()
 std::optional<std::string> TolvexModTool::_apply_cfg_settings(const ParsedSettings& cfg)
 {
     return take_settings(cfg, [this](SettingField field, const std::string& value) {
-        const QString text = u8(value);
-        switch (field) {
-        case SettingField::SrcPath: set_src_path(text); break;
-        case SettingField::DstPath: set_dst_path(text); break;
-        case SettingField::HullFrac: set_hull_frac(text); break;
-        case SettingField::HullCustom: set_hull_custom(text); break;
-        case SettingField::CompFrac: set_comp_frac(text); break;
-        case SettingField::CompCustom: set_comp_custom(text); break;
-        }
+        set_setting(field, u8(value));
     });
 }
 
@@ -121,31 +109,29 @@ std::optional<std::string> TolvexModTool::_apply_cfg_overrides(const ParsedSetti
 
 void TolvexModTool::_reset_config()
 {
-    if (!_dialogs->ask_yes_no(QStringLiteral("Reset config"), QStringLiteral("Reset all saved values?")))
+    if (!dialogs_->ask_yes_no(QStringLiteral("Reset config"), QStringLiteral("Reset all saved values?")))
         return;
     const Settings defaults;
-    set_src_path(u8(defaults.src_path));
-    set_dst_path(u8(defaults.dst_path));
-    set_hull_frac(u8(defaults.hull_frac));
-    set_hull_custom(u8(defaults.hull_custom));
-    set_comp_frac(u8(defaults.comp_frac));
-    set_comp_custom(u8(defaults.comp_custom));
+    for (SettingField field : SETTING_FIELDS)
+        set_setting(field, u8(setting_value(defaults, field)));
 
     // A file that cannot be deleted would bring its values back at the next
     // analysis: say so and leave the entries as they are.
     if (const auto error = session_->reset_settings()) {
-        _dialogs->error(QStringLiteral("Error"), QStringLiteral("Config could not be deleted:\n") + u8(*error));
+        dialogs_->error(QStringLiteral("Error"), QStringLiteral("Config could not be deleted:\n") + u8(*error));
         return;
     }
     _status(QStringLiteral("Config reset – all entries marked as 'new'."), WARN);
 }
 
+ConflictDialog* TolvexModTool::conflict_dialog() const { return conflict_dialog_; }
+
 void TolvexModTool::_show_conflict_dialog(std::vector<ConflictRecord> conflicts)
 {
     // Records point into the lists by index: a dialog of an earlier matching
     // no longer fits them and is dropped.
-    if (_conflict_dialog)
-        _conflict_dialog->close();
+    if (conflict_dialog_)
+        conflict_dialog_->close();
     auto* dialog = new ConflictDialog(
         std::move(conflicts),
         [this](const std::vector<ConflictRecord>& records, const std::vector<ConflictChoice>& choices) {
@@ -159,7 +145,7 @@ void TolvexModTool::_show_conflict_dialog(std::vector<ConflictRecord> conflicts)
     // undo and redo; Ctrl+F and F3 do nothing while it is open.
     _bind_program_keys(dialog, Qt::WindowShortcut, false);
     _bind_edit_keys(dialog);
-    _conflict_dialog = dialog;
+    conflict_dialog_ = dialog;
     dialog->show();
 }
 

@@ -45,9 +45,9 @@ TEST(ApplyMatchesWindow, WrittenFilesEqualTheWindowsSaveByteForByte)
     FakeDialogs* dialogs = fake.get();
     dialogs->folder_answers << tmp.filePath("window");
     TolvexModTool window(std::move(fake), tmp.filePath("settings.json"));
-    window.set_src_path(src);
-    window.set_hull_custom(QStringLiteral("0.3"));
-    window.set_comp_frac(QStringLiteral("1/7"));
+    window.set_setting(SettingField::SrcPath, src);
+    window.set_setting(SettingField::HullCustom, QStringLiteral("0.3"));
+    window.set_setting(SettingField::CompFrac, QStringLiteral("1/7"));
     press(window, "Analyze");
     press(window, "Preview");
     press(window, "Save as…");

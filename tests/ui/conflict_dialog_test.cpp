@@ -88,14 +88,14 @@ protected:
         dialogs = fake.get();
         window = std::make_unique<TolvexModTool>(std::move(fake), cfg);
         window->show();
-        window->set_src_path(src.path());
+        window->set_setting(SettingField::SrcPath, src.path());
         window->_analyse();
     }
 
     ConflictDialog& dialog()
     {
-        EXPECT_TRUE(window->_conflict_dialog);
-        return *window->_conflict_dialog;
+        EXPECT_TRUE(window->conflict_dialog());
+        return *window->conflict_dialog();
     }
 
     void choose_recalculate(int card) { dialog().choice_buttons.at(static_cast<std::size_t>(card)).second->click(); }
@@ -103,8 +103,8 @@ protected:
     // Lets a closed dialog go away.
     static void settle() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
 
-    QString hull_cell(int row, const char* column) { return cell(window->hull_model, row, column); }
-    QString comp_cell(int row, const char* column) { return cell(window->comp_model, row, column); }
+    QString hull_cell(int row, const char* column) { return cell(hull_tab(*window).model(), row, column); }
+    QString comp_cell(int row, const char* column) { return cell(comp_tab(*window).model(), row, column); }
 
     QTemporaryDir src;
     QTemporaryDir cfg_dir;
@@ -114,7 +114,7 @@ protected:
 
 TEST_F(ConflictDialogTest, AnalysisOpensItWithoutWaitingAndListsHullsFirst)
 {
-    ASSERT_TRUE(window->_conflict_dialog);
+    ASSERT_TRUE(window->conflict_dialog());
     ConflictDialog& d = dialog();
     EXPECT_TRUE(d.isVisible());
     EXPECT_EQ(d.windowTitle(), QStringLiteral("Konflikte"));
@@ -152,7 +152,7 @@ TEST_F(ConflictDialogTest, ApplySelectionKeepsOrDropsTheSavedValuesAndReportsEve
     choose_recalculate(1);  // Laser
     dialog().apply_button->click();
     settle();
-    EXPECT_FALSE(window->_conflict_dialog);
+    EXPECT_FALSE(window->conflict_dialog());
 
     const HullEntry& carrier = window->session().hull_data()[1];
     EXPECT_EQ(carrier.status, EntryStatus::Normal);
@@ -184,7 +184,7 @@ TEST_F(ConflictDialogTest, ClosingThroughTheTitleBarAppliesNothing)
     choose_recalculate(0);
     dialog().close();
     settle();
-    EXPECT_FALSE(window->_conflict_dialog);
+    EXPECT_FALSE(window->conflict_dialog());
     EXPECT_EQ(window->session().hull_data()[1].status, EntryStatus::Conflict);
     EXPECT_FALSE(window->session().hull_data()[1].new_value);
     EXPECT_EQ(window->session().comp_data()[1].status, EntryStatus::Conflict);
@@ -194,8 +194,8 @@ TEST_F(ConflictDialogTest, ClosingThroughTheTitleBarAppliesNothing)
 
 TEST_F(ConflictDialogTest, OnlyCtrlSWorksInTheDialogAndUndecidedConflictsKeepTheirSavedRecords)
 {
-    window->nb->setCurrentIndex(1);
-    window->_hull_load_entry(1);  // Carrier, in conflict
+    notebook(*window)->setCurrentIndex(1);
+    hull_tab(*window).load_entry(1);  // Carrier, in conflict
     ConflictDialog& d = dialog();
     d.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&d));
@@ -224,16 +224,16 @@ TEST_F(ConflictDialogTest, OnlyCtrlSWorksInTheDialogAndUndecidedConflictsKeepThe
     EXPECT_EQ(window->status_text(), QStringLiteral("Config saved: ") + QDir::toNativeSeparators(cfg));
     expect_saved_as_read("Ctrl+S in the dialog");
     QTest::keyClick(&d, Qt::Key_F, Qt::ControlModifier);
-    EXPECT_FALSE(window->hull_search->isVisible());
+    EXPECT_FALSE(hull_tab(*window).search_bar()->isVisible());
     QTest::keyClick(d.apply_button, Qt::Key_F, Qt::ControlModifier);
-    EXPECT_FALSE(window->hull_search->isVisible());
+    EXPECT_FALSE(hull_tab(*window).search_bar()->isVisible());
     window->_open_search();
-    window->hull_search->entry->setText(QStringLiteral("corvette"));
-    const QString info = window->hull_search->info_lbl->text();
+    hull_tab(*window).search_bar()->entry->setText(QStringLiteral("corvette"));
+    const QString info = hull_tab(*window).search_bar()->info_lbl->text();
     QTest::keyClick(&d, Qt::Key_F3);
-    EXPECT_EQ(window->hull_search->info_lbl->text(), info);
-    EXPECT_EQ(window->hull_edit_entry->text(), QStringLiteral("100")) << "F3 loaded no hit";
-    EXPECT_TRUE(window->_conflict_dialog);
+    EXPECT_EQ(hull_tab(*window).search_bar()->info_lbl->text(), info);
+    EXPECT_EQ(hull_tab(*window).panel()->fields[0]->text(), QStringLiteral("100")) << "F3 loaded no hit";
+    EXPECT_TRUE(window->conflict_dialog());
 
     // Closed without a choice: the next saves still hold the saved records.
     d.close();
@@ -247,11 +247,11 @@ TEST_F(ConflictDialogTest, OnlyCtrlSWorksInTheDialogAndUndecidedConflictsKeepThe
 
 TEST_F(ConflictDialogTest, KeepShowsTheRestoredValueInTheDetailPanel)
 {
-    window->nb->setCurrentIndex(1);
-    window->_hull_load_entry(1);
-    EXPECT_EQ(window->hull_edit_entry->text(), QStringLiteral("100"));
+    notebook(*window)->setCurrentIndex(1);
+    hull_tab(*window).load_entry(1);
+    EXPECT_EQ(hull_tab(*window).panel()->fields[0]->text(), QStringLiteral("100"));
     dialog().apply_button->click();
-    EXPECT_EQ(window->hull_edit_entry->text(), QStringLiteral("20"));
+    EXPECT_EQ(hull_tab(*window).panel()->fields[0]->text(), QStringLiteral("20"));
 }
 
 // The whole round of a changed original in the examples: saved at 36, the
@@ -287,7 +287,7 @@ TEST(ConflictRoundTrip, RecalculateDropsTheSavedRecordForGood)
     window.show();
     window.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
-    window.set_src_path(src.path());
+    window.set_setting(SettingField::SrcPath, src.path());
     window._analyse();
     window._preview();
     QTest::keyClick(&window, Qt::Key_S, Qt::ControlModifier);
@@ -301,13 +301,13 @@ TEST(ConflictRoundTrip, RecalculateDropsTheSavedRecordForGood)
     ASSERT_EQ(text.count("<DisplaySize>36</DisplaySize>"), 1);
     write_file(hulls_file, text.replace("<DisplaySize>36</DisplaySize>", "<DisplaySize>40</DisplaySize>"));
     window._analyse();
-    ASSERT_TRUE(window._conflict_dialog);
-    ConflictDialog& d = *window._conflict_dialog;
+    ASSERT_TRUE(window.conflict_dialog());
+    ConflictDialog& d = *window.conflict_dialog();
     ASSERT_EQ(d.records().size(), 1u);
     d.choice_buttons.at(0).second->click();
     d.apply_button->click();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    ASSERT_FALSE(window._conflict_dialog);
+    ASSERT_FALSE(window.conflict_dialog());
     window.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
     QTest::keyClick(&window, Qt::Key_S, Qt::ControlModifier);
@@ -315,12 +315,12 @@ TEST(ConflictRoundTrip, RecalculateDropsTheSavedRecordForGood)
     EXPECT_FALSE(saved_corvette());
 
     window._analyse();
-    EXPECT_FALSE(window._conflict_dialog);
+    EXPECT_FALSE(window.conflict_dialog());
     EXPECT_EQ(window.session().hull_data().at(0).status, EntryStatus::New);
     EXPECT_FALSE(window.session().hull_data().at(0).new_value);
     window._preview();
     EXPECT_EQ(window.session().hull_data().at(0).new_value, 7);  // 40 at 1/6, not the 6 saved for 36
-    EXPECT_EQ(cell(window.hull_model, 0, "neu"), QStringLiteral("7"));
+    EXPECT_EQ(cell(hull_tab(window).model(), 0, "neu"), QStringLiteral("7"));
     EXPECT_TRUE(dialogs->calls.isEmpty());
     window.close();
 }

@@ -41,7 +41,7 @@ TEST(DetailRender, EntryTabsAndHelpWindowToPng)
     auto fake = std::make_unique<FakeDialogs>();
     FakeDialogs* dialogs = fake.get();
     TolvexModTool window(std::move(fake), private_settings_path());
-    window.set_src_path(QDir::cleanPath(QStringLiteral(TOLVEX_EXAMPLES)));
+    window.set_setting(SettingField::SrcPath, QDir::cleanPath(QStringLiteral(TOLVEX_EXAMPLES)));
     window.show();
     window._analyse();
     window._preview();
@@ -49,19 +49,19 @@ TEST(DetailRender, EntryTabsAndHelpWindowToPng)
     ASSERT_GE(window.session().comp_data().size(), 2u);
 
     // A ship hull typed down to 1: the after-bar turns into the warning.
-    window.nb->setCurrentIndex(1);
-    window.hull_tree->select_row(0);
-    window.hull_edit_entry->setText(QStringLiteral("1"));
+    notebook(window)->setCurrentIndex(1);
+    hull_tab(window).table()->select_row(0);
+    hull_tab(window).panel()->fields[0]->setText(QStringLiteral("1"));
     QApplication::processEvents();
-    const QImage canvas = window.hull_canvas->grab().toImage();
+    const QImage canvas = hull_tab(window).panel()->canvas->grab().toImage();
     EXPECT_EQ(canvas.pixelColor(10, 10), theme::color(theme::BG_CARD));
     EXPECT_EQ(canvas.pixelColor(57, 50), theme::color(theme::TEXT_DIM));   // before-bar
     EXPECT_EQ(canvas.pixelColor(142, 101), theme::color(theme::WARN));     // 2-pixel after-bar
     EXPECT_EQ(canvas.pixelColor(142, 99), theme::color(theme::BG_CARD));   // nothing above it
     EXPECT_TRUE(window.grab().save(QStringLiteral(TOLVEX_BUILD_DIR "/detail_hulls.png"), "PNG"));
 
-    window.nb->setCurrentIndex(2);
-    window.comp_tree->select_row(1);
+    notebook(window)->setCurrentIndex(2);
+    comp_tab(window).table()->select_row(1);
     QApplication::processEvents();
     EXPECT_TRUE(window.grab().save(QStringLiteral(TOLVEX_BUILD_DIR "/detail_comps.png"), "PNG"));
 
@@ -85,7 +85,7 @@ std::unique_ptr<TolvexModTool> analysed_examples()
     theme::apply_theme(*qApp);
     QApplication::setQuitOnLastWindowClosed(false);
     auto window = std::make_unique<TolvexModTool>(std::make_unique<FakeDialogs>(), private_settings_path());
-    window->set_src_path(QDir::cleanPath(QStringLiteral(TOLVEX_EXAMPLES)));
+    window->set_setting(SettingField::SrcPath, QDir::cleanPath(QStringLiteral(TOLVEX_EXAMPLES)));
     window->show();
     window->_analyse();
     return window;
@@ -116,17 +116,17 @@ TEST(DetailRender, PanelsShowEveryLineOfTheExampleLabels)
     // At the opening size and at the smallest one.
     for (const QSize size : {window.size(), QSize(900, 600)}) {
         window.resize(size);
-        window.nb->setCurrentIndex(1);
+        notebook(window)->setCurrentIndex(1);
         for (std::size_t i = 0; i < window.session().hull_data().size(); ++i) {
-            window._hull_load_entry(static_cast<int>(i));
+            hull_tab(window).load_entry(static_cast<int>(i));
             QApplication::processEvents();
-            expect_all_lines(window.hull_sel_lbl, window.session().hull_data()[i].label());
+            expect_all_lines(hull_tab(window).panel()->sel_lbl, window.session().hull_data()[i].label());
         }
-        window.nb->setCurrentIndex(2);
+        notebook(window)->setCurrentIndex(2);
         for (std::size_t i = 0; i < window.session().comp_data().size(); ++i) {
-            window._comp_load_entry(static_cast<int>(i));
+            comp_tab(window).load_entry(static_cast<int>(i));
             QApplication::processEvents();
-            expect_all_lines(window.comp_sel_lbl, window.session().comp_data()[i].label());
+            expect_all_lines(comp_tab(window).panel()->sel_lbl, window.session().comp_data()[i].label());
         }
     }
 
@@ -140,12 +140,12 @@ TEST(DetailRender, PanelsShowEveryLineOfTheExampleLabels)
                "<Name>Flak Battery with Twin Barrels</Name><BodyScaling><X>1.35</X><Y>0.9</Y></BodyScaling>"
                "</ComponentDefinition></ComponentDefinitionList>");
     window.resize(1280, 860);
-    window.set_src_path(wrapped.path());
+    window.set_setting(SettingField::SrcPath, wrapped.path());
     window._analyse();
     ASSERT_EQ(window.session().comp_data().size(), 1u);
-    window._comp_load_entry(0);
+    comp_tab(window).load_entry(0);
     QApplication::processEvents();
-    QLabel* label = window.comp_sel_lbl;
+    QLabel* label = comp_tab(window).panel()->sel_lbl;
     const int line = QFontMetrics(label->font()).lineSpacing();
     ASSERT_GE(wrapped_height(label, 230), 2 * line - 1);
     const QImage drawn = label->grab().toImage();
@@ -189,20 +189,20 @@ TEST(DetailRender, WordsWiderThanTheLabelAreBrokenAcrossLines)
                "<Name>Experimental_Phased_Array_Plasma_Lance_MarkIV</Name><BodyScaling><X>1.5</X><Y>1.0</Y>"
                "</BodyScaling></ComponentDefinition></ComponentDefinitionList>");
     TolvexModTool window(std::make_unique<FakeDialogs>(), private_settings_path());
-    window.set_src_path(src.path());
+    window.set_setting(SettingField::SrcPath, src.path());
     window.show();
     window._analyse();
     ASSERT_EQ(window.session().hull_data().size(), 1u);
     ASSERT_EQ(window.session().comp_data().size(), 1u);
-    window.nb->setCurrentIndex(1);
-    window._hull_load_entry(0);
-    window.nb->setCurrentIndex(2);
-    window._comp_load_entry(0);
+    notebook(window)->setCurrentIndex(1);
+    hull_tab(window).load_entry(0);
+    notebook(window)->setCurrentIndex(2);
+    comp_tab(window).load_entry(0);
 
     const QColor panel = theme::color(theme::BG_PANEL);
-    for (QLabel* label : {window.hull_sel_lbl, window.comp_sel_lbl}) {
+    for (QLabel* label : {hull_tab(window).panel()->sel_lbl, comp_tab(window).panel()->sel_lbl}) {
         SCOPED_TRACE(label->text().toStdString());
-        window.nb->setCurrentIndex(label == window.hull_sel_lbl ? 1 : 2);
+        notebook(window)->setCurrentIndex(label == hull_tab(window).panel()->sel_lbl ? 1 : 2);
         QApplication::processEvents();
         EXPECT_EQ(label->width(), 230);
         QLabel whole(label->text());
@@ -229,11 +229,11 @@ TEST(DetailRender, NarrowLabelsKeepTheirEndsAndTellTheWholeTextAsATooltip)
     TolvexModTool& window = *shown;
     ASSERT_GE(window.session().comp_data().size(), 3u);
     window.resize(900, 600);
-    window.nb->setCurrentIndex(2);
+    notebook(window)->setCurrentIndex(2);
     QApplication::processEvents();
 
-    EntryTableView* table = window.comp_tree;
-    const EntryTableModel* model = window.comp_model;
+    EntryTableView* table = comp_tab(window).table();
+    const EntryTableModel* model = comp_tab(window).model();
     const auto label_of = [&](int row) { return QString::fromStdString(window.session().comp_data().at(row).label()); };
     ASSERT_LT(table->columnWidth(0), QFontMetrics(table->font()).horizontalAdvance(label_of(0)))
         << "the label column is narrower than the labels";
@@ -299,15 +299,15 @@ TEST(DetailRender, TextCursorsTakeTheirFieldsColour)
     theme::apply_theme(*qApp);
     QApplication::setQuitOnLastWindowClosed(false);
     TolvexModTool window(std::make_unique<FakeDialogs>(), private_settings_path());
-    window.set_src_path(QDir::cleanPath(QStringLiteral(TOLVEX_EXAMPLES)));
+    window.set_setting(SettingField::SrcPath, QDir::cleanPath(QStringLiteral(TOLVEX_EXAMPLES)));
     window.show();
     window.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
     window._analyse();
-    window.nb->setCurrentIndex(1);
-    window._hull_load_entry(0);
-    window.nb->setCurrentIndex(2);
-    window._comp_load_entry(0);
+    notebook(window)->setCurrentIndex(1);
+    hull_tab(window).load_entry(0);
+    notebook(window)->setCurrentIndex(2);
+    comp_tab(window).load_entry(0);
     window._open_search();
 
     // An empty field with the focus shows nothing but its cursor: a line in
@@ -319,17 +319,17 @@ TEST(DetailRender, TextCursorsTakeTheirFieldsColour)
         int tab;
     };
     const Field fields[] = {
-        {window.hull_edit_entry, theme::ACCENT2, 1},
-        {window.comp_entry_x, theme::ACCENT2, 2},
-        {window.comp_entry_y, theme::GOLD, 2},
-        {window.comp_search->entry, theme::TEXT_MAIN, 2},
-        {window.src_entry, theme::TEXT_MAIN, 0},
-        {window.dst_entry, theme::TEXT_MAIN, 0},
-        {window.hull_custom_entry, theme::TEXT_MAIN, 0},
-        {window.comp_custom_entry, theme::TEXT_MAIN, 0},
+        {hull_tab(window).panel()->fields[0], theme::ACCENT2, 1},
+        {comp_tab(window).panel()->fields[0], theme::ACCENT2, 2},
+        {comp_tab(window).panel()->fields[1], theme::GOLD, 2},
+        {comp_tab(window).search_bar()->entry, theme::TEXT_MAIN, 2},
+        {text_field(window, "srcField"), theme::TEXT_MAIN, 0},
+        {text_field(window, "dstField"), theme::TEXT_MAIN, 0},
+        {text_field(window, "hullCustomField"), theme::TEXT_MAIN, 0},
+        {text_field(window, "compCustomField"), theme::TEXT_MAIN, 0},
     };
     for (const auto& [field, colour, tab] : fields) {
-        window.nb->setCurrentIndex(tab);
+        notebook(window)->setCurrentIndex(tab);
         field->clear();
         field->setFocus(Qt::OtherFocusReason);
         QApplication::processEvents();
@@ -339,7 +339,7 @@ TEST(DetailRender, TextCursorsTakeTheirFieldsColour)
         EXPECT_GE(pixels_of(drawn, theme::color(colour)), line - 2) << "tab " << tab << ", " << colour;
         EXPECT_EQ(pixels_of(drawn, inverted), 0) << "tab " << tab << ", " << colour;
     }
-    window.comp_entry_y->setFocus(Qt::OtherFocusReason);
+    comp_tab(window).panel()->fields[1]->setFocus(Qt::OtherFocusReason);
     QApplication::processEvents();
     EXPECT_TRUE(window.grab().save(QStringLiteral(TOLVEX_BUILD_DIR "/detail_cursor.png"), "PNG"));
     window.close();

@@ -4,6 +4,7 @@
 #include "ui/entry_tab.h"
 #include "ui/entry_table_model.h"
 #include "ui/entry_table_view.h"
+#include "tests/ui/fake_dialogs.h"
 #include "tests/ui/window_test_support.h"
 
 #include <QApplication>
@@ -350,42 +351,46 @@ TEST_F(TableView, RowsAreDrawnInMarkAndSelectionColours)
 
 TEST(TableTab, PartsAndCoupledScrollbar)
 {
-    HullList list(300, hull("f / s", 1, std::nullopt, EntryStatus::New));
-    HullTableModel model(list);
-    EntryTabParts parts = build_entry_tab(&model);
-    std::unique_ptr<QWidget> owner(parts.tab);
-    model.rebuild();
-    parts.tab->resize(900, 500);
-    parts.tab->show();
+    auto session = std::make_shared<Session>(test::private_settings_path().toStdString());
+    test::FakeDialogs dialogs;
+    EntryTab tab(EntryKind::Hull, session, dialogs, {});
+    session->change(EntryChange::fresh(), [](HullList& hulls, ComponentList&) {
+        hulls.assign(300, hull("f / s", 1, std::nullopt, EntryStatus::New));
+        return true;
+    });
+    tab.model()->rebuild();
+    tab.resize(900, 500);
+    tab.show();
     QApplication::processEvents();
 
-    EXPECT_FALSE(parts.search_slot->isVisible());
-    ASSERT_NE(parts.search_slot->layout(), nullptr);
-    ASSERT_NE(parts.detail_slot->layout(), nullptr);
-    EXPECT_EQ(parts.table->model(), &model);
-    EXPECT_EQ(parts.table->geometry().left(), 6);
-    EXPECT_EQ(parts.table->geometry().top(), 6);
-    EXPECT_EQ(parts.scrollbar->geometry().left(), parts.table->geometry().right() + 1);
+    EntryTableView* table = tab.table();
+    QScrollBar* outer = tab.scrollbar();
+    EXPECT_FALSE(tab.search_bar()->parentWidget()->isVisible());
+    EXPECT_EQ(table->model(), tab.model());
+    EXPECT_EQ(table->geometry().left(), 6);
+    EXPECT_EQ(table->geometry().top(), 6);
+    EXPECT_EQ(outer->geometry().left(), table->geometry().right() + 1);
+    EXPECT_EQ(tab.panel()->parentWidget()->geometry().left(), outer->geometry().right() + 1);
 
-    QScrollBar* inner = parts.table->verticalScrollBar();
+    QScrollBar* inner = table->verticalScrollBar();
     EXPECT_FALSE(inner->isVisible());
-    EXPECT_GT(parts.scrollbar->maximum(), 0);
-    EXPECT_EQ(parts.scrollbar->maximum(), inner->maximum());
+    EXPECT_GT(outer->maximum(), 0);
+    EXPECT_EQ(outer->maximum(), inner->maximum());
 
-    parts.scrollbar->setValue(40);
+    outer->setValue(40);
     EXPECT_EQ(inner->value(), 40);
 
     // Wheel over the rows moves the table and the outer bar with it.
     const QPoint at(20, 20);
-    QWheelEvent wheel(at, parts.table->viewport()->mapToGlobal(at), QPoint(), QPoint(0, -120),
+    QWheelEvent wheel(at, table->viewport()->mapToGlobal(at), QPoint(), QPoint(0, -120),
                       Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
-    QApplication::sendEvent(parts.table->viewport(), &wheel);
+    QApplication::sendEvent(table->viewport(), &wheel);
     EXPECT_GT(inner->value(), 40);
-    EXPECT_EQ(parts.scrollbar->value(), inner->value());
+    EXPECT_EQ(outer->value(), inner->value());
 
     // Keyboard selection scrolls the rows into view and the outer bar follows.
-    parts.table->select_row(299);
-    EXPECT_EQ(parts.scrollbar->value(), parts.scrollbar->maximum());
+    table->select_row(299);
+    EXPECT_EQ(outer->value(), outer->maximum());
 }
 
 } // namespace

@@ -65,10 +65,10 @@ protected:
         dialogs = fake.get();
         window = std::make_unique<TolvexModTool>(std::move(fake), private_settings_path());
         hull_tester = std::make_unique<QAbstractItemModelTester>(
-            window->hull_model, QAbstractItemModelTester::FailureReportingMode::Fatal);
+            hull_tab(*window).model(), QAbstractItemModelTester::FailureReportingMode::Fatal);
         comp_tester = std::make_unique<QAbstractItemModelTester>(
-            window->comp_model, QAbstractItemModelTester::FailureReportingMode::Fatal);
-        window->set_src_path(src.path());
+            comp_tab(*window).model(), QAbstractItemModelTester::FailureReportingMode::Fatal);
+        window->set_setting(SettingField::SrcPath, src.path());
         window->_analyse();
         ASSERT_TRUE(dialogs->calls.isEmpty());
         ASSERT_EQ(window->session().hull_data().size(), 3u);
@@ -92,9 +92,9 @@ protected:
     // Shows tab `tab` and its search bar, searches `term` and filters by it.
     SearchBar& filter(int tab, const char* term)
     {
-        window->nb->setCurrentIndex(tab);
+        notebook(*window)->setCurrentIndex(tab);
         window->_open_search();
-        SearchBar& bar = tab == 1 ? *window->hull_search : *window->comp_search;
+        SearchBar& bar = tab == 1 ? *hull_tab(*window).search_bar() : *comp_tab(*window).search_bar();
         bar.entry->setText(QString::fromUtf8(term));
         bar._toggle_filter();
         return bar;
@@ -112,42 +112,42 @@ TEST_F(WindowSearch, CtrlFAndF3ActOnTheBarOfTheTabInFront)
     show_active();
     TolvexModTool& w = *window;
     QTest::keyClick(&w, Qt::Key_F, Qt::ControlModifier);  // overview tab: nothing
-    EXPECT_FALSE(w.hull_search->isVisible());
-    EXPECT_FALSE(w.comp_search->isVisible());
+    EXPECT_FALSE(hull_tab(w).search_bar()->isVisible());
+    EXPECT_FALSE(comp_tab(w).search_bar()->isVisible());
 
-    w.nb->setCurrentIndex(1);
-    QTest::keyClick(w.hull_tree, Qt::Key_F, Qt::ControlModifier);
-    ASSERT_TRUE(w.hull_search->isVisible());
-    EXPECT_TRUE(w.hull_search->entry->hasFocus());
+    notebook(w)->setCurrentIndex(1);
+    QTest::keyClick(hull_tab(w).table(), Qt::Key_F, Qt::ControlModifier);
+    ASSERT_TRUE(hull_tab(w).search_bar()->isVisible());
+    EXPECT_TRUE(hull_tab(w).search_bar()->entry->hasFocus());
     // The bar sits directly above the tab's main area, across its width.
-    auto* column = qobject_cast<QBoxLayout*>(w._hull_tab->layout());
+    auto* column = qobject_cast<QBoxLayout*>(hull_tab(w).layout());
     ASSERT_NE(column, nullptr);
-    EXPECT_EQ(column->indexOf(w._hull_search_slot), column->indexOf(w._hull_main) - 1);
-    EXPECT_EQ(w.hull_search->width(), w._hull_tab->width());
+    EXPECT_EQ(column->indexOf(hull_tab(w).search_bar()->parentWidget()), column->indexOf(table_area(hull_tab(w))) - 1);
+    EXPECT_EQ(hull_tab(w).search_bar()->width(), hull_tab(w).width());
 
-    QTest::keyClicks(w.hull_search->entry, QStringLiteral("frig"));
-    EXPECT_EQ(w.hull_search->info_lbl->text(), QStringLiteral("2 matches"));
-    QTest::keyClick(w.hull_tree, Qt::Key_F3);
-    EXPECT_EQ(w.hull_search->info_lbl->text(), QStringLiteral("1 / 2"));
-    EXPECT_EQ(w.hull_tree->selected_row(), 0);
-    QTest::keyClick(w.hull_search->entry, Qt::Key_F3);
-    EXPECT_EQ(w.hull_tree->selected_row(), 2);
+    QTest::keyClicks(hull_tab(w).search_bar()->entry, QStringLiteral("frig"));
+    EXPECT_EQ(hull_tab(w).search_bar()->info_lbl->text(), QStringLiteral("2 matches"));
+    QTest::keyClick(hull_tab(w).table(), Qt::Key_F3);
+    EXPECT_EQ(hull_tab(w).search_bar()->info_lbl->text(), QStringLiteral("1 / 2"));
+    EXPECT_EQ(hull_tab(w).table()->selected_row(), 0);
+    QTest::keyClick(hull_tab(w).search_bar()->entry, Qt::Key_F3);
+    EXPECT_EQ(hull_tab(w).table()->selected_row(), 2);
     // Enter in the search field steps too, and the detail panel takes the focus.
-    QTest::keyClick(w._hull_tab, Qt::Key_F, Qt::ControlModifier);
-    QTest::keyClick(w.hull_search->entry, Qt::Key_Return);
-    EXPECT_EQ(w.hull_tree->selected_row(), 0);
-    EXPECT_TRUE(w.hull_edit_entry->hasFocus());
-    EXPECT_EQ(w.hull_sel_lbl->text(), QString::fromStdString(w.session().hull_data()[0].label()));
+    QTest::keyClick(&hull_tab(w), Qt::Key_F, Qt::ControlModifier);
+    QTest::keyClick(hull_tab(w).search_bar()->entry, Qt::Key_Return);
+    EXPECT_EQ(hull_tab(w).table()->selected_row(), 0);
+    EXPECT_TRUE(hull_tab(w).panel()->fields[0]->hasFocus());
+    EXPECT_EQ(hull_tab(w).panel()->sel_lbl->text(), QString::fromStdString(w.session().hull_data()[0].label()));
 
     // The other tab's bar is its own; switching tabs closes nothing.
-    w.nb->setCurrentIndex(2);
-    QTest::keyClick(w.comp_tree, Qt::Key_F3);  // its bar is hidden: nothing
-    EXPECT_EQ(w.comp_tree->selected_row(), -1);
-    EXPECT_EQ(w.hull_search->info_lbl->text(), QStringLiteral("1 / 2"));
-    QTest::keyClick(w.comp_tree, Qt::Key_F, Qt::ControlModifier);
-    EXPECT_TRUE(w.comp_search->entry->hasFocus());
-    w.nb->setCurrentIndex(1);
-    EXPECT_TRUE(w.hull_search->isVisible());
+    notebook(w)->setCurrentIndex(2);
+    QTest::keyClick(comp_tab(w).table(), Qt::Key_F3);  // its bar is hidden: nothing
+    EXPECT_EQ(comp_tab(w).table()->selected_row(), -1);
+    EXPECT_EQ(hull_tab(w).search_bar()->info_lbl->text(), QStringLiteral("1 / 2"));
+    QTest::keyClick(comp_tab(w).table(), Qt::Key_F, Qt::ControlModifier);
+    EXPECT_TRUE(comp_tab(w).search_bar()->entry->hasFocus());
+    notebook(w)->setCurrentIndex(1);
+    EXPECT_TRUE(hull_tab(w).search_bar()->isVisible());
     w.close();
 }
 
@@ -155,28 +155,28 @@ TEST_F(WindowSearch, ClosingTheBarGivesTheKeyboardToItsTable)
 {
     show_active();
     TolvexModTool& w = *window;
-    w.nb->setCurrentIndex(1);
-    w.hull_tree->select_row(0);
+    notebook(w)->setCurrentIndex(1);
+    hull_tab(w).table()->select_row(0);
     // Escape in the search field: the next arrow key moves in the table.
-    QTest::keyClick(w.hull_tree, Qt::Key_F, Qt::ControlModifier);
-    ASSERT_TRUE(w.hull_search->entry->hasFocus());
-    QTest::keyClick(w.hull_search->entry, Qt::Key_Escape);
-    EXPECT_FALSE(w.hull_search->isVisible());
-    EXPECT_TRUE(w.hull_tree->hasFocus());
+    QTest::keyClick(hull_tab(w).table(), Qt::Key_F, Qt::ControlModifier);
+    ASSERT_TRUE(hull_tab(w).search_bar()->entry->hasFocus());
+    QTest::keyClick(hull_tab(w).search_bar()->entry, Qt::Key_Escape);
+    EXPECT_FALSE(hull_tab(w).search_bar()->isVisible());
+    EXPECT_TRUE(hull_tab(w).table()->hasFocus());
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
-    EXPECT_EQ(w.hull_tree->selected_row(), 1);
+    EXPECT_EQ(hull_tab(w).table()->selected_row(), 1);
 
     // The "✕" button on the component tab.
-    w.nb->setCurrentIndex(2);
-    QTest::keyClick(w.comp_tree, Qt::Key_F, Qt::ControlModifier);
-    ASSERT_TRUE(w.comp_search->entry->hasFocus());
+    notebook(w)->setCurrentIndex(2);
+    QTest::keyClick(comp_tab(w).table(), Qt::Key_F, Qt::ControlModifier);
+    ASSERT_TRUE(comp_tab(w).search_bar()->entry->hasFocus());
     QPushButton* close = nullptr;
-    for (QPushButton* b : w.comp_search->findChildren<QPushButton*>())
+    for (QPushButton* b : comp_tab(w).search_bar()->findChildren<QPushButton*>())
         if (b->text() == QStringLiteral("✕"))
             close = b;
     ASSERT_NE(close, nullptr);
     close->click();
-    EXPECT_TRUE(w.comp_tree->hasFocus());
+    EXPECT_TRUE(comp_tab(w).table()->hasFocus());
     w.close();
 }
 
@@ -184,8 +184,8 @@ TEST_F(WindowSearch, BulkApplyInFilterModeChangesTheShownRowsAndKeepsThem)
 {
     TolvexModTool& w = *window;
     SearchBar& bar = filter(2, "beam");
-    ASSERT_EQ(w.comp_tree->shown_rows(), (std::vector<int>{0, 2, 3, 4}));
-    const std::string panes_before = w.ov_panels[0]->toPlainText().toStdString();
+    ASSERT_EQ(comp_tab(w).table()->shown_rows(), (std::vector<int>{0, 2, 3, 4}));
+    const std::string panes_before = overview_panes(w)[0]->toPlainText().toStdString();
 
     bar.mass_x->setText(QStringLiteral("0,5"));
     bar.apply_btn->click();
@@ -198,19 +198,19 @@ TEST_F(WindowSearch, BulkApplyInFilterModeChangesTheShownRowsAndKeepsThem)
         EXPECT_EQ(e.y_new, std::nullopt) << i;  // Y left empty: unchanged
         EXPECT_TRUE(e.manual);
         EXPECT_EQ(e.status, EntryStatus::Normal);
-        EXPECT_EQ(w.comp_model->cell_text(i, w.comp_model->column_of("status")), QString());
+        EXPECT_EQ(comp_tab(w).model()->cell_text(i, comp_tab(w).model()->column_of("status")), QString());
     }
     EXPECT_EQ(w.session().comp_data()[1].x_new, std::nullopt);
     EXPECT_EQ(w.session().comp_data()[1].status, EntryStatus::New);
-    EXPECT_EQ(row_marks(*w.comp_model, 0), QStringList{"normal"});
-    EXPECT_EQ(row_marks(*w.comp_model, 3), QStringList{"normal_b"});
+    EXPECT_EQ(row_marks(*comp_tab(w).model(), 0), QStringList{"normal"});
+    EXPECT_EQ(row_marks(*comp_tab(w).model(), 3), QStringList{"normal_b"});
     // Both overview panes are redrawn from the lists.
-    EXPECT_EQ(w.ov_panels[1]->toPlainText(), QString::fromStdString(fmt_comps(w.session().comp_data())));
-    EXPECT_EQ(w.ov_panels[0]->toPlainText().toStdString(), fmt_hulls(w.session().hull_data()));
+    EXPECT_EQ(overview_panes(w)[1]->toPlainText(), QString::fromStdString(fmt_comps(w.session().comp_data())));
+    EXPECT_EQ(overview_panes(w)[0]->toPlainText().toStdString(), fmt_hulls(w.session().hull_data()));
     // The bar keeps its term, result and filter; the table keeps its rows.
     EXPECT_EQ(bar.info_lbl->text(), QStringLiteral("4 matches"));
     EXPECT_TRUE(bar._filter_active);
-    EXPECT_EQ(w.comp_tree->shown_rows(), (std::vector<int>{0, 2, 3, 4}));
+    EXPECT_EQ(comp_tab(w).table()->shown_rows(), (std::vector<int>{0, 2, 3, 4}));
 
     // Entries set by hand stay as they are under Recalculate.
     w._recalc();
@@ -224,22 +224,22 @@ TEST_F(WindowSearch, FilterKeepsRowsThatNoLongerMatchAfterBulkApply)
     edit_hull(w.session(), 1, [](HullEntry& e) { e.status = EntryStatus::Normal; });
     w._refresh_trees();
     SearchBar& bar = filter(1, "new");
-    ASSERT_EQ(w.hull_tree->shown_rows(), (std::vector<int>{0, 2}));
+    ASSERT_EQ(hull_tab(w).table()->shown_rows(), (std::vector<int>{0, 2}));
     bar.mass_var->setText(QStringLiteral("0"));
     bar.apply_btn->click();
     EXPECT_EQ(w.session().hull_data()[0].new_value, 1);
     EXPECT_EQ(w.session().hull_data()[2].new_value, 1);
     EXPECT_EQ(w.session().hull_data()[1].new_value, std::nullopt);
     EXPECT_EQ(w.status_text(), QStringLiteral("2 entries changed."));
-    EXPECT_EQ(w.hull_tree->shown_rows(), (std::vector<int>{0, 2}));  // no longer "new", still shown
+    EXPECT_EQ(hull_tab(w).table()->shown_rows(), (std::vector<int>{0, 2}));  // no longer "new", still shown
 }
 
 TEST_F(WindowSearch, WithoutTheFilterOnlyTheMatchesChange)
 {
     TolvexModTool& w = *window;
-    SearchBar& bar = *w.hull_search;
+    SearchBar& bar = *hull_tab(w).search_bar();
     bar.entry->setText(QStringLiteral("frig"));
-    ASSERT_EQ(w.hull_tree->shown_rows().size(), 3u);  // every row shown
+    ASSERT_EQ(hull_tab(w).table()->shown_rows().size(), 3u);  // every row shown
     bar.mass_var->setText(QStringLiteral("3"));
     bar.apply_btn->click();
     EXPECT_EQ(w.status_text(), QStringLiteral("2 entries changed."));
@@ -248,7 +248,7 @@ TEST_F(WindowSearch, WithoutTheFilterOnlyTheMatchesChange)
     EXPECT_EQ(w.session().hull_data()[1].new_value, std::nullopt);  // the row the user did not match
     EXPECT_FALSE(w.session().hull_data()[1].manual);
     // The updated rows lose their hit marks, and stay matches.
-    EXPECT_EQ(row_marks(*w.hull_model, 0), QStringList{"normal"});
+    EXPECT_EQ(row_marks(*hull_tab(w).model(), 0), QStringList{"normal"});
     EXPECT_EQ(bar._hits, (std::vector<int>{0, 2}));
 }
 
@@ -259,7 +259,7 @@ TEST_F(WindowSearch, RebuildsByTheCommandsFilterTheNewRowsAgain)
     w._preview();
     dialogs->yes_no_answers = {true};
     w._reset_values();
-    EXPECT_EQ(w.hull_tree->shown_rows(), (std::vector<int>{0, 2}));
+    EXPECT_EQ(hull_tab(w).table()->shown_rows(), (std::vector<int>{0, 2}));
     EXPECT_EQ(bar._hidden_items, (std::vector<int>{1}));
 
     // A new analysis of a folder where the frigate moved.
@@ -267,14 +267,14 @@ TEST_F(WindowSearch, RebuildsByTheCommandsFilterTheNewRowsAgain)
           "<ShipHullList><ShipHull><Name>Probe</Name><DisplaySize>3</DisplaySize></ShipHull>"
           "<ShipHull><Name>Frigate</Name><DisplaySize>36</DisplaySize></ShipHull></ShipHullList>");
     w._analyse();
-    EXPECT_EQ(w.hull_tree->shown_rows(), (std::vector<int>{1}));
+    EXPECT_EQ(hull_tab(w).table()->shown_rows(), (std::vector<int>{1}));
     EXPECT_EQ(bar._hidden_items, (std::vector<int>{0}));
     EXPECT_EQ(bar.info_lbl->text(), QStringLiteral("1 matches"));
     w._search_next();
-    EXPECT_EQ(w.hull_tree->selected_row(), 1);
+    EXPECT_EQ(hull_tab(w).table()->selected_row(), 1);
 
     QTest::keyClick(bar.entry, Qt::Key_Escape);
-    EXPECT_EQ(w.hull_tree->shown_rows(), (std::vector<int>{0, 1}));
+    EXPECT_EQ(hull_tab(w).table()->shown_rows(), (std::vector<int>{0, 1}));
 }
 
 // Renders the component tab of the examples folder with the search bar
@@ -284,15 +284,15 @@ TEST(SearchRender, ComponentTabWithHitsAndWithTheFilter)
 {
     prepare_test_app();
     TolvexModTool w(std::make_unique<FakeDialogs>(), private_settings_path());
-    w.set_src_path(QStringLiteral(TOLVEX_EXAMPLES));
+    w.set_setting(SettingField::SrcPath, QStringLiteral(TOLVEX_EXAMPLES));
     w.show();
     w._analyse();
     w._preview();
     edit_comp(w.session(), 1, [](ComponentEntry& e) { e.status = EntryStatus::Conflict; });
     w._refresh_trees();
-    w.nb->setCurrentIndex(2);
+    notebook(w)->setCurrentIndex(2);
     w._open_search();
-    SearchBar& bar = *w.comp_search;
+    SearchBar& bar = *comp_tab(w).search_bar();
     bar.entry->setText(QStringLiteral("la"));
     ASSERT_GE(bar._hits.size(), 2u);
     ASSERT_LT(bar._hits.size(), w.session().comp_data().size());

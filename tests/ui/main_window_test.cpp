@@ -129,7 +129,7 @@ protected:
 
     void analyse()
     {
-        w().set_src_path(src.path());
+        w().set_setting(SettingField::SrcPath, src.path());
         press("Analyze");
         ASSERT_EQ(w().status_text(), QString::fromUtf8(ANALYSIS_STATUS));
         dialogs->calls.clear();
@@ -137,11 +137,11 @@ protected:
 
     QString hull_cell(int row, const char* column)
     {
-        return w().hull_model->cell_text(row, w().hull_model->column_of(column));
+        return hull_tab(w()).model()->cell_text(row, hull_tab(w()).model()->column_of(column));
     }
     QString comp_cell(int row, const char* column)
     {
-        return w().comp_model->cell_text(row, w().comp_model->column_of(column));
+        return comp_tab(w()).model()->cell_text(row, comp_tab(w()).model()->column_of(column));
     }
 
     QTemporaryDir src;
@@ -191,7 +191,7 @@ TEST(MainWindowPlacement, OpensWithinTheScreensFreeArea)
         if (window.width() <= room.width() && window.height() <= room.height()) {
             EXPECT_TRUE(area.contains(window.frameGeometry()))
                 << window.frameGeometry().x() << "," << window.frameGeometry().y();
-            const QRect status(window.status_lbl->mapToGlobal(QPoint()), window.status_lbl->size());
+            const QRect status(status_line(window)->mapToGlobal(QPoint()), status_line(window)->size());
             EXPECT_TRUE(area.contains(status));
         } else {
             EXPECT_EQ(window.frameGeometry().topLeft(), area.topLeft()) << "too large: from the top left corner";
@@ -228,11 +228,11 @@ TEST_F(MainWindowTest, WindowFrameMenusAndKeys)
     for (QAction* menu_action : {menu_actions[0], menu_actions[2]})
         for (QAction* a : menu_action->menu()->actions())
             EXPECT_TRUE(a->shortcut().isEmpty()) << a->text().toStdString();
-    EXPECT_EQ(w().undo_action->shortcuts(), QList<QKeySequence>{QKeySequence(QStringLiteral("Ctrl+Z"))});
-    EXPECT_EQ(w().redo_action->shortcuts(),
+    EXPECT_EQ(named<QAction>(w(), "undoAction")->shortcuts(), QList<QKeySequence>{QKeySequence(QStringLiteral("Ctrl+Z"))});
+    EXPECT_EQ(named<QAction>(w(), "redoAction")->shortcuts(),
               (QList<QKeySequence>{QKeySequence(QStringLiteral("Ctrl+Shift+Z")), QKeySequence(QStringLiteral("Ctrl+Y"))}));
-    EXPECT_FALSE(w().undo_action->isEnabled());
-    EXPECT_FALSE(w().redo_action->isEnabled());
+    EXPECT_FALSE(named<QAction>(w(), "undoAction")->isEnabled());
+    EXPECT_FALSE(named<QAction>(w(), "redoAction")->isEnabled());
 
     QStringList keys;
     for (QShortcut* s : w().findChildren<QShortcut*>()) {
@@ -243,32 +243,32 @@ TEST_F(MainWindowTest, WindowFrameMenusAndKeys)
     EXPECT_EQ(keys, (QStringList{"Ctrl+F", "Ctrl+S", "F3"}));
 
     QStringList tabs;
-    for (int i = 0; i < w().nb->count(); ++i)
-        tabs << shown(w().nb->tabText(i));
+    for (int i = 0; i < notebook(w())->count(); ++i)
+        tabs << shown(notebook(w())->tabText(i));
     EXPECT_EQ(tabs, (QStringList{QStringLiteral("  Overview & bulk changes  "),
                                  QStringLiteral("  ShipHulls – individual values  "),
                                  QStringLiteral("  ComponentDefs – individual values  ")}));
-    EXPECT_EQ(w().nb->widget(1), w()._hull_tab);
-    EXPECT_EQ(w().nb->widget(2), w()._comp_tab);
-    EXPECT_EQ(w().hull_tree->model(), w().hull_model);
-    EXPECT_EQ(w().comp_tree->model(), w().comp_model);
+    EXPECT_EQ(notebook(w())->widget(1), &hull_tab(w()));
+    EXPECT_EQ(notebook(w())->widget(2), &comp_tab(w()));
+    EXPECT_EQ(hull_tab(w()).table()->model(), hull_tab(w()).model());
+    EXPECT_EQ(comp_tab(w()).table()->model(), comp_tab(w()).model());
 }
 
 TEST_F(MainWindowTest, InitialStateAndTexts)
 {
-    EXPECT_EQ(w().src_path(), QString());
-    EXPECT_EQ(w().dst_path(), QString());
-    EXPECT_EQ(w().hull_frac(), QStringLiteral("1/6"));
-    EXPECT_EQ(w().comp_frac(), QStringLiteral("1/6"));
-    EXPECT_EQ(w().hull_custom(), QString());
-    EXPECT_EQ(w().comp_custom(), QString());
+    EXPECT_EQ(w().setting(SettingField::SrcPath), QString());
+    EXPECT_EQ(w().setting(SettingField::DstPath), QString());
+    EXPECT_EQ(w().setting(SettingField::HullFrac), QStringLiteral("1/6"));
+    EXPECT_EQ(w().setting(SettingField::CompFrac), QStringLiteral("1/6"));
+    EXPECT_EQ(w().setting(SettingField::HullCustom), QString());
+    EXPECT_EQ(w().setting(SettingField::CompCustom), QString());
     EXPECT_TRUE(w().session().hull_data().empty());
     EXPECT_TRUE(w().session().comp_data().empty());
-    EXPECT_FALSE(w()._hull_selected_idx.has_value());
-    EXPECT_FALSE(w()._comp_selected_idx.has_value());
+    EXPECT_FALSE(hull_tab(w()).selected().has_value());
+    EXPECT_FALSE(comp_tab(w()).selected().has_value());
     EXPECT_EQ(w().status_text(), QStringLiteral("Enter paths → Analyze"));
     EXPECT_EQ(w().status_color(), QLatin1String(TEXT_DIM));
-    EXPECT_EQ(w().nb->currentIndex(), 0);
+    EXPECT_EQ(notebook(w())->currentIndex(), 0);
 
     QStringList labels;
     for (QLabel* l : w().findChildren<QLabel*>())
@@ -279,20 +279,20 @@ TEST_F(MainWindowTest, InitialStateAndTexts)
     EXPECT_EQ(labels.count(QStringLiteral("or:")), 2);
     EXPECT_EQ(labels.count(QStringLiteral("(e.g. 0.25 or 1/4)")), 2);
 
-    EXPECT_EQ(w().src_browse->text(), QStringLiteral("…"));
-    EXPECT_EQ(w().dst_browse->text(), QStringLiteral("…"));
+    EXPECT_EQ(named<QPushButton>(w(), "srcBrowse")->text(), QStringLiteral("…"));
+    EXPECT_EQ(named<QPushButton>(w(), "dstBrowse")->text(), QStringLiteral("…"));
 
     // The ten fraction choices, and "1/6" picked.
     QStringList choices;
-    for (int i = 0; i < w().hull_frac_box->count(); ++i)
-        choices << w().hull_frac_box->itemText(i);
+    for (int i = 0; i < named<FactorCombo>(w(), "hullFactor")->count(); ++i)
+        choices << named<FactorCombo>(w(), "hullFactor")->itemText(i);
     EXPECT_EQ(choices, (QStringList{"1/2", "1/3", "1/4", "1/5", "1/6", "1/7", "1/8", "1/10", "1/12",
                                     "Custom value"}));
-    EXPECT_FALSE(w().hull_frac_box->isEditable());
-    EXPECT_EQ(w().hull_frac_box->currentIndex(), 4);
+    EXPECT_FALSE(named<FactorCombo>(w(), "hullFactor")->isEditable());
+    EXPECT_EQ(named<FactorCombo>(w(), "hullFactor")->currentIndex(), 4);
 
     // Overview panes: empty, monospaced, both scrollbars shown.
-    for (ReportPane* pane : w().ov_panels) {
+    for (ReportPane* pane : overview_panes(w())) {
         EXPECT_TRUE(pane->toPlainText().isEmpty());
         EXPECT_TRUE(QFontInfo(pane->font()).fixedPitch());
         EXPECT_EQ(pane->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
@@ -333,42 +333,42 @@ TEST_F(MainWindowTest, HeaderLegendsAndButtonRowInOrder)
 
 TEST_F(MainWindowTest, FactorDropDownShowsAnyTextWithoutMakingItAChoice)
 {
-    w().set_hull_frac(QStringLiteral("0.3"));
-    EXPECT_EQ(w().hull_frac(), QStringLiteral("0.3"));
-    EXPECT_EQ(w().hull_frac_box->count(), 10);
-    EXPECT_EQ(w().hull_frac_box->findText(QStringLiteral("0.3")), -1);
+    w().set_setting(SettingField::HullFrac, QStringLiteral("0.3"));
+    EXPECT_EQ(w().setting(SettingField::HullFrac), QStringLiteral("0.3"));
+    EXPECT_EQ(named<FactorCombo>(w(), "hullFactor")->count(), 10);
+    EXPECT_EQ(named<FactorCombo>(w(), "hullFactor")->findText(QStringLiteral("0.3")), -1);
 
-    w().set_hull_frac(QStringLiteral("1/4"));
-    EXPECT_EQ(w().hull_frac(), QStringLiteral("1/4"));
-    EXPECT_EQ(w().hull_frac_box->currentIndex(), 2);
+    w().set_setting(SettingField::HullFrac, QStringLiteral("1/4"));
+    EXPECT_EQ(w().setting(SettingField::HullFrac), QStringLiteral("1/4"));
+    EXPECT_EQ(named<FactorCombo>(w(), "hullFactor")->currentIndex(), 2);
 
     // Commands read the shown text as the factor.
     analyse();
-    w().set_hull_frac(QStringLiteral("0.3"));
+    w().set_setting(SettingField::HullFrac, QStringLiteral("0.3"));
     press("Preview");
     EXPECT_EQ(w().status_text(), QStringLiteral("Preview: Hull 0.3000  ·  Weapons 0.1667"));
 
     // Picking a choice replaces a shown foreign text.
-    w().set_comp_frac(QString());
-    EXPECT_EQ(w().comp_frac(), QString());
-    w().comp_frac_box->setCurrentIndex(9);
-    EXPECT_EQ(w().comp_frac(), QStringLiteral("Custom value"));
+    w().set_setting(SettingField::CompFrac, QString());
+    EXPECT_EQ(w().setting(SettingField::CompFrac), QString());
+    named<FactorCombo>(w(), "compFactor")->setCurrentIndex(9);
+    EXPECT_EQ(w().setting(SettingField::CompFrac), QStringLiteral("Custom value"));
 }
 
 TEST_F(MainWindowTest, FolderButtonsReplaceTheFieldOnPickAndKeepItOnCancel)
 {
-    w().set_src_path(QStringLiteral("  old path  "));
-    w().src_browse->click();  // no planned answer: cancelled
-    EXPECT_EQ(w().src_path(), QStringLiteral("  old path  "));
+    w().set_setting(SettingField::SrcPath, QStringLiteral("  old path  "));
+    named<QPushButton>(w(), "srcBrowse")->click();  // no planned answer: cancelled
+    EXPECT_EQ(w().setting(SettingField::SrcPath), QStringLiteral("  old path  "));
 
     dialogs->folder_answers.append(QStringLiteral("/data/mods"));
-    w().src_browse->click();
-    EXPECT_EQ(w().src_path(), QStringLiteral("/data/mods"));
+    named<QPushButton>(w(), "srcBrowse")->click();
+    EXPECT_EQ(w().setting(SettingField::SrcPath), QStringLiteral("/data/mods"));
 
     dialogs->folder_answers.append(QStringLiteral("/data/out"));
-    w().dst_browse->click();
-    EXPECT_EQ(w().dst_path(), QStringLiteral("/data/out"));
-    EXPECT_EQ(w().src_path(), QStringLiteral("/data/mods"));
+    named<QPushButton>(w(), "dstBrowse")->click();
+    EXPECT_EQ(w().setting(SettingField::DstPath), QStringLiteral("/data/out"));
+    EXPECT_EQ(w().setting(SettingField::SrcPath), QStringLiteral("/data/mods"));
 
     // The chooser has no title.
     ASSERT_EQ(dialogs->calls.size(), 3);
@@ -395,7 +395,7 @@ TEST_F(MainWindowTest, CommandsThatNeedEntriesSayAnalyzeFirst)
         dialogs->calls.clear();
         dialogs->yes_no_answers = {true};
         dialogs->folder_answers = {dst.path()};
-        w().set_dst_path(dst.path());
+        w().set_setting(SettingField::DstPath, dst.path());
         press(command);
         EXPECT_EQ(dialogs->calls, QList<DialogCall>{note_box()}) << command;
         EXPECT_EQ(w().status_text(), QStringLiteral("Enter paths → Analyze")) << command;
@@ -404,11 +404,11 @@ TEST_F(MainWindowTest, CommandsThatNeedEntriesSayAnalyzeFirst)
 
     // Also after an analysis that found no entries.
     QTemporaryDir empty;
-    w().set_src_path(empty.path());
+    w().set_setting(SettingField::SrcPath, empty.path());
     press("Analyze");
     EXPECT_EQ(w().status_text(),
               QStringLiteral("Analysis: 0 ShipHull files (0 entries)  ·  0 ComponentDef files (0 entries)"));
-    EXPECT_EQ(w().ov_panels[0]->toPlainText(),
+    EXPECT_EQ(overview_panes(w())[0]->toPlainText(),
               QStringLiteral("  Ship                                          Size\n\n  0 entries"));
     dialogs->calls.clear();
     press("Preview");
@@ -416,7 +416,7 @@ TEST_F(MainWindowTest, CommandsThatNeedEntriesSayAnalyzeFirst)
 
     // One list with entries is enough: a folder of ship hull files only.
     ASSERT_TRUE(QFile::remove(src.filePath("ComponentDefinitions_W.xml")));
-    w().set_src_path(src.path());
+    w().set_setting(SettingField::SrcPath, src.path());
     press("Analyze");
     ASSERT_TRUE(w().session().comp_data().empty());
     dialogs->calls.clear();
@@ -428,24 +428,24 @@ TEST_F(MainWindowTest, CommandsThatNeedEntriesSayAnalyzeFirst)
 
 TEST_F(MainWindowTest, AnalyseReadsTheFolderAndFillsTablesAndPanes)
 {
-    w().set_src_path(QStringLiteral("  ") + src.path() + QStringLiteral(" "));
+    w().set_setting(SettingField::SrcPath, QStringLiteral("  ") + src.path() + QStringLiteral(" "));
     press("Analyze");
     EXPECT_TRUE(dialogs->calls.isEmpty());
     EXPECT_EQ(w().status_text(), QString::fromUtf8(ANALYSIS_STATUS));
     EXPECT_EQ(w().status_color(), QLatin1String(ACCENT2));
     // The field keeps its blanks.
-    EXPECT_EQ(w().src_path(), QStringLiteral("  ") + src.path() + QStringLiteral(" "));
+    EXPECT_EQ(w().setting(SettingField::SrcPath), QStringLiteral("  ") + src.path() + QStringLiteral(" "));
 
     ASSERT_EQ(w().session().hull_data().size(), 3u);
     ASSERT_EQ(w().session().comp_data().size(), 2u);
     EXPECT_EQ(w().session().hull_data()[2].label(), "ShipHulls_B.xml / Carrier");  // files in name order
-    EXPECT_EQ(w().hull_model->rowCount(), 3);
-    EXPECT_EQ(w().comp_model->rowCount(), 2);
+    EXPECT_EQ(hull_tab(w()).model()->rowCount(), 3);
+    EXPECT_EQ(comp_tab(w()).model()->rowCount(), 2);
     EXPECT_EQ(hull_cell(0, "neu"), QStringLiteral("–"));
-    EXPECT_TRUE(w().ov_panels[0]->toPlainText().startsWith(QStringLiteral("  Ship ")));
-    EXPECT_TRUE(w().ov_panels[0]->toPlainText().endsWith(QStringLiteral("  3 entries")));
-    EXPECT_TRUE(w().ov_panels[1]->toPlainText().contains(QStringLiteral("Comp.Def._W.xml")));
-    EXPECT_TRUE(w().ov_panels[1]->toPlainText().endsWith(QStringLiteral("  2 entries")));
+    EXPECT_TRUE(overview_panes(w())[0]->toPlainText().startsWith(QStringLiteral("  Ship ")));
+    EXPECT_TRUE(overview_panes(w())[0]->toPlainText().endsWith(QStringLiteral("  3 entries")));
+    EXPECT_TRUE(overview_panes(w())[1]->toPlainText().contains(QStringLiteral("Comp.Def._W.xml")));
+    EXPECT_TRUE(overview_panes(w())[1]->toPlainText().endsWith(QStringLiteral("  2 entries")));
 }
 
 TEST_F(MainWindowTest, OverviewPaneWithTheFocusLeavesTheWindowKeysAlone)
@@ -454,7 +454,7 @@ TEST_F(MainWindowTest, OverviewPaneWithTheFocusLeavesTheWindowKeysAlone)
     w().activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&w()));
     analyse();
-    ReportPane* pane = w().ov_panels[0];
+    ReportPane* pane = overview_panes(w())[0];
     pane->setFocus();
     ASSERT_TRUE(pane->hasFocus());
 
@@ -474,12 +474,12 @@ TEST_F(MainWindowTest, AnalyseWithoutAValidSourceFolderChangesNothing)
 {
     analyse();
     edit_hull(w().session(), 0, [](HullEntry& e) { e.new_value = 5; });
-    const QString pane = w().ov_panels[0]->toPlainText();
+    const QString pane = overview_panes(w())[0]->toPlainText();
 
     for (const QString& path : {QString(), QStringLiteral("   "), src.filePath("ShipHulls_A.xml"),
                                 src.filePath("missing")}) {
         dialogs->calls.clear();
-        w().set_src_path(path);
+        w().set_setting(SettingField::SrcPath, path);
         press("Analyze");
         EXPECT_EQ(dialogs->calls, QList<DialogCall>{box("error", QStringLiteral("Error"),
                                                         QStringLiteral("Please provide a valid source folder."))})
@@ -487,14 +487,14 @@ TEST_F(MainWindowTest, AnalyseWithoutAValidSourceFolderChangesNothing)
     }
     ASSERT_EQ(w().session().hull_data().size(), 3u);
     EXPECT_EQ(w().session().hull_data()[0].new_value, 5);
-    EXPECT_EQ(w().ov_panels[0]->toPlainText(), pane);
+    EXPECT_EQ(overview_panes(w())[0]->toPlainText(), pane);
     EXPECT_EQ(w().status_text(), QString::fromUtf8(ANALYSIS_STATUS));
 }
 
 TEST_F(MainWindowTest, PreviewThenSaveWritesTheNewValues)
 {
     analyse();
-    w().hull_tree->select_row(1);
+    hull_tab(w()).table()->select_row(1);
     press("Preview");
     EXPECT_TRUE(dialogs->calls.isEmpty());
     EXPECT_EQ(w().status_text(), QStringLiteral("Preview: Hull 0.1667  ·  Weapons 0.1667"));
@@ -503,12 +503,12 @@ TEST_F(MainWindowTest, PreviewThenSaveWritesTheNewValues)
     EXPECT_EQ(hull_cell(1, "neu"), QStringLiteral("1"));
     EXPECT_EQ(comp_cell(1, "x_neu"), QStringLiteral("0.38"));
     EXPECT_EQ(comp_cell(1, "y_neu"), QStringLiteral("–"));
-    EXPECT_EQ(w().hull_tree->selected_row(), 1);  // rows were updated in place
-    EXPECT_TRUE(w().ov_panels[0]->toPlainText().contains(QStringLiteral("Before")));
-    EXPECT_TRUE(w().ov_panels[1]->toPlainText().contains(QStringLiteral("X before")));
+    EXPECT_EQ(hull_tab(w()).table()->selected_row(), 1);  // rows were updated in place
+    EXPECT_TRUE(overview_panes(w())[0]->toPlainText().contains(QStringLiteral("Before")));
+    EXPECT_TRUE(overview_panes(w())[1]->toPlainText().contains(QStringLiteral("X before")));
 
     const QString folder = dst.filePath("out/mods");  // two missing levels
-    w().set_dst_path(QStringLiteral(" ") + folder + QStringLiteral("  "));
+    w().set_setting(SettingField::DstPath, QStringLiteral(" ") + folder + QStringLiteral("  "));
     dialogs->yes_no_answers = {true};
     press("Save");
     EXPECT_EQ(dialogs->calls,
@@ -566,7 +566,7 @@ TEST_F(MainWindowTest, PreviewFillsOnlyAbsentValues)
     analyse();
     edit_hull(w().session(), 0, [](HullEntry& e) { e.new_value = 50; e.manual = true; });
     edit_comp(w().session(), 0, [](ComponentEntry& e) { e.y_new = 9.0; });
-    w().set_hull_custom(QStringLiteral("0.25"));
+    w().set_setting(SettingField::HullCustom, QStringLiteral("0.25"));
     press("Preview");
     EXPECT_EQ(w().status_text(), QStringLiteral("Preview: Hull 0.2500  ·  Weapons 0.1667"));
     EXPECT_EQ(w().session().hull_data()[0].new_value, 50);
@@ -576,7 +576,7 @@ TEST_F(MainWindowTest, PreviewFillsOnlyAbsentValues)
     EXPECT_EQ(hull_cell(0, "neu"), QStringLiteral("50"));
 
     // A second Preview with another factor changes none of them.
-    w().set_hull_custom(QStringLiteral("1/2"));
+    w().set_setting(SettingField::HullCustom, QStringLiteral("1/2"));
     press("Preview");
     EXPECT_EQ(w().status_text(), QStringLiteral("Preview: Hull 0.5000  ·  Weapons 0.1667"));
     EXPECT_EQ(w().session().hull_data()[2].new_value, 30);
@@ -588,9 +588,9 @@ TEST_F(MainWindowTest, RecalculateKeepsManualValues)
     press("Preview");
     edit_hull(w().session(), 0, [](HullEntry& e) { e.new_value = 99; e.manual = true; });
     edit_comp(w().session(), 1, [](ComponentEntry& e) { e.x_new = 7.5; e.manual = true; });
-    w().hull_model->set_search_hits({0});
+    hull_tab(w()).model()->set_search_hits({0});
 
-    w().set_hull_custom(QStringLiteral("0.25"));
+    w().set_setting(SettingField::HullCustom, QStringLiteral("0.25"));
     press("Recalculate");
     EXPECT_TRUE(dialogs->calls.isEmpty());
     EXPECT_EQ(w().status_text(),
@@ -603,16 +603,16 @@ TEST_F(MainWindowTest, RecalculateKeepsManualValues)
     EXPECT_EQ(hull_cell(2, "neu"), QStringLiteral("30"));
     // A manual entry's row is left alone, its search mark included.
     EXPECT_EQ(hull_cell(0, "neu"), QStringLiteral("99"));
-    EXPECT_TRUE(w().hull_model->search_hit(0));
-    EXPECT_TRUE(w().ov_panels[0]->toPlainText().contains(QStringLiteral("  →       30")));
+    EXPECT_TRUE(hull_tab(w()).model()->search_hit(0));
+    EXPECT_TRUE(overview_panes(w())[0]->toPlainText().contains(QStringLiteral("  →       30")));
 }
 
 TEST_F(MainWindowTest, InvalidFactorsAreBothReportedAndNothingChanges)
 {
     analyse();
-    w().set_hull_frac(QStringLiteral("Custom value"));
-    w().set_comp_custom(QStringLiteral("  abc "));
-    const QString pane = w().ov_panels[0]->toPlainText();
+    w().set_setting(SettingField::HullFrac, QStringLiteral("Custom value"));
+    w().set_setting(SettingField::CompCustom, QStringLiteral("  abc "));
+    const QString pane = overview_panes(w())[0]->toPlainText();
 
     for (const char* command : {"Preview", "Recalculate"}) {
         dialogs->calls.clear();
@@ -626,14 +626,14 @@ TEST_F(MainWindowTest, InvalidFactorsAreBothReportedAndNothingChanges)
     }
     // One bad factor: the good one is not applied either.
     dialogs->calls.clear();
-    w().set_hull_frac(QStringLiteral("1/6"));
+    w().set_setting(SettingField::HullFrac, QStringLiteral("1/6"));
     press("Preview");
     EXPECT_EQ(dialogs->calls.size(), 1);
     EXPECT_EQ(dialogs->calls.value(0).text, QStringLiteral("Factor for 'Weapons' is invalid: abc"));
 
     EXPECT_FALSE(w().session().hull_data()[0].new_value.has_value());
     EXPECT_FALSE(w().session().comp_data()[0].x_new.has_value());
-    EXPECT_EQ(w().ov_panels[0]->toPlainText(), pane);
+    EXPECT_EQ(overview_panes(w())[0]->toPlainText(), pane);
     EXPECT_EQ(w().status_text(), QString::fromUtf8(ANALYSIS_STATUS));
 }
 
@@ -642,9 +642,9 @@ TEST_F(MainWindowTest, ResetValuesAsksFirstAndRebuildsTheTables)
     analyse();
     press("Preview");
     edit_hull(w().session(), 1, [](HullEntry& e) { e.manual = true; });
-    w().hull_tree->select_row(1);
+    hull_tab(w()).table()->select_row(1);
     const QString status = w().status_text();
-    const QString pane = w().ov_panels[0]->toPlainText();
+    const QString pane = overview_panes(w())[0]->toPlainText();
 
     const DialogCall question =
         box("question", QStringLiteral("Reset values"),
@@ -654,8 +654,8 @@ TEST_F(MainWindowTest, ResetValuesAsksFirstAndRebuildsTheTables)
     EXPECT_EQ(dialogs->calls, QList<DialogCall>{question});
     EXPECT_EQ(w().session().hull_data()[0].new_value, 6);
     EXPECT_EQ(w().status_text(), status);
-    EXPECT_EQ(w().ov_panels[0]->toPlainText(), pane);
-    EXPECT_EQ(w().hull_tree->selected_row(), 1);
+    EXPECT_EQ(overview_panes(w())[0]->toPlainText(), pane);
+    EXPECT_EQ(hull_tab(w()).table()->selected_row(), 1);
 
     dialogs->calls.clear();
     dialogs->yes_no_answers = {true};
@@ -673,21 +673,21 @@ TEST_F(MainWindowTest, ResetValuesAsksFirstAndRebuildsTheTables)
         EXPECT_FALSE(e.y_new.has_value());
     }
     EXPECT_EQ(hull_cell(0, "neu"), QStringLiteral("–"));
-    EXPECT_EQ(w().hull_tree->selected_row(), -1);
-    EXPECT_TRUE(w().ov_panels[0]->toPlainText().contains(QStringLiteral("Size")));
-    EXPECT_FALSE(w().ov_panels[0]->toPlainText().contains(QStringLiteral("Before")));
+    EXPECT_EQ(hull_tab(w()).table()->selected_row(), -1);
+    EXPECT_TRUE(overview_panes(w())[0]->toPlainText().contains(QStringLiteral("Size")));
+    EXPECT_FALSE(overview_panes(w())[0]->toPlainText().contains(QStringLiteral("Before")));
 }
 
 TEST_F(MainWindowTest, SaveNeedsATargetFolderAndAYes)
 {
     analyse();
-    w().set_dst_path(QStringLiteral("   "));
+    w().set_setting(SettingField::DstPath, QStringLiteral("   "));
     press("Save");
     EXPECT_EQ(dialogs->calls, QList<DialogCall>{box("error", QStringLiteral("Error"),
                                                     QStringLiteral("Please specify a target folder."))});
 
     dialogs->calls.clear();
-    w().set_dst_path(dst.path());
+    w().set_setting(SettingField::DstPath, dst.path());
     press("Save");  // answered no
     EXPECT_EQ(dialogs->calls.size(), 1);
     EXPECT_EQ(dialogs->calls.value(0).kind, QStringLiteral("question"));
@@ -698,7 +698,7 @@ TEST_F(MainWindowTest, SaveNeedsATargetFolderAndAYes)
 TEST_F(MainWindowTest, SaveAsWritesToTheChosenFolderAndLeavesTheTargetField)
 {
     analyse();
-    w().set_dst_path(QStringLiteral("elsewhere"));
+    w().set_setting(SettingField::DstPath, QStringLiteral("elsewhere"));
     press("Save as…");  // cancelled
     EXPECT_EQ(dialogs->calls, QList<DialogCall>{box("folder", QStringLiteral("Choose target folder"), QString())});
     EXPECT_TRUE(QDir(dst.path()).isEmpty());
@@ -710,7 +710,7 @@ TEST_F(MainWindowTest, SaveAsWritesToTheChosenFolderAndLeavesTheTargetField)
               (QList<DialogCall>{box("folder", QStringLiteral("Choose target folder"), QString()),
                                  box("information", QStringLiteral("Done"),
                                      QStringLiteral("3 file(s) saved to:\n") + dst.path())}));
-    EXPECT_EQ(w().dst_path(), QStringLiteral("elsewhere"));
+    EXPECT_EQ(w().setting(SettingField::DstPath), QStringLiteral("elsewhere"));
     EXPECT_EQ(w().status_text(), QStringLiteral("3 file(s) → ") + dst.path());
     EXPECT_EQ(QDir(dst.path()).entryList(QDir::Files).size(), 3);
 }
@@ -774,7 +774,7 @@ TEST_F(MainWindowTest, SaveOverTheSourcesWarnsAndSparesFilesChangedSinceTheAnaly
 {
     analyse();
     const QString folder = src.path() + QStringLiteral("/.");
-    w().set_dst_path(folder);
+    w().set_setting(SettingField::DstPath, folder);
     press("Save");  // answered no
     EXPECT_EQ(dialogs->calls,
               QList<DialogCall>{box("question", QStringLiteral("Save"),
@@ -818,7 +818,7 @@ TEST_F(MainWindowTest, ThemeFontsAndStatusColour)
     EXPECT_EQ(w().status_color(), QLatin1String(TEXT_DIM));
     w()._status(QStringLiteral("warned"), WARN);
     EXPECT_EQ(w().status_text(), QStringLiteral("warned"));
-    EXPECT_EQ(w().status_lbl->palette().color(QPalette::WindowText), color(WARN));
+    EXPECT_EQ(status_line(w())->palette().color(QPalette::WindowText), color(WARN));
 }
 
 } // namespace

@@ -86,8 +86,8 @@ protected:
         auto fake = std::make_unique<FakeDialogs>();
         dialogs = fake.get();
         window = std::make_unique<TolvexModTool>(std::move(fake), private_settings_path());
-        window->set_src_path(src.path());
-        window->set_dst_path(dst.path());
+        window->set_setting(SettingField::SrcPath, src.path());
+        window->set_setting(SettingField::DstPath, dst.path());
         window->show();
     }
 

@@ -5,6 +5,7 @@
 // entry-tab.png (the component tab with a row selected and its detail panel).
 // Run by "./dev screenshots", which writes into docs/.
 
+#include "ui/entry_tab.h"
 #include "ui/entry_table_view.h"
 #include "ui/main_window.h"
 #include "ui/theme.h"
@@ -57,8 +58,8 @@ int main(int argc, char** argv)
     QTemporaryDir settings;  // never the settings file beside a program
     tolvex::TolvexModTool window(std::move(fake), settings.filePath(QStringLiteral("tolvex_mod_config.json")));
     // Relative to SOURCE_ROOT, as a modder would type them.
-    window.set_src_path(QStringLiteral("examples"));
-    window.set_dst_path(QStringLiteral("mods/small-ships"));
+    window.set_setting(tolvex::SettingField::SrcPath, QStringLiteral("examples"));
+    window.set_setting(tolvex::SettingField::DstPath, QStringLiteral("mods/small-ships"));
     window.show();
     window._analyse();
     window._preview();
@@ -69,8 +70,8 @@ int main(int argc, char** argv)
     if (!save(window, out, "main-window.png"))
         return 1;
 
-    window.nb->setCurrentIndex(2);
-    window.comp_tree->select_row(1);
+    window.findChild<QTabWidget*>(QStringLiteral("notebook"))->setCurrentIndex(2);
+    window.findChild<tolvex::EntryTab*>(QStringLiteral("compTab"))->table()->select_row(1);
     if (!save(window, out, "entry-tab.png"))
         return 1;
     window.close();

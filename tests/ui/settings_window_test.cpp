@@ -90,8 +90,8 @@ protected:
 
     void TearDown() override
     {
-        if (window && window->_conflict_dialog)
-            delete window->_conflict_dialog.data();
+        if (window && window->conflict_dialog())
+            delete window->conflict_dialog();
     }
 
     TolvexModTool& make_window()
@@ -104,13 +104,13 @@ protected:
 
     void analyse()
     {
-        window->set_src_path(src.path());
+        window->set_setting(SettingField::SrcPath, src.path());
         window->_analyse();
         ASSERT_EQ(window->status_text(), QString::fromUtf8(ANALYSIS_STATUS));
     }
 
-    QString hull_cell(int row, const char* column) { return cell(window->hull_model, row, column); }
-    QString comp_cell(int row, const char* column) { return cell(window->comp_model, row, column); }
+    QString hull_cell(int row, const char* column) { return cell(hull_tab(*window).model(), row, column); }
+    QString comp_cell(int row, const char* column) { return cell(comp_tab(*window).model(), row, column); }
 
     QTemporaryDir src;
     QTemporaryDir cfg_dir;
@@ -127,10 +127,10 @@ TEST_F(SettingsWindowTest, SavedFieldsAndValuesComeBackAtStartAndAfterTheNextAna
     edit_hull(w.session(), 2, [](HullEntry& e) { e.new_value = 20; });
     edit_comp(w.session(), 0, [](ComponentEntry& e) { e.x_new = 0.1; e.y_new = 1.0; });
     edit_comp(w.session(), 1, [](ComponentEntry& e) { e.x_new = 0.45; });
-    w.set_dst_path(QStringLiteral("C:\\Ziel – Müller\\"));
-    w.set_hull_frac(QStringLiteral("Custom value"));
-    w.set_hull_custom(QStringLiteral(" 0.25 "));
-    w.set_comp_frac(QStringLiteral("1/8"));
+    w.set_setting(SettingField::DstPath, QStringLiteral("C:\\Ziel – Müller\\"));
+    w.set_setting(SettingField::HullFrac, QStringLiteral("Custom value"));
+    w.set_setting(SettingField::HullCustom, QStringLiteral(" 0.25 "));
+    w.set_setting(SettingField::CompFrac, QStringLiteral("1/8"));
 
     w._save_config();
     EXPECT_TRUE(dialogs->calls.isEmpty());
@@ -141,18 +141,18 @@ TEST_F(SettingsWindowTest, SavedFieldsAndValuesComeBackAtStartAndAfterTheNextAna
 
     // Next start: the six fields come back, the entries do not.
     TolvexModTool& again = make_window();
-    EXPECT_EQ(again.src_path(), src.path());
-    EXPECT_EQ(again.dst_path(), QStringLiteral("C:\\Ziel – Müller\\"));
-    EXPECT_EQ(again.hull_frac(), QStringLiteral("Custom value"));
-    EXPECT_EQ(again.hull_custom(), QStringLiteral(" 0.25 "));
-    EXPECT_EQ(again.comp_frac(), QStringLiteral("1/8"));
-    EXPECT_EQ(again.comp_custom(), QString());
+    EXPECT_EQ(again.setting(SettingField::SrcPath), src.path());
+    EXPECT_EQ(again.setting(SettingField::DstPath), QStringLiteral("C:\\Ziel – Müller\\"));
+    EXPECT_EQ(again.setting(SettingField::HullFrac), QStringLiteral("Custom value"));
+    EXPECT_EQ(again.setting(SettingField::HullCustom), QStringLiteral(" 0.25 "));
+    EXPECT_EQ(again.setting(SettingField::CompFrac), QStringLiteral("1/8"));
+    EXPECT_EQ(again.setting(SettingField::CompCustom), QString());
     EXPECT_EQ(again.status_text(), QStringLiteral("Config loaded: ") + QDir::toNativeSeparators(cfg));
     EXPECT_EQ(again.status_color(), QLatin1String(TEXT_DIM));
     EXPECT_TRUE(again.session().hull_data().empty());
 
     analyse();
-    EXPECT_FALSE(again._conflict_dialog);
+    EXPECT_FALSE(again.conflict_dialog());
     EXPECT_TRUE(dialogs->calls.isEmpty());
     EXPECT_EQ(again.session().hull_data()[0].status, EntryStatus::Normal);
     EXPECT_EQ(again.session().hull_data()[0].new_value, 6);
@@ -174,10 +174,10 @@ TEST_F(SettingsWindowTest, CtrlSSavesWhileATextFieldHasTheFocus)
     w.show();
     w.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
-    w.dst_entry->setFocus();
-    QTest::keyClick(w.dst_entry, Qt::Key_S, Qt::ControlModifier);
+    text_field(w, "dstField")->setFocus();
+    QTest::keyClick(text_field(w, "dstField"), Qt::Key_S, Qt::ControlModifier);
     EXPECT_TRUE(QFile::exists(cfg));
-    EXPECT_EQ(w.dst_path(), QString());  // the key typed nothing
+    EXPECT_EQ(w.setting(SettingField::DstPath), QString());  // the key typed nothing
     EXPECT_EQ(w.status_text(), QStringLiteral("Config saved: ") + QDir::toNativeSeparators(cfg));
 }
 
@@ -187,11 +187,11 @@ TEST_F(SettingsWindowTest, TheFirstSaveCreatesTheFolderOfTheSettingsFile)
 {
     cfg = cfg_dir.filePath(QStringLiteral("home/.config/tolvex-mod-tool/tolvex_mod_config.json"));
     TolvexModTool& w = make_window();
-    w.set_src_path(src.path());
+    w.set_setting(SettingField::SrcPath, src.path());
     w._save_config();
     EXPECT_TRUE(dialogs->calls.isEmpty());
     EXPECT_EQ(w.status_text(), QStringLiteral("Config saved: ") + QDir::toNativeSeparators(cfg));
-    EXPECT_EQ(make_window().src_path(), src.path());
+    EXPECT_EQ(make_window().setting(SettingField::SrcPath), src.path());
 }
 
 #ifndef _WIN32  // the save runs in a forked child: POSIX only
@@ -286,12 +286,12 @@ TEST_F(SettingsWindowTest, DamagedSettingsFilesAreIgnoredSilentlyAndReportedByTh
         write_file(cfg, c.text);
         TolvexModTool& w = make_window();
         EXPECT_TRUE(dialogs->calls.isEmpty());
-        EXPECT_EQ(w.src_path(), c.silent_src);
+        EXPECT_EQ(w.setting(SettingField::SrcPath), c.silent_src);
 
         // The analysis ignores the file's faults too.
         analyse();
         EXPECT_TRUE(dialogs->calls.isEmpty());
-        EXPECT_EQ(w.hull_model->rowCount(), 3);
+        EXPECT_EQ(hull_tab(w).model()->rowCount(), 3);
         for (const HullEntry& e : w.session().hull_data())
             EXPECT_EQ(e.status, EntryStatus::New);
 
@@ -324,22 +324,22 @@ TEST_F(SettingsWindowTest, MenuLoadBeforeAnyAnalysisChangesOnlyTheSixFields)
     EXPECT_EQ(chooser.default_ext, QStringLiteral(".json"));
     EXPECT_EQ(chooser.start_dir, cfg_dir.path());
 
-    EXPECT_EQ(w.src_path(), QStringLiteral("S"));
-    EXPECT_EQ(w.hull_custom(), QStringLiteral("0.5"));
-    EXPECT_EQ(w.hull_frac(), QStringLiteral("1/6"));
+    EXPECT_EQ(w.setting(SettingField::SrcPath), QStringLiteral("S"));
+    EXPECT_EQ(w.setting(SettingField::HullCustom), QStringLiteral("0.5"));
+    EXPECT_EQ(w.setting(SettingField::HullFrac), QStringLiteral("1/6"));
     EXPECT_TRUE(w.session().hull_data().empty());
-    EXPECT_FALSE(w._conflict_dialog);
+    EXPECT_FALSE(w.conflict_dialog());
     EXPECT_EQ(w.status_text(), QStringLiteral("Config loaded: ") + QDir::toNativeSeparators(other));
     EXPECT_EQ(w.status_color(), QLatin1String(ACCENT));
     EXPECT_FALSE(QFile::exists(cfg));  // the chosen file does not replace the settings file
 
     // A cancelled chooser changes nothing, not even the status line.
     dialogs->calls.clear();
-    w.set_src_path(QStringLiteral("kept"));
+    w.set_setting(SettingField::SrcPath, QStringLiteral("kept"));
     w._status(QStringLiteral("before"));
     w._load_config();
     EXPECT_EQ(dialogs->calls.size(), 1);
-    EXPECT_EQ(w.src_path(), QStringLiteral("kept"));
+    EXPECT_EQ(w.setting(SettingField::SrcPath), QStringLiteral("kept"));
     EXPECT_EQ(w.status_text(), QStringLiteral("before"));
 }
 
@@ -379,7 +379,7 @@ TEST_F(SettingsWindowTest, MenuLoadMatchesLoadedEntriesAndStopsAtAMalformedRecor
     EXPECT_EQ(w.session().hull_data()[1].status, EntryStatus::Normal);
     EXPECT_EQ(w.session().hull_data()[1].new_value, 1);
     EXPECT_EQ(w.session().hull_data()[2].new_value, 18);  // untouched
-    EXPECT_FALSE(w._conflict_dialog);
+    EXPECT_FALSE(w.conflict_dialog());
     EXPECT_EQ(w.status_text(), QStringLiteral("before"));
 }
 
@@ -389,14 +389,14 @@ TEST_F(SettingsWindowTest, ResetAsksThenClearsFieldsDeletesTheFileAndMarksEveryE
     analyse();
     edit_hull(w.session(), 0, [](HullEntry& e) { e.new_value = 6; });
     w._save_config();
-    w.set_hull_frac(QStringLiteral("1/2"));
+    w.set_setting(SettingField::HullFrac, QStringLiteral("1/2"));
 
     // "No" changes nothing.
     dialogs->calls.clear();
     w._reset_config();
     EXPECT_EQ(dialogs->calls, (QList<DialogCall>{box("question", "Reset config", "Reset all saved values?")}));
     EXPECT_TRUE(QFile::exists(cfg));
-    EXPECT_EQ(w.hull_frac(), QStringLiteral("1/2"));
+    EXPECT_EQ(w.setting(SettingField::HullFrac), QStringLiteral("1/2"));
 
     analyse();  // hull 0 back as "normal" with 6
     ASSERT_EQ(w.session().hull_data()[0].status, EntryStatus::Normal);
@@ -404,8 +404,8 @@ TEST_F(SettingsWindowTest, ResetAsksThenClearsFieldsDeletesTheFileAndMarksEveryE
         dialogs->yes_no_answers = {true};
         w._reset_config();
         EXPECT_FALSE(QFile::exists(cfg));
-        EXPECT_EQ(w.src_path(), QString());
-        EXPECT_EQ(w.hull_frac(), QStringLiteral("1/6"));
+        EXPECT_EQ(w.setting(SettingField::SrcPath), QString());
+        EXPECT_EQ(w.setting(SettingField::HullFrac), QStringLiteral("1/6"));
         EXPECT_EQ(w.session().hull_data()[0].status, EntryStatus::New);
         EXPECT_EQ(w.session().hull_data()[0].new_value, 6);  // values stay
         EXPECT_EQ(hull_cell(0, "status"), QStringLiteral("new"));
@@ -421,13 +421,13 @@ TEST_F(SettingsWindowTest, ResetThatCannotDeleteTheFileSaysSoAndLeavesTheEntries
     TolvexModTool& w = make_window();
     analyse();
     edit_hull(w.session(), 0, [](HullEntry& e) { e.status = EntryStatus::Normal; });
-    w.set_src_path(QStringLiteral("x"));
+    w.set_setting(SettingField::SrcPath, QStringLiteral("x"));
     dialogs->yes_no_answers = {true};
     w._reset_config();
     ASSERT_EQ(dialogs->calls.size(), 2);
     EXPECT_EQ(dialogs->calls[1].kind, QStringLiteral("error"));
     EXPECT_TRUE(dialogs->calls[1].text.startsWith(QStringLiteral("Config could not be deleted:\n")));
-    EXPECT_EQ(w.src_path(), QString());
+    EXPECT_EQ(w.setting(SettingField::SrcPath), QString());
     EXPECT_EQ(w.session().hull_data()[0].status, EntryStatus::Normal);
     EXPECT_EQ(w.status_text(), QString::fromUtf8(ANALYSIS_STATUS));
 }

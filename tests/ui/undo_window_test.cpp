@@ -84,9 +84,9 @@ QStringList panel_of(const DetailPanel& panel, bool drawing)
 // size previews, which Reset values empties and its redo draws anew.
 std::string shown(TolvexModTool& w, bool drawings = true)
 {
-    const QStringList lines = rows_of(*w.hull_model) + rows_of(*w.comp_model) +
-                              QStringList{w.ov_panels[0]->toPlainText(), w.ov_panels[1]->toPlainText()} +
-                              panel_of(*w.hull_panel, drawings) + panel_of(*w.comp_panel, drawings);
+    const QStringList lines = rows_of(*hull_tab(w).model()) + rows_of(*comp_tab(w).model()) +
+                              QStringList{overview_panes(w)[0]->toPlainText(), overview_panes(w)[1]->toPlainText()} +
+                              panel_of(*hull_tab(w).panel(), drawings) + panel_of(*comp_tab(w).panel(), drawings);
     return lines.join(QLatin1Char('\n')).toStdString();
 }
 
@@ -111,8 +111,8 @@ public:
 
     void TearDown() override
     {
-        if (window && window->_conflict_dialog)
-            delete window->_conflict_dialog.data();
+        if (window && window->conflict_dialog())
+            delete window->conflict_dialog();
     }
 
     TolvexModTool& w() { return *window; }
@@ -130,13 +130,13 @@ public:
         window->show();
         window->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
-        w().set_src_path(src.path());
+        w().set_setting(SettingField::SrcPath, src.path());
         w()._analyse();
-        ASSERT_EQ(bool(w()._conflict_dialog), conflicts);
-        w()._hull_load_entry(0);
-        w().hull_edit_entry->setText(QStringLiteral("30"));
-        w()._hull_apply();
-        w()._comp_load_entry(1);
+        ASSERT_EQ(bool(w().conflict_dialog()), conflicts);
+        hull_tab(w()).load_entry(0);
+        hull_tab(w()).panel()->fields[0]->setText(QStringLiteral("30"));
+        w()._apply(EntryKind::Hull);
+        comp_tab(w()).load_entry(1);
         w()._rewrite_overview();
     }
 
@@ -171,7 +171,7 @@ TEST_F(UndoWindowTest, EachKindOfStepIsUndoneAndRedoneInEverythingTheWindowShows
         {"Preview", false, [](UndoWindowTest& t) { t.w()._preview(); }},
         {"Recalculate", false,
          [](UndoWindowTest& t) {
-             t.w().set_hull_frac(QStringLiteral("1/2"));
+             t.w().set_setting(SettingField::HullFrac, QStringLiteral("1/2"));
              t.w()._recalc();
          }},
         {"Reset values", false,
@@ -181,20 +181,20 @@ TEST_F(UndoWindowTest, EachKindOfStepIsUndoneAndRedoneInEverythingTheWindowShows
          }},
         {"edit of Corvette", false,
          [](UndoWindowTest& t) {
-             t.w().hull_edit_entry->setText(QStringLiteral("7"));
-             t.w()._hull_apply();
+             hull_tab(t.w()).panel()->fields[0]->setText(QStringLiteral("7"));
+             t.w()._apply(EntryKind::Hull);
          }},
         {"edit of Rack", false,
          [](UndoWindowTest& t) {
-             t.w().comp_entry_x->setText(QStringLiteral("0.5"));
-             t.w()._comp_apply();
+             comp_tab(t.w()).panel()->fields[0]->setText(QStringLiteral("0.5"));
+             t.w()._apply(EntryKind::Comp);
          }},
         {"apply to 2 matches", false,
-         [](UndoWindowTest& t) { t.w()._mass_apply(SearchMode::Hull, {0, 2}, 5, std::nullopt, std::nullopt); }},
+         [](UndoWindowTest& t) { hull_tab(t.w()).search_bar()->on_apply_all_cb(SearchMode::Hull, {0, 2}, 5, std::nullopt, std::nullopt); }},
         {"conflict choices", true,
          [](UndoWindowTest& t) {
-             t.w()._conflict_dialog->choice_buttons[0].second->setChecked(true);  // Probe: Recalculate
-             t.w()._conflict_dialog->apply_choices();
+             t.w().conflict_dialog()->choice_buttons[0].second->setChecked(true);  // Probe: Recalculate
+             t.w().conflict_dialog()->apply_choices();
          }},
         {"Load config", false,
          [](UndoWindowTest& t) {
@@ -202,7 +202,7 @@ TEST_F(UndoWindowTest, EachKindOfStepIsUndoneAndRedoneInEverythingTheWindowShows
              write_file(other, CONFLICTING_SETTINGS);
              t.dialogs->file_answers << other;
              t.w()._load_config();
-             delete t.w()._conflict_dialog.data();
+             delete t.w().conflict_dialog();
          }},
     };
     for (const Case& c : cases) {
@@ -213,29 +213,29 @@ TEST_F(UndoWindowTest, EachKindOfStepIsUndoneAndRedoneInEverythingTheWindowShows
         const std::string before = shown(w());
 
         c.run(*this);
-        ASSERT_EQ(w().undo_action->text(), QStringLiteral("Undo ") + QLatin1String(c.step));
-        ASSERT_TRUE(w().undo_action->isEnabled());
-        EXPECT_FALSE(w().redo_action->isEnabled());
+        ASSERT_EQ(named<QAction>(w(), "undoAction")->text(), QStringLiteral("Undo ") + QLatin1String(c.step));
+        ASSERT_TRUE(named<QAction>(w(), "undoAction")->isEnabled());
+        EXPECT_FALSE(named<QAction>(w(), "redoAction")->isEnabled());
         w()._rewrite_overview();  // a hand edit leaves the reports as they were
         const std::string after = shown(w());
         const std::string shown_after = shown(w(), false);
         ASSERT_NE(after, before);
 
-        w().nb->setCurrentIndex(1);
-        w().hull_tree->setFocus();
-        press(w().hull_tree, Qt::Key_Z);
+        notebook(w())->setCurrentIndex(1);
+        hull_tab(w()).table()->setFocus();
+        press(hull_tab(w()).table(), Qt::Key_Z);
         EXPECT_EQ(shown(w()), before);
         EXPECT_EQ(w().status_text(), QStringLiteral("Undone: ") + QLatin1String(c.step));
-        EXPECT_EQ(w().redo_action->text(), QStringLiteral("Redo ") + QLatin1String(c.step));
-        EXPECT_TRUE(w().hull_tree->hasFocus()) << "the focus stays";
+        EXPECT_EQ(named<QAction>(w(), "redoAction")->text(), QStringLiteral("Redo ") + QLatin1String(c.step));
+        EXPECT_TRUE(hull_tab(w()).table()->hasFocus()) << "the focus stays";
         EXPECT_EQ(save(QStringLiteral("undone")), files_before);
 
-        press(w().hull_tree, Qt::Key_Y);
+        press(hull_tab(w()).table(), Qt::Key_Y);
         EXPECT_EQ(shown(w(), false), shown_after);
         EXPECT_EQ(w().status_text(), QStringLiteral("Redone: ") + QLatin1String(c.step));
-        EXPECT_FALSE(w().redo_action->isEnabled());
-        EXPECT_EQ(w().redo_action->text(), QStringLiteral("Redo"));
-        press(w().hull_tree, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);  // nothing to redo
+        EXPECT_FALSE(named<QAction>(w(), "redoAction")->isEnabled());
+        EXPECT_EQ(named<QAction>(w(), "redoAction")->text(), QStringLiteral("Redo"));
+        press(hull_tab(w()).table(), Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);  // nothing to redo
         EXPECT_EQ(shown(w(), false), shown_after);
         window.reset();
         QFile::remove(cfg);
@@ -245,19 +245,19 @@ TEST_F(UndoWindowTest, EachKindOfStepIsUndoneAndRedoneInEverythingTheWindowShows
 TEST_F(UndoWindowTest, ATextFieldKeepsCtrlZForItsOwnTyping)
 {
     start();
-    w()._hull_load_entry(1);
-    QTest::keyClicks(w().hull_edit_entry, QStringLiteral("45"));
-    ASSERT_EQ(w().hull_edit_entry->text(), QStringLiteral("45"));
-    press(w().hull_edit_entry, Qt::Key_Z);
-    EXPECT_NE(w().hull_edit_entry->text(), QStringLiteral("45")) << "the field took its typing back";
+    hull_tab(w()).load_entry(1);
+    QTest::keyClicks(hull_tab(w()).panel()->fields[0], QStringLiteral("45"));
+    ASSERT_EQ(hull_tab(w()).panel()->fields[0]->text(), QStringLiteral("45"));
+    press(hull_tab(w()).panel()->fields[0], Qt::Key_Z);
+    EXPECT_NE(hull_tab(w()).panel()->fields[0]->text(), QStringLiteral("45")) << "the field took its typing back";
     EXPECT_EQ(w().session().hull_data()[0].new_value, 30) << "the edit of Corvette stays";
-    EXPECT_EQ(w().undo_action->text(), QStringLiteral("Undo edit of Corvette"));
+    EXPECT_EQ(named<QAction>(w(), "undoAction")->text(), QStringLiteral("Undo edit of Corvette"));
 
     // The menu item undoes the step wherever the focus is.
-    w().undo_action->trigger();
+    named<QAction>(w(), "undoAction")->trigger();
     EXPECT_FALSE(w().session().hull_data()[0].new_value);
-    EXPECT_FALSE(w().undo_action->isEnabled());
-    EXPECT_EQ(w().undo_action->text(), QStringLiteral("Undo"));
+    EXPECT_FALSE(named<QAction>(w(), "undoAction")->isEnabled());
+    EXPECT_EQ(named<QAction>(w(), "undoAction")->text(), QStringLiteral("Undo"));
     EXPECT_EQ(w().status_text(), QStringLiteral("Undone: edit of Corvette"));
 }
 
@@ -268,7 +268,7 @@ TEST_F(UndoWindowTest, CtrlZInTheConflictDialogTakesTheLoadedValuesBackAndCloses
     write_file(other, CONFLICTING_SETTINGS);
     dialogs->file_answers << other;
     w()._load_config();
-    QPointer<ConflictDialog> dialog = w()._conflict_dialog;
+    QPointer<ConflictDialog> dialog = w().conflict_dialog();
     ASSERT_TRUE(dialog);
     // The offscreen platform leaves the main window active.
     QApplication::setActiveWindow(dialog.data());
@@ -285,38 +285,38 @@ TEST_F(UndoWindowTest, CtrlZInTheConflictDialogTakesTheLoadedValuesBackAndCloses
 TEST_F(UndoWindowTest, AnOpenSearchBarMarksTheRowsThatMatchTheRestoredValues)
 {
     start();
-    w().nb->setCurrentIndex(1);
+    notebook(w())->setCurrentIndex(1);
     w()._open_search();
-    SearchBar& bar = *w().hull_search;
+    SearchBar& bar = *hull_tab(w()).search_bar();
     bar.entry->setText(QStringLiteral("–"));  // rows without a new value
     ASSERT_EQ(bar.info_lbl->text(), QStringLiteral("2 matches"));
     w()._preview();
-    w().hull_tree->setFocus();
+    hull_tab(w()).table()->setFocus();
 
-    press(w().hull_tree, Qt::Key_Z);
+    press(hull_tab(w()).table(), Qt::Key_Z);
     EXPECT_EQ(bar.info_lbl->text(), QStringLiteral("2 matches"));
-    EXPECT_TRUE(w().hull_model->search_hit(1));
-    EXPECT_TRUE(w().hull_model->search_hit(2));
-    EXPECT_FALSE(w().hull_model->search_hit(0));
-    press(w().hull_tree, Qt::Key_Y);
+    EXPECT_TRUE(hull_tab(w()).model()->search_hit(1));
+    EXPECT_TRUE(hull_tab(w()).model()->search_hit(2));
+    EXPECT_FALSE(hull_tab(w()).model()->search_hit(0));
+    press(hull_tab(w()).table(), Qt::Key_Y);
     EXPECT_EQ(bar.info_lbl->text(), QStringLiteral("No matches"));
-    EXPECT_FALSE(w().hull_model->search_hit(1));
+    EXPECT_FALSE(hull_tab(w()).model()->search_hit(1));
 }
 
 TEST_F(UndoWindowTest, AnAnalysisAndResetConfigEndTheHistory)
 {
     start();
     w()._preview();
-    ASSERT_TRUE(w().undo_action->isEnabled());
+    ASSERT_TRUE(named<QAction>(w(), "undoAction")->isEnabled());
     w()._analyse();
-    EXPECT_FALSE(w().undo_action->isEnabled());
-    EXPECT_EQ(w().undo_action->text(), QStringLiteral("Undo"));
+    EXPECT_FALSE(named<QAction>(w(), "undoAction")->isEnabled());
+    EXPECT_EQ(named<QAction>(w(), "undoAction")->text(), QStringLiteral("Undo"));
 
     w()._preview();
     dialogs->yes_no_answers << true;
     w()._reset_config();
-    EXPECT_FALSE(w().undo_action->isEnabled());
-    EXPECT_FALSE(w().redo_action->isEnabled());
+    EXPECT_FALSE(named<QAction>(w(), "undoAction")->isEnabled());
+    EXPECT_FALSE(named<QAction>(w(), "redoAction")->isEnabled());
 }
 
 } // namespace

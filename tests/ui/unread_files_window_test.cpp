@@ -41,11 +41,11 @@ protected:
         auto fake = std::make_unique<FakeDialogs>();
         dialogs = fake.get();
         window = std::make_unique<TolvexModTool>(std::move(fake), private_settings_path());
-        window->set_src_path(src.path());
+        window->set_setting(SettingField::SrcPath, src.path());
         window->show();
     }
 
-    QPushButton* line() { return window->unread_line; }
+    QPushButton* line() { return unread_line(*window); }
 
     void analyse()
     {
@@ -63,7 +63,7 @@ TEST_F(UnreadFilesWindowTest, BrokenFilesAreNamedBesideTheStatusLineUntilTheNext
     analyse();
     EXPECT_FALSE(line()->isVisible()) << "every file was read";
     const auto place_of = [this](const QWidget* w) { return QRect(w->mapTo(window.get(), QPoint()), w->size()); };
-    const QRect notebook = place_of(window->nb);
+    const QRect tabs = place_of(notebook(*window));
 
     write_file(src.filePath("ShipHulls_B.xml"), "<ShipHullList><ShipHull>");
     ASSERT_TRUE(QDir(src.path()).mkpath("ComponentDefinitions_dir.xml"));
@@ -78,11 +78,11 @@ TEST_F(UnreadFilesWindowTest, BrokenFilesAreNamedBesideTheStatusLineUntilTheNext
     EXPECT_EQ(line()->palette().color(QPalette::ButtonText), theme::color(theme::WARN));
     // In the status line's row, at its right end: nothing below moves.
     const QRect note = place_of(line());
-    const QRect status = place_of(window->status_lbl);
+    const QRect status = place_of(status_line(*window));
     EXPECT_EQ(note.center().y(), status.center().y());
-    EXPECT_GE(note.left(), status.left() + QFontMetrics(window->status_lbl->font()).horizontalAdvance(window->status_text()));
+    EXPECT_GE(note.left(), status.left() + QFontMetrics(status_line(*window)->font()).horizontalAdvance(window->status_text()));
     EXPECT_EQ(window->width() - 1 - note.right(), 20);
-    EXPECT_EQ(place_of(window->nb), notebook);
+    EXPECT_EQ(place_of(notebook(*window)), tabs);
     EXPECT_TRUE(dialogs->calls.isEmpty()) << "the analysis is not interrupted";
     EXPECT_TRUE(window->grab().save(QStringLiteral(TOLVEX_BUILD_DIR "/unread_line.png"), "PNG"));
 
@@ -107,7 +107,7 @@ TEST_F(UnreadFilesWindowTest, BrokenFilesAreNamedBesideTheStatusLineUntilTheNext
     write_file(src.filePath("ShipHulls_B.xml"), ONE_HULL);
     analyse();
     EXPECT_FALSE(line()->isVisible());
-    EXPECT_EQ(place_of(window->nb), notebook);
+    EXPECT_EQ(place_of(notebook(*window)), tabs);
     EXPECT_EQ(window->status_text(),
               QStringLiteral("Analysis: 2 ShipHull files (2 entries)  ·  0 ComponentDef files (0 entries)"));
 }
@@ -118,7 +118,7 @@ TEST_F(UnreadFilesWindowTest, AFailedAnalysisKeepsTheNoteOfTheLastOne)
     analyse();
     ASSERT_TRUE(line()->isVisible());
 
-    window->set_src_path(src.filePath("missing"));
+    window->set_setting(SettingField::SrcPath, src.filePath("missing"));
     analyse();
     ASSERT_EQ(dialogs->calls.size(), 1);
     EXPECT_EQ(dialogs->calls[0].title, QStringLiteral("Error"));

@@ -6,6 +6,7 @@
 #include "ui/theme.h"
 #include "ui/entry_table_view.h"
 #include "tests/ui/fake_dialogs.h"
+#include "tests/ui/window_test_support.h"
 
 #include <QApplication>
 #include <QDir>
@@ -26,8 +27,8 @@ TEST(WindowRender, AnalysedExamplesToPng)
     FakeDialogs* dialogs = fake.get();
     QTemporaryDir cfg;
     TolvexModTool window(std::move(fake), cfg.filePath(QStringLiteral("settings.json")));
-    window.set_src_path(QDir::cleanPath(QStringLiteral(TOLVEX_EXAMPLES)));
-    window.set_dst_path(QStringLiteral("/tmp/tolvex-out"));
+    window.set_setting(SettingField::SrcPath, QDir::cleanPath(QStringLiteral(TOLVEX_EXAMPLES)));
+    window.set_setting(SettingField::DstPath, QStringLiteral("/tmp/tolvex-out"));
     window.show();
     window._analyse();
     window._preview();
@@ -41,8 +42,8 @@ TEST(WindowRender, AnalysedExamplesToPng)
     EXPECT_TRUE(shot.save(path, "PNG")) << path.toStdString();
 
     // The ship hull tab as well, with one row selected.
-    window.nb->setCurrentIndex(1);
-    window.hull_tree->select_row(1);
+    notebook(window)->setCurrentIndex(1);
+    hull_tab(window).table()->select_row(1);
     QApplication::processEvents();
     EXPECT_TRUE(window.grab().save(QStringLiteral(TOLVEX_BUILD_DIR "/window_hulls.png"), "PNG"));
     window.close();

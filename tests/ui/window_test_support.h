@@ -2,12 +2,23 @@
 // Small helpers shared by the window tests.
 
 #include "core/session.h"
+#include "ui/detail_panel.h"
+#include "ui/entry_tab.h"
 #include "ui/entry_table_model.h"
+#include "ui/entry_table_view.h"
+#include "ui/report_pane.h"
+#include "ui/search_bar.h"
 #include "tests/test_files.h"
 
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QString>
 #include <QStringList>
+#include <QTabWidget>
 #include <QTemporaryDir>
+
+#include <array>
 
 #include <gtest/gtest.h>
 
@@ -33,6 +44,33 @@ inline QString private_settings_path()
     static QTemporaryDir dir;
     return dir.filePath(QStringLiteral("settings.json"));
 }
+
+// The parts of the main window that tests look at, found by their object
+// names: the window's own members stay its own.
+template <class Widget> Widget* named(const QObject& window, const char* name)
+{
+    auto* found = window.findChild<Widget*>(QString::fromLatin1(name));
+    EXPECT_NE(found, nullptr) << name;
+    return found;
+}
+inline EntryTab& entry_tab(const QObject& window, EntryKind kind)
+{
+    return *named<EntryTab>(window, kind == EntryKind::Hull ? "hullTab" : "compTab");
+}
+inline EntryTab& hull_tab(const QObject& window) { return entry_tab(window, EntryKind::Hull); }
+inline EntryTab& comp_tab(const QObject& window) { return entry_tab(window, EntryKind::Comp); }
+inline QTabWidget* notebook(const QObject& window) { return named<QTabWidget>(window, "notebook"); }
+inline QLabel* status_line(const QObject& window) { return named<QLabel>(window, "statusLine"); }
+inline QPushButton* unread_line(const QObject& window) { return named<QPushButton>(window, "unreadLine"); }
+// "srcField", "dstField", "hullCustomField", "compCustomField".
+inline QLineEdit* text_field(const QObject& window, const char* name) { return named<QLineEdit>(window, name); }
+// The overview panes: ship hulls, components.
+inline std::array<ReportPane*, 2> overview_panes(const QObject& window)
+{
+    return {named<ReportPane>(window, "hullOverview"), named<ReportPane>(window, "compOverview")};
+}
+// The main area of an entry tab: table and detail panel, below the search bar's place.
+inline QWidget* table_area(const EntryTab& tab) { return named<QWidget>(tab, "tableArea"); }
 
 // The text of a table cell as shown, by column id ("neu", "x_neu", ...).
 inline QString cell(const EntryTableModel* model, int row, const char* column)
