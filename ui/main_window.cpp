@@ -2,6 +2,7 @@
 
 #include "ui/factor_combo.h"
 #include "ui/help_window.h"
+#include "ui/program_title.h"
 #include "ui/report_pane.h"
 #include "ui/entry_tab.h"
 #include "ui/entry_table_model.h"
@@ -22,7 +23,7 @@ TolvexModTool::TolvexModTool(std::unique_ptr<Dialogs> dialogs, const QString& co
         dialogs_ = std::make_unique<QtDialogs>(this);
     progress_ = std::make_unique<QtProgressDisplay>(this);
 
-    setWindowTitle(QStringLiteral("Tolvex Mod Tool  v7"));
+    setWindowTitle(program_title());
     resize(1280, 860);
     setMinimumSize(900, 600);
     // The close button, Alt+F4 and File → Exit close the window without any
@@ -168,7 +169,7 @@ void TolvexModTool::_show_help()
 void TolvexModTool::_show_about()
 {
     dialogs_->information(QStringLiteral("About"),
-                          QStringLiteral("Tolvex Mod Tool  v7\nShipHulls & ComponentDefinitions Editor"));
+                          program_title() + QStringLiteral("\nShipHulls & ComponentDefinitions Editor"));
 }
 
 } // namespace tolvex

@@ -6,6 +6,7 @@
 #include "ui/buttons.h"
 #include "ui/caret_field.h"
 #include "ui/factor_combo.h"
+#include "ui/program_title.h"
 #include "ui/report_pane.h"
 #include "ui/entry_tab.h"
 
@@ -160,7 +161,7 @@ void TolvexModTool::_build_ui()
     auto* header_row = new QHBoxLayout(header);
     header_row->setContentsMargins(18, 6, 18, 0);
     header_row->setSpacing(0);
-    header_row->addWidget(make_label(QStringLiteral("Tolvex Mod Tool  v7"), FONT_TITLE, ACCENT, BG_DARK, header));
+    header_row->addWidget(make_label(program_title(), FONT_TITLE, ACCENT, BG_DARK, header));
     header_row->addStretch(1);
     const std::pair<const char*, const char*> legends[] = {
         {"● Normal", TEXT_DIM}, {"● Conflict", FG_CONFLICT}, {"● New", FG_NEW}};
