@@ -177,7 +177,10 @@ void index_first_term(benchmark::State& state, const std::vector<Entry>& list,
     std::vector<int> rows(list.size());
     for (std::size_t i = 0; i < rows.size(); ++i)
         rows[i] = static_cast<int>(i);
-    SearchIndex index([&](std::size_t row, int column) { return cell(list[row], column); });
+    SearchIndex index([&](std::size_t row, std::span<std::string> cells) {
+        for (std::size_t column = 0; column < cells.size(); ++column)
+            cells[column] = cell(list[row], static_cast<int>(column));
+    });
     std::size_t matches = 0;
     for (auto _ : state) {
         index.reset(list.size(), columns);

@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <system_error>
 
@@ -258,6 +259,66 @@ std::string number_text(Whole v)
     return std::string(buffer, written.ptr);
 }
 
+namespace {
+
+// The shortest digits that read back as the double, and the power of ten of
+// the first one ("1.2e+03": digits "12", exponent 3).
+struct ShortestDigits {
+    char digits[24];
+    int count = 0;
+    int exponent = 0;
+};
+
+// Short decimals such as 0.75 or 112.5 without the general converter: v is
+// r / 10^k for the smallest k <= 6 whose r, below 2^50, reads back as v
+// (r and 10^k are exact doubles, so the division is the correctly rounded
+// value of that decimal). A shorter text would end at a coarser place and be
+// found at a smaller k; and another one of the same length lies at least
+// 10^-k, more than 4 units in the last place of v, away, so it cannot read
+// back as v. These are therefore the same digits as the general converter's.
+bool short_decimal_digits(double magnitude, ShortestDigits& out)
+{
+    constexpr double LIMIT = 1125899906842624.0;  // 2^50
+    double scale = 1.0;
+    for (int k = 0; k <= 6; ++k, scale *= 10.0) {
+        const double scaled = magnitude * scale;
+        if (scaled >= LIMIT)
+            return false;
+        const double r = std::nearbyint(scaled);
+        if (r == 0.0 || r / scale != magnitude)
+            continue;
+        auto whole = static_cast<std::uint64_t>(r);
+        int trailing_zeros = 0;
+        while (whole % 10 == 0) {
+            whole /= 10;
+            ++trailing_zeros;
+        }
+        const auto written = std::to_chars(out.digits, out.digits + sizeof out.digits, whole);
+        out.count = static_cast<int>(written.ptr - out.digits);
+        out.exponent = out.count + trailing_zeros - 1 - k;
+        return true;
+    }
+    return false;
+}
+
+void general_digits(double magnitude, ShortestDigits& out)
+{
+    // Shortest round-trip digits in scientific form, "d.ddde[+-]xx".
+    char buffer[40];
+    const auto written = std::to_chars(buffer, buffer + sizeof buffer, magnitude, std::chars_format::scientific);
+    const std::string_view sci(buffer, static_cast<std::size_t>(written.ptr - buffer));
+    const std::size_t e_pos = sci.find('e');
+    for (char c : sci.substr(0, e_pos))
+        if (c != '.')
+            out.digits[out.count++] = c;
+    std::string_view exp_text = sci.substr(e_pos + 1);
+    if (!exp_text.empty() && exp_text[0] == '+')
+        exp_text.remove_prefix(1);
+    std::from_chars(exp_text.data(), exp_text.data() + exp_text.size(), out.exponent);
+}
+
+} // namespace
+
 std::string number_text(double v)
 {
     if (std::isnan(v))
@@ -267,30 +328,15 @@ std::string number_text(double v)
     if (v == 0.0)
         return std::signbit(v) ? "-0.0" : "0.0";
 
-    // Shortest round-trip digits in scientific form, "d.ddde[+-]xx".
-    char buffer[40];
-    const auto written = std::to_chars(buffer, buffer + sizeof buffer, v, std::chars_format::scientific);
-    const std::string_view sci(buffer, written.ptr - buffer);
-    const std::size_t e_pos = sci.find('e');
-    std::string_view mantissa = sci.substr(0, e_pos);
-    int exponent = 0;
-    {
-        std::string_view exp_text = sci.substr(e_pos + 1);
-        if (!exp_text.empty() && exp_text[0] == '+')
-            exp_text.remove_prefix(1);
-        std::from_chars(exp_text.data(), exp_text.data() + exp_text.size(), exponent);
-    }
+    ShortestDigits shortest;
+    if (!short_decimal_digits(std::fabs(v), shortest))
+        general_digits(std::fabs(v), shortest);
+    const std::string_view digits(shortest.digits, static_cast<std::size_t>(shortest.count));
+    const int exponent = shortest.exponent;
 
     std::string out;
-    if (mantissa[0] == '-') {
+    if (v < 0)
         out += '-';
-        mantissa.remove_prefix(1);
-    }
-    std::string digits;
-    for (char c : mantissa) {
-        if (c != '.')
-            digits += c;
-    }
     const int count = static_cast<int>(digits.size());
 
     if (exponent >= -4 && exponent < 16) {

@@ -104,11 +104,12 @@ std::string search_term(const QString& typed)
     return fold_text(std::string_view(trimmed.constData(), static_cast<std::size_t>(trimmed.size())));
 }
 
-SearchIndex::SearchIndex(CellText cell_text) : cell_text_(std::move(cell_text)) {}
+SearchIndex::SearchIndex(RowCells row_cells) : row_cells_(std::move(row_cells)) {}
 
 void SearchIndex::reset(std::size_t rows, int columns)
 {
-    columns_ = columns;
+    columns_ = std::max(columns, 0);
+    cells_.assign(static_cast<std::size_t>(columns_), std::string());
     texts_.clear();
     garbage_ = 0;
     begin_.assign(rows, 0);
@@ -149,8 +150,11 @@ std::string_view SearchIndex::text(std::size_t row)
         if (garbage_ > texts_.size() / 2 && garbage_ >= (std::size_t{1} << 16))
             compact();
         const std::size_t at = texts_.size();
-        for (int c = 0; c < columns_; ++c) {
-            append_folded(texts_, cell_text_(row, c));
+        for (std::string& cell : cells_)
+            cell.clear();
+        row_cells_(row, cells_);
+        for (const std::string& cell : cells_) {
+            append_folded(texts_, cell);
             texts_ += '\0';
         }
         begin_[row] = at;

@@ -30,10 +30,12 @@ std::string search_term(const QString& typed);
 // over these texts, without building a cell text.
 class SearchIndex {
 public:
-    // UTF-8 text of one cell as the table shows it.
-    using CellText = std::function<std::string(std::size_t row, int column)>;
+    // Writes the UTF-8 texts of one row's cells, as the table shows them,
+    // into `cells` (one per column, empty when given); cells it leaves empty
+    // match nothing. One call per row, so that the reader finds its table once.
+    using RowCells = std::function<void(std::size_t row, std::span<std::string> cells)>;
 
-    explicit SearchIndex(CellText cell_text);
+    explicit SearchIndex(RowCells row_cells);
 
     // The table now holds `rows` rows of `columns` cells; every row is read
     // anew when needed.
@@ -60,8 +62,9 @@ private:
     // texts of rows read again since.
     void compact();
 
-    CellText cell_text_;
+    RowCells row_cells_;
     int columns_ = 0;
+    std::vector<std::string> cells_;  // the cells of the row being read
     // The rows' folded cells, each cell followed by a NUL, one row after
     // another in the order they were read: one buffer instead of a string
     // per row. A row read again is appended; its old text stays behind as

@@ -81,8 +81,10 @@ SearchBar::SearchBar(QWidget* parent, Dialogs& dialogs, EntryTableView* tree_, S
       on_apply_all_cb(std::move(on_apply_all_cb_)),
       dialogs_(dialogs),
       _info_color(css(TEXT_DIM)),
-      index_([this](std::size_t row, int column) {
-          return model() ? model()->cell_utf8(static_cast<int>(row), column) : std::string();
+      index_([this](std::size_t row, std::span<std::string> cells) {
+          if (EntryTableModel* m = model())
+              for (std::size_t c = 0; c < cells.size(); ++c)
+                  cells[c] = m->cell_utf8(static_cast<int>(row), static_cast<int>(c));
       })
 {
     setObjectName(QStringLiteral("searchBar"));

@@ -11,6 +11,7 @@
 #include <limits>
 #include <random>
 #include <string>
+#include <utility>
 
 using namespace tolvex;
 
@@ -592,6 +593,69 @@ TEST(NumbersText, DecimalNumbers)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
         EXPECT_EQ(number_text(c.value), c.text);
+    }
+}
+
+// Significant digits (no leading or trailing zeros) and the power of ten of
+// the first one, from a number text or the converter's scientific text.
+std::pair<std::string, int> digits_and_exponent(std::string text)
+{
+    if (!text.empty() && text[0] == '-')
+        text.erase(0, 1);
+    const std::size_t e_pos = text.find('e');
+    const std::string mantissa = text.substr(0, e_pos);
+    int exponent = e_pos == std::string::npos ? 0 : std::stoi(text.substr(e_pos + 1));
+    const std::size_t point = mantissa.find('.');
+    exponent += static_cast<int>(point == std::string::npos ? mantissa.size() : point) - 1;
+    std::string digits;
+    for (char c : mantissa)
+        if (c != '.')
+            digits += c;
+    const std::size_t first = digits.find_first_not_of('0');
+    exponent -= static_cast<int>(first);
+    digits = digits.substr(first, digits.find_last_not_of('0') + 1 - first);
+    return {digits, exponent};
+}
+
+// Short decimals take a quicker way to their digits than other doubles; all
+// must come out as the converter's shortest digits that read back as the double.
+TEST(NumbersText, SameDigitsAsTheShortestConverterText)
+{
+    std::mt19937_64 random(777);
+    std::uniform_int_distribution<std::int64_t> whole(-20'000'000, 20'000'000);
+    std::uniform_int_distribution<int> places(0, 8);
+    std::uniform_real_distribution<double> everyday(0.0, 1000.0);
+    const double powers[] = {1, 10, 100, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8};
+    for (int i = 0; i < 60000; ++i) {
+        double v;
+        switch (i % 4) {
+        case 0:
+        case 1:
+            v = static_cast<double>(whole(random)) / powers[places(random)];
+            break;
+        case 2:
+            v = everyday(random);
+            break;
+        default: {
+            const std::uint64_t bits = random();
+            std::memcpy(&v, &bits, sizeof v);
+        }
+        }
+        if (!std::isfinite(v) || v == 0.0)
+            continue;
+        char buffer[64];
+        const auto written = std::to_chars(buffer, buffer + sizeof buffer, v, std::chars_format::scientific);
+        const std::string text = number_text(v);
+        ASSERT_EQ(digits_and_exponent(text), digits_and_exponent(std::string(buffer, written.ptr))) << text;
+        ASSERT_EQ(text[0] == '-', v < 0) << text;
+    }
+    // The ends of the quicker way: 2^50, the first double past it, 10^-6 steps.
+    for (const double v : {1125899906842624.0, 1125899906842624.25, 1125899906842623.75, 0.000001,
+                           0.0000015, 0.9999995, 4503599627370495.5, 0.1 + 0.2}) {
+        char buffer[64];
+        const auto written = std::to_chars(buffer, buffer + sizeof buffer, v, std::chars_format::scientific);
+        EXPECT_EQ(digits_and_exponent(number_text(v)), digits_and_exponent(std::string(buffer, written.ptr)))
+            << number_text(v);
     }
 }
 

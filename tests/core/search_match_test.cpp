@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <numeric>
 
 namespace tolvex {
@@ -14,7 +15,7 @@ namespace {
 // One row's cells, searched through an index of that single row.
 bool matches(const std::vector<std::string>& cells, const char* typed)
 {
-    SearchIndex index([&cells](std::size_t, int column) { return cells[static_cast<std::size_t>(column)]; });
+    SearchIndex index([&cells](std::size_t, std::span<std::string> out) { std::copy(cells.begin(), cells.end(), out.begin()); });
     index.reset(1, static_cast<int>(cells.size()));
     const std::vector<int> rows = {0};
     return !index.split(search_term(QString::fromUtf8(typed)), rows).matches.empty();
@@ -84,9 +85,9 @@ class TableIndex : public ::testing::Test {
 protected:
     std::vector<std::vector<std::string>> table = {{"Alpha", "1"}, {"Beta", "2"}, {"Gamma", "3"}};
     int reads = 0;
-    SearchIndex index{[this](std::size_t row, int column) {
-        ++reads;
-        return table[row][static_cast<std::size_t>(column)];
+    SearchIndex index{[this](std::size_t row, std::span<std::string> cells) {
+        for (std::size_t column = 0; column < cells.size(); ++column, ++reads)
+            cells[column] = table[row][column];
     }};
 
     std::vector<int> all_rows() const
