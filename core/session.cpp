@@ -112,6 +112,12 @@ std::size_t Session::size(EntryKind kind) const
 bool Session::change(EntryChange change, const std::function<bool(HullList&, ComponentList&)>& edit,
                      std::string step)
 {
+    return _change(std::move(change), edit, std::move(step), nullptr);
+}
+
+bool Session::_change(EntryChange change, const std::function<bool(HullList&, ComponentList&)>& edit,
+                      std::string step, const bool* kept)
+{
     // A step names its entries by 32-bit indexes: larger lists keep no steps.
     constexpr std::size_t MAX_STEP_LIST = std::numeric_limits<std::uint32_t>::max();
     std::optional<Snapshots> before;
@@ -138,6 +144,8 @@ bool Session::change(EntryChange change, const std::function<bool(HullList&, Com
     // Steps before a change that no step records would undo it only in part.
     if (!before)
         history_.clear();
+    if (kept)
+        kept_state_ = *kept ? history_.state() : NOT_KEPT;
     _notify(std::move(change));
     return true;
 }
@@ -208,15 +216,15 @@ AnalyseOutcome Session::analyse(const DataFiles& files, const ReadProgress& prog
                 outcome.conflicts = std::move(match.conflicts);
         }
     }
-    change(EntryChange::fresh(), [&](HullList& hulls, ComponentList& comps) {
+    // The values are the saved ones, or none.
+    const bool kept = true;
+    _change(EntryChange::fresh(), [&](HullList& hulls, ComponentList& comps) {
         hulls = std::move(result.hulls);
         comps = std::move(result.comps);
         // The problems of the previous analysis go; these name their own files.
         unread_files_ = std::move(result.problems);
         return true;
-    });
-    // The values are the saved ones, or none.
-    kept_state_ = history_.state();
+    }, {}, &kept);
     return outcome;
 }
 
@@ -315,20 +323,19 @@ std::optional<std::string> Session::reset_settings()
     if ((QFileInfo::exists(path) || QFileInfo(path).isSymLink()) && !file.remove())
         return file.errorString().toStdString();
     // New values and `manual` flags stay; the history ends with the file.
-    bool values = false;
-    change(EntryChange::fresh(), [&values](HullList& hulls, ComponentList& comps) {
+    // With the file gone, only entries without values lose nothing.
+    bool kept = true;
+    _change(EntryChange::fresh(), [&kept](HullList& hulls, ComponentList& comps) {
         for (HullEntry& e : hulls) {
             e.status = EntryStatus::New;
-            values = values || e.new_value;
+            kept = kept && !e.new_value;
         }
         for (ComponentEntry& e : comps) {
             e.status = EntryStatus::New;
-            values = values || e.x_new || e.y_new;
+            kept = kept && !e.x_new && !e.y_new;
         }
         return true;
-    });
-    // With the file gone, only entries without values lose nothing.
-    kept_state_ = values ? NOT_KEPT : history_.state();
+    }, {}, &kept);
     return std::nullopt;
 }
 

@@ -206,6 +206,11 @@ public:
                 std::string step = {});
 
 private:
+    // change(), and then, when `kept` is given, whether the values are now
+    // those of the settings file (read after the edit), before the
+    // listener hears of it.
+    bool _change(EntryChange change, const std::function<bool(HullList&, ComponentList&)>& edit, std::string step,
+                 const bool* kept);
     void _notify(EntryChange change);
     // Undo (true) or redo of the history's next step.
     std::optional<std::string> _travel(bool undo);

@@ -37,6 +37,8 @@ struct Settings {
     std::string hull_custom;
     std::string comp_frac = "1/6";
     std::string comp_custom;
+
+    bool operator==(const Settings&) const = default;
 };
 
 enum class SettingField { SrcPath, DstPath, HullFrac, HullCustom, CompFrac, CompCustom };

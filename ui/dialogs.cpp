@@ -1,6 +1,10 @@
 #include "ui/dialogs.h"
 
+#include <QDesktopServices>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QPushButton>
+#include <QUrl>
 #include <QFontMetrics>
 #include <QMessageBox>
 #include <QStringList>
@@ -24,16 +28,23 @@ QString hanging_lines(const QString& text, const QFont& font)
     return html;
 }
 
+// The box of show_box; `action`, when given, is one more button beside the
+// standard ones, and true is given when the user pressed it.
 QMessageBox::StandardButton show_box(QWidget* parent, QMessageBox::Icon icon, const QString& title,
                                      const QString& text, QMessageBox::StandardButtons buttons = QMessageBox::Ok,
-                                     QMessageBox::StandardButton default_button = QMessageBox::NoButton)
+                                     QMessageBox::StandardButton default_button = QMessageBox::NoButton,
+                                     const QString& action = QString(), bool* action_pressed = nullptr)
 {
     QMessageBox box(icon, title, QString(), buttons, parent);
     box.setTextFormat(Qt::RichText);
     box.setText(hanging_lines(text, box.font()));
     if (default_button != QMessageBox::NoButton)
         box.setDefaultButton(default_button);
-    return static_cast<QMessageBox::StandardButton>(box.exec());
+    QPushButton* action_button = action.isEmpty() ? nullptr : box.addButton(action, QMessageBox::ActionRole);
+    const auto answer = static_cast<QMessageBox::StandardButton>(box.exec());
+    if (action_pressed)
+        *action_pressed = action_button && box.clickedButton() == action_button;
+    return answer;
 }
 
 } // namespace
@@ -58,6 +69,30 @@ bool QtDialogs::ask_yes_no(const QString& title, const QString& text)
     return show_box(parent_, QMessageBox::Question, title, text, QMessageBox::Yes | QMessageBox::No,
                     QMessageBox::Yes)
         == QMessageBox::Yes;
+}
+
+bool Dialogs::box_with_action(Box kind, const QString& title, const QString& text, const QString&)
+{
+    if (kind == Box::Warning)
+        warning(title, text);
+    else
+        information(title, text);
+    return false;
+}
+
+bool Dialogs::open_folder(const QString&) { return false; }
+
+bool QtDialogs::box_with_action(Box kind, const QString& title, const QString& text, const QString& action)
+{
+    bool pressed = false;
+    show_box(parent_, kind == Box::Warning ? QMessageBox::Warning : QMessageBox::Information, title, text,
+             QMessageBox::Ok, QMessageBox::Ok, action, &pressed);
+    return pressed;
+}
+
+bool QtDialogs::open_folder(const QString& folder)
+{
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(folder).absoluteFilePath()));
 }
 
 QString QtDialogs::choose_folder(const QString& title)

@@ -30,6 +30,15 @@ public:
     // is added to a typed name without extension (".json").
     virtual QString choose_open_file(const QString& title, const QList<FileFilter>& filters,
                                      const QString& default_ext, const QString& start_dir) = 0;
+
+    // An information or warning box with one more button, `action` ("Open
+    // folder"), beside OK; true when the user pressed it. By default the
+    // plain box, so that the action is never taken.
+    enum class Box { Information, Warning };
+    virtual bool box_with_action(Box kind, const QString& title, const QString& text, const QString& action);
+    // Shows `folder` in the system's file manager; false when it could not
+    // be shown. By default nothing is shown.
+    virtual bool open_folder(const QString& folder);
 };
 
 // The standard boxes and choosers of the toolkit, modal over `parent`.
@@ -44,6 +53,8 @@ public:
     QString choose_folder(const QString& title) override;
     QString choose_open_file(const QString& title, const QList<FileFilter>& filters,
                              const QString& default_ext, const QString& start_dir) override;
+    bool box_with_action(Box kind, const QString& title, const QString& text, const QString& action) override;
+    bool open_folder(const QString& folder) override;
 
 private:
     QWidget* parent_;

@@ -23,7 +23,9 @@ TolvexModTool::TolvexModTool(std::unique_ptr<Dialogs> dialogs, const QString& co
         dialogs_ = std::make_unique<QtDialogs>(this);
     progress_ = std::make_unique<QtProgressDisplay>(this);
 
-    setWindowTitle(program_title());
+    // "[*]": the modified mark, shown as "*" while there is work that Ctrl+S
+    // has not kept (_update_modified).
+    setWindowTitle(program_title() + QStringLiteral("[*]"));
     resize(1280, 860);
     setMinimumSize(900, 600);
     // The close button, Alt+F4 and File → Exit close the window without any
@@ -36,6 +38,7 @@ TolvexModTool::TolvexModTool(std::unique_ptr<Dialogs> dialogs, const QString& co
     // The silent load of the settings file comes last: it writes into the
     // folder and factor fields and the status line, which exist by now.
     _load_config_silent();
+    _watch_modified();
 }
 
 TolvexModTool::~TolvexModTool()

@@ -121,6 +121,11 @@ public:
     void _undo();
     void _redo();
 
+    // The title's modified mark: shown while the entries' values or the six
+    // folder and factor fields differ from what the settings file keeps
+    // (written by Ctrl+S, read at start, or deleted by Reset config).
+    void _update_modified();
+
 protected:
     // The first showing fits the window into its screen (_fit_to_screen).
     void showEvent(QShowEvent* event) override;
@@ -137,8 +142,14 @@ private:
     // The same keys in a modal window, which blocks the window's own.
     void _bind_edit_keys(QWidget* window);
     void _travel(bool undo);
-    // The Edit menu's items follow the session's history.
+    // The Edit menu's items, and the modified mark, follow the session's history.
     void _history_changed();
+    // Once, after the silent load: the fields as they are count as kept,
+    // and every edit of a field updates the modified mark.
+    void _watch_modified();
+    // The fields as they are now are what the settings file keeps.
+    void _settings_kept();
+    Settings _kept_settings;
     // Ctrl+S in `window`, in the given context, and with `search_keys` Ctrl+F
     // and F3 as well. The window's own are application-wide. A modal window
     // blocks them and binds Ctrl+S of its own, but not the search keys: the

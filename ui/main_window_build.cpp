@@ -7,6 +7,7 @@
 #include "ui/caret_field.h"
 #include "ui/factor_combo.h"
 #include "ui/program_title.h"
+#include "ui/folder_drop.h"
 #include "ui/report_pane.h"
 #include "ui/entry_tab.h"
 
@@ -222,6 +223,8 @@ QLineEdit* TolvexModTool::_path_row(QWidget* box, QGridLayout* grid, const QStri
     QLineEdit* field = make_text_field(box);
     field->setObjectName(QLatin1String(name) + QLatin1String("Field"));
     grid->addWidget(with_margins(field, QMargins(4, 2, 4, 2), box), row, 1);
+    // A folder dragged from the file manager fills the field like a pick.
+    accept_folder_drops(field);
 
     auto* button = new QPushButton(QStringLiteral("…"), box);
     button->setObjectName(QLatin1String(name) + QLatin1String("Browse"));

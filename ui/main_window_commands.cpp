@@ -6,6 +6,7 @@
 
 #include "core/overview_report.h"
 #include "core/save_report.h"
+#include "core/shown_text.h"
 #include "core/unread_files.h"
 #include "core/numbers.h"
 #include "ui/entry_tab.h"
@@ -232,12 +233,15 @@ void TolvexModTool::_do_save(const QString& dst)
     const SaveReport report = save_report(result, dst.toStdString());
     const QString title = u8(report.title);
     const QString text = u8(report.text);
+    // Where files were written, the box offers to show them.
+    const QString open_folder = QStringLiteral("Open folder");
+    bool open = false;
     switch (report.kind) {
     case SaveReport::Kind::Information:
-        dialogs_->information(title, text);
+        open = dialogs_->box_with_action(Dialogs::Box::Information, title, text, open_folder);
         break;
     case SaveReport::Kind::Warning:
-        dialogs_->warning(title, text);
+        open = dialogs_->box_with_action(Dialogs::Box::Warning, title, text, open_folder);
         break;
     case SaveReport::Kind::Error:
         dialogs_->error(title, text);
@@ -245,6 +249,9 @@ void TolvexModTool::_do_save(const QString& dst)
     }
     if (report.status)
         _status(*report.status, ACCENT2);
+    if (open && !dialogs_->open_folder(dst))
+        dialogs_->error(QStringLiteral("Error"), QStringLiteral("The folder could not be opened:\n") +
+                                                      u8(shown_text(dst.toStdString())));
 }
 
 } // namespace tolvex

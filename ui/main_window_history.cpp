@@ -1,15 +1,18 @@
-// Undo and redo in the window: the Edit menu with its keys, and what the
-// window shows after a step was taken back or brought again.
+// Undo and redo in the window: the Edit menu with its keys, what the window
+// shows after a step was taken back or brought again, and the title's
+// modified mark.
 
 #include "ui/main_window.h"
 
 #include "ui/conflict_dialog.h"
 #include "ui/entry_tab.h"
+#include "ui/factor_combo.h"
 #include "ui/search_bar.h"
 
 #include <QAction>
 #include <QKeySequence>
 #include <QLabel>
+#include <QLineEdit>
 #include <QList>
 #include <QMenu>
 #include <QMenuBar>
@@ -81,8 +84,31 @@ void TolvexModTool::_bind_edit_keys(QWidget* window)
     }
 }
 
+void TolvexModTool::_watch_modified()
+{
+    for (QLineEdit* field : {src_entry_, dst_entry_, hull_custom_entry_, comp_custom_entry_})
+        connect(field, &QLineEdit::textChanged, this, [this] { _update_modified(); });
+    for (FactorCombo* box : {hull_frac_box_, comp_frac_box_})
+        connect(box, &QComboBox::currentIndexChanged, this, [this] { _update_modified(); });
+    _settings_kept();
+}
+
+void TolvexModTool::_settings_kept()
+{
+    _kept_settings = _settings();
+    _update_modified();
+}
+
+void TolvexModTool::_update_modified()
+{
+    if (!comp_custom_entry_)  // the Edit menu comes before the fields
+        return;
+    setWindowModified(!session_->values_kept() || _settings() != _kept_settings);
+}
+
 void TolvexModTool::_history_changed()
 {
+    _update_modified();
     if (!undo_action_)
         return;
     undo_action_->setText(item_text("Undo", session_->undo_name()));

@@ -39,6 +39,7 @@ void TolvexModTool::_save_config()
         dialogs_->error(QStringLiteral("Error"), QStringLiteral("Config could not be saved:\n") + u8(*error));
         return;
     }
+    _settings_kept();
     _status(QStringLiteral("Config saved: ") + shown_path(CONFIG_FILE), ACCENT2);
 }
 
@@ -121,6 +122,8 @@ void TolvexModTool::_reset_config()
         dialogs_->error(QStringLiteral("Error"), QStringLiteral("Config could not be deleted:\n") + u8(*error));
         return;
     }
+    // No file: the next start has these fields too.
+    _settings_kept();
     _status(QStringLiteral("Config reset – all entries marked as 'new'."), WARN);
 }
 

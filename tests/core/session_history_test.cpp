@@ -310,11 +310,15 @@ TEST_F(SessionHistoryTest, AnalysisAndResetConfigStartAFreshHistoryAndNoStepTouc
 
 TEST_F(SessionHistoryTest, ValuesCountAsKeptWhereTheSettingsFileHoldsThem)
 {
+    // The listener hears of each change with the values' state told.
+    std::vector<bool> heard;
+    session.set_listener([&](const EntryChange&) { heard.push_back(session.values_kept()); });
     EXPECT_TRUE(session.values_kept());
     analyse();
     EXPECT_TRUE(session.values_kept()) << "an analysis brings the saved values, or none";
     edit(EntryKind::Hull, 0, {"4"});
     EXPECT_FALSE(session.values_kept());
+    EXPECT_EQ(heard, (std::vector<bool>{true, false}));
     session.undo();
     EXPECT_TRUE(session.values_kept());
     session.redo();
@@ -336,6 +340,7 @@ TEST_F(SessionHistoryTest, ValuesCountAsKeptWhereTheSettingsFileHoldsThem)
     // Without the file, only entries without values lose nothing.
     ASSERT_FALSE(session.reset_settings());
     EXPECT_FALSE(session.values_kept());
+    EXPECT_FALSE(heard.back());
     session.reset_values();
     ASSERT_FALSE(session.reset_settings());
     EXPECT_TRUE(session.values_kept());

@@ -38,6 +38,19 @@ QString FakeDialogs::choose_open_file(const QString& title, const QList<FileFilt
     return file_answers.isEmpty() ? QString() : file_answers.takeFirst();
 }
 
+bool FakeDialogs::box_with_action(Box kind, const QString& title, const QString& text, const QString& action)
+{
+    calls.append({kind == Box::Warning ? QStringLiteral("warning") : QStringLiteral("information"), title, text, {},
+                  action, {}});
+    return action_answers.isEmpty() ? false : action_answers.takeFirst();
+}
+
+bool FakeDialogs::open_folder(const QString& folder)
+{
+    calls.append({QStringLiteral("open_folder"), {}, folder, {}, {}, {}});
+    return open_folder_result;
+}
+
 // Readable failure messages in the tests.
 void PrintTo(const DialogCall& c, std::ostream* os)
 {

@@ -17,7 +17,7 @@ struct DialogCall {
     QString title;
     QString text;  // the box text; empty for choosers
 
-    // Only for "open_file".
+    // Only for "open_file" (and the action of a box with one).
     QList<FileFilter> filters;
     QString default_ext;
     QString start_dir;
@@ -48,6 +48,14 @@ public:
     QString choose_folder(const QString& title) override;
     QString choose_open_file(const QString& title, const QList<FileFilter>& filters,
                              const QString& default_ext, const QString& start_dir) override;
+    // Recorded as an "information" or "warning" box, with the action in
+    // `default_ext`; answered from action_answers (none planned: OK).
+    QList<bool> action_answers;
+    bool box_with_action(Box kind, const QString& title, const QString& text, const QString& action) override;
+    // Recorded as "open_folder" with the folder as its text; opens nothing
+    // and answers open_folder_result.
+    bool open_folder_result = true;
+    bool open_folder(const QString& folder) override;
 };
 
 } // namespace tolvex::test

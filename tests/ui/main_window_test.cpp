@@ -202,7 +202,8 @@ TEST(MainWindowPlacement, OpensWithinTheScreensFreeArea)
 
 TEST_F(MainWindowTest, WindowFrameMenusAndKeys)
 {
-    EXPECT_EQ(w().windowTitle(), QStringLiteral("Tolvex Mod Tool  v7"));
+    EXPECT_EQ(w().windowTitle(), QStringLiteral("Tolvex Mod Tool  v7[*]"));  // the mark of unkept work
+    EXPECT_FALSE(w().isWindowModified());
     EXPECT_EQ(w().size(), QSize(1280, 860));
     EXPECT_EQ(w().minimumSize(), QSize(900, 600));
 
