@@ -122,6 +122,8 @@ BatchResult batch_apply(const BatchRequest& request)
     // The window's sequence: the settings file's folders and factors first,
     // its saved values after the analysis, which brings them back.
     Session session(request.settings_path);
+    // Nothing is undone here: no step is kept.
+    session.set_history_limits({0, 0});
 
     // Folders and factors: the options, else the settings file's, else the
     // window's defaults.
