@@ -79,8 +79,8 @@ bool drive(tolvex::TolvexModTool& window, tolvex::test::FakeDialogs& dialogs, co
     if (!QTest::qWaitForWindowExposed(&window, 20000))
         return fail("the window did not show");
     // Marked first, so that each field is found by what it holds.
-    window.set_setting(SettingField::SrcPath, QStringLiteral("<source>"));
-    window.set_setting(SettingField::DstPath, QStringLiteral("<target>"));
+    window.set_setting(tolvex::SettingField::SrcPath, QStringLiteral("<source>"));
+    window.set_setting(tolvex::SettingField::DstPath, QStringLiteral("<target>"));
     if (!type_into_field(window, QStringLiteral("<source>"), args[1])
         || !type_into_field(window, QStringLiteral("<target>"), args[2]))
         return fail("the folder fields did not take the typed text");
