@@ -3,6 +3,7 @@
 
 #include "core/session.h"
 
+#include "tests/sample_files.h"
 #include "tests/test_files.h"
 
 #include <QDir>
@@ -13,21 +14,6 @@
 
 namespace tolvex::test {
 namespace {
-
-const char* const HULLS =
-    "<ShipHullList>\n"
-    "  <ShipHull><Name>Corvette</Name><DisplaySize>36</DisplaySize></ShipHull>\n"
-    "  <ShipHull><Name>Probe</Name><DisplaySize>3</DisplaySize></ShipHull>\n"
-    "  <ShipHull><Name>Carrier</Name><DisplaySize>120</DisplaySize></ShipHull>\n"
-    "</ShipHullList>\n";
-
-const char* const COMPS =
-    "<ComponentDefinitionList>\n"
-    "  <ComponentDefinition><ComponentId>12</ComponentId><Name>Laser</Name>"
-    "<BodyScaling><X>0.75</X><Y>1.0</Y></BodyScaling></ComponentDefinition>\n"
-    "  <ComponentDefinition><ComponentId>13</ComponentId><Name>Rack</Name>"
-    "<BodyScaling><X>2.25</X></BodyScaling></ComponentDefinition>\n"
-    "</ComponentDefinitionList>\n";
 
 std::vector<std::size_t> all_of(std::size_t n)
 {
@@ -42,8 +28,8 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(src.isValid() && cfg.isValid());
-        write_file(src.filePath("ShipHulls_A.xml"), HULLS);
-        write_file(src.filePath("ComponentDefinitions_A.xml"), COMPS);
+        write_file(src.filePath("ShipHulls_A.xml"), THREE_HULLS);
+        write_file(src.filePath("ComponentDefinitions_A.xml"), TWO_COMPONENTS);
         session.set_listener([this](const EntryChange& c) { changes.push_back(c); });
     }
 
@@ -98,7 +84,7 @@ TEST_F(SessionTest, AnalysisReplacesTheListsAndBringsSavedValuesBackInOneChange)
     const std::string carrier = "20";
     ASSERT_TRUE(session.apply_edit(EntryKind::Hull, 2, {&carrier, 1}).applied);
     ASSERT_FALSE(session.write_settings(Settings{}));
-    write_file(src.filePath("ShipHulls_A.xml"), QByteArray(HULLS).replace("120", "100"));
+    write_file(src.filePath("ShipHulls_A.xml"), QByteArray(THREE_HULLS).replace("120", "100"));
 
     const AnalyseOutcome again = analyse();
     EXPECT_FALSE(again.saved_error);

@@ -28,13 +28,6 @@
 namespace tolvex::test {
 namespace {
 
-const char* const HULLS =
-    "<ShipHullList>\n"
-    "  <ShipHull><Name>Corvette</Name><DisplaySize>36</DisplaySize></ShipHull>\n"
-    "  <ShipHull><Name>Probe</Name><DisplaySize>3</DisplaySize></ShipHull>\n"
-    "  <ShipHull><Name>Carrier</Name><DisplaySize>120</DisplaySize></ShipHull>\n"
-    "</ShipHullList>\n";
-
 const char* const COMPS =
     "<ComponentDefinitionList>\n"
     "  <ComponentDefinition><ComponentId>12</ComponentId><Name>Laser</Name>\n"
@@ -65,7 +58,7 @@ protected:
             themed = true;
         }
         ASSERT_TRUE(src.isValid());
-        write_file(src.filePath("ShipHulls_T.xml"), HULLS);
+        write_file(src.filePath("ShipHulls_T.xml"), THREE_HULLS);
         write_file(src.filePath("ComponentDefinitions_T.xml"), COMPS);
         auto fake = std::make_unique<FakeDialogs>();
         dialogs = fake.get();

@@ -32,13 +32,6 @@
 namespace tolvex::test {
 namespace {
 
-const char* const HULLS =
-    "<ShipHullList>\n"
-    "  <ShipHull><Name>Corvette</Name><DisplaySize>36</DisplaySize></ShipHull>\n"
-    "  <ShipHull><Name>Probe</Name><DisplaySize>3</DisplaySize></ShipHull>\n"
-    "  <ShipHull><Name>Carrier</Name><DisplaySize>120</DisplaySize></ShipHull>\n"
-    "</ShipHullList>\n";
-
 // Saved values of which Probe's original (7, not 3) and Rack's (2.0, not
 // 2.25) differ from the files: two conflicts.
 const char* const CONFLICTING_SETTINGS =
@@ -104,7 +97,7 @@ public:
     {
         prepare_test_app();
         ASSERT_TRUE(src.isValid() && work.isValid());
-        write_file(src.filePath("ShipHulls_A.xml"), HULLS);
+        write_file(src.filePath("ShipHulls_A.xml"), THREE_HULLS);
         write_file(src.filePath("ComponentDefinitions_W.xml"), TWO_COMPONENTS);
         cfg = work.filePath(QStringLiteral("tolvex_mod_config.json"));
     }

@@ -8,6 +8,7 @@
 #include "ui/entry_table_view.h"
 #include "ui/report_pane.h"
 #include "ui/search_bar.h"
+#include "tests/sample_files.h"
 #include "tests/test_files.h"
 
 #include <QLabel>
@@ -28,14 +29,6 @@
 namespace tolvex::test {
 
 // Two components: Laser (id 12, X 0.75, Y 1.0) and Rack (id 13, X 2.25, no Y).
-inline constexpr const char* TWO_COMPONENTS =
-    "<ComponentDefinitionList>\n"
-    "  <ComponentDefinition><ComponentId>12</ComponentId><Name>Laser</Name>"
-    "<BodyScaling><X>0.75</X><Y>1.0</Y></BodyScaling></ComponentDefinition>\n"
-    "  <ComponentDefinition><ComponentId>13</ComponentId><Name>Rack</Name>"
-    "<BodyScaling><X>2.25</X></BodyScaling></ComponentDefinition>\n"
-    "</ComponentDefinitionList>\n";
-
 // A settings file path in a folder of this test process that no other
 // process shares, so that a window under test never reads or writes the
 // settings file beside the test program.
