@@ -8,7 +8,8 @@
 //   tolvex_scale_run many PARENT FILES         writes PARENT/many_FILES_0, FILES
 //                                              files of one entry each
 //   tolvex_scale_run window SRC DST            the window (offscreen): Analyze,
-//                                              Preview and Save of SRC into DST
+//                                              Preview, its undo and redo, and
+//                                              Save of SRC into DST
 //
 // Each step prints how long it took.
 
@@ -45,8 +46,9 @@ int generate(const std::string& parent, int entries, bench::Shape shape)
     return 0;
 }
 
-// Analyze, Preview and Save in a shown window, each step timed with the
-// events it posted.
+// Analyze, Preview, the undo of Preview and its redo, and Save in a shown
+// window, each step timed with the events it posted. The redo brings back
+// Preview's values, so Save writes what Preview alone would have.
 int window_run(int argc, char** argv, const QString& src, const QString& dst)
 {
     QApplication app(argc, argv);
@@ -69,6 +71,9 @@ int window_run(int argc, char** argv, const QString& src, const QString& dst)
     std::printf("entries  %zu ship hulls, %zu components\n", window->session().hull_data().size(),
                 window->session().comp_data().size());
     step("preview", [&] { window->_preview(); });
+    std::printf("step     %.1f MB kept for undo\n", static_cast<double>(window->session().history().bytes()) / 1048576);
+    step("undo", [&] { window->_undo(); });
+    step("redo", [&] { window->_redo(); });
     step("save", [&] { window->_save(); });
     window.reset();
     return 0;
