@@ -34,14 +34,6 @@ bool consume(const std::function<void()>& op)
     return true;
 }
 
-void fill_background(QWidget* w, const char* color)
-{
-    QPalette pal = w->palette();
-    pal.setColor(QPalette::Window, theme::color(color));
-    w->setPalette(pal);
-    w->setAutoFillBackground(true);
-}
-
 // An empty place with a vertical layout, filled later.
 QWidget* make_slot(QWidget* parent)
 {
@@ -79,7 +71,7 @@ EntryTab::~EntryTab() = default;
 
 void EntryTab::build_frame()
 {
-    fill_background(this, theme::BG_DARK);
+    theme::fill_background(this, theme::BG_DARK);
     auto* tab_layout = new QVBoxLayout(this);
     tab_layout->setContentsMargins(0, 0, 0, 0);
     tab_layout->setSpacing(0);
@@ -91,7 +83,7 @@ void EntryTab::build_frame()
 
     main_ = new QWidget(this);
     main_->setObjectName(QStringLiteral("tableArea"));
-    fill_background(main_, theme::BG_DARK);
+    theme::fill_background(main_, theme::BG_DARK);
     tab_layout->addWidget(main_, 1);
     auto* main_layout = new QHBoxLayout(main_);
     main_layout->setContentsMargins(0, 0, 0, 0);

@@ -38,19 +38,11 @@ QLabel* make_label(const QString& text, const QFont& font, const char* fg, const
     return l;
 }
 
-void fill(QWidget* w, const char* color)
-{
-    QPalette pal = w->palette();
-    pal.setColor(QPalette::Window, theme::color(color));
-    w->setPalette(pal);
-    w->setAutoFillBackground(true);
-}
-
 // The body: every section's heading and rows, one below the other.
 QWidget* build_body(QWidget* parent)
 {
     auto* content = new QWidget(parent);
-    fill(content, BG_DARK);
+    fill_background(content, BG_DARK);
     auto* column = new QVBoxLayout(content);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
@@ -141,7 +133,7 @@ HelpWindow::HelpWindow(QWidget* parent) : QWidget(parent, Qt::Window)
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("Help"));
     setFixedSize(WIDTH, HEIGHT);
-    fill(this, BG_DARK);
+    fill_background(this, BG_DARK);
 
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
@@ -167,7 +159,7 @@ HelpWindow::HelpWindow(QWidget* parent) : QWidget(parent, Qt::Window)
     body->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     body->setWidgetResizable(true);
     body->setWidget(build_body(body));
-    fill(body->viewport(), BG_DARK);
+    fill_background(body->viewport(), BG_DARK);
     row->addWidget(body, 1);
 
     close_button = new QPushButton(QStringLiteral("Close"), this);

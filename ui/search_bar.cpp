@@ -88,10 +88,7 @@ SearchBar::SearchBar(QWidget* parent, Dialogs& dialogs, EntryTableView* tree_, S
       })
 {
     setObjectName(QStringLiteral("searchBar"));
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, color(BG_PANEL));
-    setPalette(pal);
-    setAutoFillBackground(true);
+    fill_background(this, BG_PANEL);
 
     auto* rows = new QVBoxLayout(this);
     rows->setContentsMargins(0, 0, 0, 0);

@@ -38,10 +38,7 @@ SizePreviewCanvas::SizePreviewCanvas(QWidget* parent) : QWidget(parent)
 {
     setFixedSize(PREVIEW_WIDTH, PREVIEW_HEIGHT);
     setFocusPolicy(Qt::NoFocus);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, theme::color(theme::BG_CARD));
-    setPalette(pal);
-    setAutoFillBackground(true);
+    theme::fill_background(this, theme::BG_CARD);
 }
 
 void SizePreviewCanvas::set_drawing(PreviewDrawing drawing)

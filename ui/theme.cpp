@@ -8,6 +8,7 @@
 #include <QProxyStyle>
 #include <QStyleOptionSlider>
 #include <QStyleFactory>
+#include <QWidget>
 
 #include <algorithm>
 
@@ -214,6 +215,14 @@ QFont font(FontName name)
 QFont ui_font(int point_size, bool bold)
 {
     return QFont(ui_family(), point_size, bold ? QFont::Bold : QFont::Normal);
+}
+
+void fill_background(QWidget* w, const char* color)
+{
+    QPalette pal = w->palette();
+    pal.setColor(QPalette::Window, theme::color(color));
+    w->setPalette(pal);
+    w->setAutoFillBackground(true);
 }
 
 void apply_theme(QApplication& app)

@@ -6,6 +6,7 @@
 #include <QString>
 
 class QApplication;
+class QWidget;
 
 namespace tolvex::theme {
 
@@ -51,6 +52,9 @@ enum FontName {
 QFont font(FontName name);
 // The user interface face ("Segoe UI" or its substitute) at another size.
 QFont ui_font(int point_size, bool bold = false);
+
+// The widget's background filled with the named colour (palette Window).
+void fill_background(QWidget* w, const char* color);
 
 // Fusion style, application palette and style sheet. Call once before any
 // widget is built.
