@@ -4,9 +4,9 @@
 #include "app/apply_command.h"
 
 #include "core/batch_apply.h"
-#include "core/entries.h"
-#include "core/platform.h"
-#include "core/shown_text.h"
+#include "core/model/entries.h"
+#include "core/sys/platform.h"
+#include "core/sys/shown_text.h"
 #include "core/versions.h"
 
 #include <QCommandLineOption>

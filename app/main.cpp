@@ -3,7 +3,7 @@
 // libraries; anything else opens the main window, run until it is closed.
 
 #include "app/apply_command.h"
-#include "core/platform.h"
+#include "core/sys/platform.h"
 #include "core/versions.h"
 #include "ui/main_window.h"
 #include "ui/theme.h"

@@ -3,7 +3,7 @@
 
 #include "data_generator.h"
 
-#include "core/analysis.h"
+#include "core/data/analysis.h"
 #include "core/batch_apply.h"
 
 #include <benchmark/benchmark.h>

@@ -6,10 +6,10 @@
 
 #include "data_generator.h"
 
-#include "core/analysis.h"
-#include "core/entries.h"
-#include "core/file_writer.h"
-#include "core/numbers.h"
+#include "core/data/analysis.h"
+#include "core/model/entries.h"
+#include "core/data/file_writer.h"
+#include "core/model/numbers.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -5,9 +5,9 @@
 
 #include "data_generator.h"
 
-#include "core/analysis.h"
-#include "core/file_writer.h"
-#include "core/scaling.h"
+#include "core/data/analysis.h"
+#include "core/data/file_writer.h"
+#include "core/model/scaling.h"
 
 #include <QDir>
 #include <QProcess>

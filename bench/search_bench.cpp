@@ -9,8 +9,8 @@
 #include "data_generator.h"
 #include "window_support.h"
 
-#include "core/search_match.h"
-#include "core/table_cells.h"
+#include "core/views/search_match.h"
+#include "core/views/table_cells.h"
 #include "ui/entry_tab.h"
 #include "ui/entry_table_model.h"
 #include "ui/entry_table_view.h"

@@ -1,8 +1,8 @@
 // Settings file benchmarks: building and writing the document, reading it
 // back, and matching its overrides against freshly read entries.
 
-#include "core/override_matching.h"
-#include "core/settings_document.h"
+#include "core/settings/override_matching.h"
+#include "core/settings/settings_document.h"
 
 #include <benchmark/benchmark.h>
 

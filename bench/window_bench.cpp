@@ -5,10 +5,10 @@
 #include "data_generator.h"
 #include "window_support.h"
 
-#include "core/analysis.h"
+#include "core/data/analysis.h"
 #include "ui/main_window.h"
-#include "core/overview_report.h"
-#include "core/scaling.h"
+#include "core/views/overview_report.h"
+#include "core/model/scaling.h"
 #include "ui/theme.h"
 
 #include <QApplication>

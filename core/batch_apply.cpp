@@ -1,9 +1,9 @@
 #include "core/batch_apply.h"
 
-#include "core/numbers.h"
-#include "core/overview_report.h"
+#include "core/model/numbers.h"
+#include "core/views/overview_report.h"
 #include "core/session.h"
-#include "core/source_file.h"
+#include "core/sys/source_file.h"
 
 #include <cmath>
 #include <unordered_set>

@@ -4,8 +4,8 @@
 // Preview with the two factors and the save into the target folder. The same
 // core operations as the window's commands, so the same files come out.
 
-#include "core/analysis.h"
-#include "core/file_writer.h"
+#include "core/data/analysis.h"
+#include "core/data/file_writer.h"
 
 #include <cstddef>
 #include <optional>

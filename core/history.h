@@ -5,8 +5,8 @@
 // and after it. The history is bounded by a number of steps and by the
 // memory the steps take; the oldest steps go first.
 
-#include "core/entries.h"
-#include "core/settings_document.h"
+#include "core/model/entries.h"
+#include "core/settings/settings_document.h"
 
 #include <array>
 #include <cstddef>

@@ -1,6 +1,6 @@
 #include "core/session.h"
 
-#include "core/settings_location.h"
+#include "core/settings/settings_location.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -8,16 +8,16 @@
 // place that knows which entries a command changed; it tells the listener
 // after each change, and keeps the command as a step that can be undone.
 
-#include "core/analysis.h"
-#include "core/bulk_apply.h"
-#include "core/conflict_choices.h"
-#include "core/detail_edit.h"
-#include "core/entry_detail.h"
-#include "core/file_writer.h"
+#include "core/data/analysis.h"
+#include "core/model/bulk_apply.h"
+#include "core/settings/conflict_choices.h"
+#include "core/model/detail_edit.h"
+#include "core/views/entry_detail.h"
+#include "core/data/file_writer.h"
 #include "core/history.h"
-#include "core/override_matching.h"
-#include "core/scaling.h"
-#include "core/settings_document.h"
+#include "core/settings/override_matching.h"
+#include "core/model/scaling.h"
+#include "core/settings/settings_document.h"
 
 #include <cstddef>
 #include <functional>

@@ -15,7 +15,7 @@
 
 #include "fuzz_check.h"
 
-#include "core/analysis.h"
+#include "core/data/analysis.h"
 
 #include <cmath>
 #include <cstdio>

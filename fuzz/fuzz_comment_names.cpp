@@ -3,8 +3,8 @@
 
 #include "fuzz_check.h"
 
-#include "core/comment_names.h"
-#include "core/entries.h"
+#include "core/data/comment_names.h"
+#include "core/model/entries.h"
 
 #include <set>
 #include <string>

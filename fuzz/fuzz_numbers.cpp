@@ -3,7 +3,7 @@
 
 #include "fuzz_check.h"
 
-#include "core/numbers.h"
+#include "core/model/numbers.h"
 
 #include <cmath>
 #include <string>

@@ -6,9 +6,9 @@
 
 #include "fuzz_check.h"
 
-#include "core/entries.h"
-#include "core/override_matching.h"
-#include "core/settings_document.h"
+#include "core/model/entries.h"
+#include "core/settings/override_matching.h"
+#include "core/settings/settings_document.h"
 
 #include <cmath>
 #include <string_view>

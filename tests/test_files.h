@@ -2,8 +2,8 @@
 // Writing and reading the small files of a test, and what the program's
 // own texts look like on this system.
 
-#include "core/atomic_write.h"
-#include "core/platform.h"
+#include "core/sys/folder_writer.h"
+#include "core/sys/platform.h"
 
 #include <QByteArray>
 #include <QByteArrayView>

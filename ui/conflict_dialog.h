@@ -3,7 +3,7 @@
 // the current one, each with a Keep / Recalculate choice. It is modal for
 // the whole program but shown without waiting: the caller goes on at once.
 
-#include "core/conflict_choices.h"
+#include "core/settings/conflict_choices.h"
 
 #include <QDialog>
 

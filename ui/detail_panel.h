@@ -4,7 +4,7 @@
 // one value, a component X and Y. It shows texts; reading and changing the
 // entry is the window's work.
 
-#include "core/entry_detail.h"
+#include "core/views/entry_detail.h"
 
 #include <QWidget>
 

@@ -1,7 +1,7 @@
 #include "ui/entry_tab.h"
 
-#include "core/detail_edit.h"
-#include "core/size_preview.h"
+#include "core/model/detail_edit.h"
+#include "core/views/size_preview.h"
 #include "ui/detail_panel.h"
 #include "ui/dialogs.h"
 #include "ui/entry_table_model.h"

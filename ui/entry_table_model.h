@@ -3,9 +3,9 @@
 // without copying them: cell texts are read from the list in data(). Only the
 // row marks are the model's own state.
 
-#include "core/entries.h"
-#include "core/row_tags.h"
-#include "core/table_cells.h"
+#include "core/model/entries.h"
+#include "core/views/row_tags.h"
+#include "core/views/table_cells.h"
 
 #include <QAbstractTableModel>
 #include <QString>

@@ -1,6 +1,6 @@
 #include "ui/factor_combo.h"
 
-#include "core/numbers.h"
+#include "core/model/numbers.h"
 
 namespace tolvex {
 

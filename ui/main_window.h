@@ -58,7 +58,7 @@ public:
 
     // The program's settings file: "tolvex_mod_config.json" beside the
     // program, or in the per-user configuration folder when the program's
-    // folder cannot be written (core/settings_location.h); fixed at the
+    // folder cannot be written (core/settings/settings_location.h); fixed at the
     // first call.
     static QString default_config_file();
 

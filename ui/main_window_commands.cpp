@@ -4,11 +4,11 @@
 
 #include "ui/main_window.h"
 
-#include "core/overview_report.h"
-#include "core/save_report.h"
-#include "core/shown_text.h"
-#include "core/unread_files.h"
-#include "core/numbers.h"
+#include "core/views/overview_report.h"
+#include "core/views/save_report.h"
+#include "core/sys/shown_text.h"
+#include "core/views/unread_files.h"
+#include "core/model/numbers.h"
 #include "ui/entry_tab.h"
 
 #include <QPushButton>

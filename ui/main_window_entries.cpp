@@ -4,7 +4,7 @@
 
 #include "ui/main_window.h"
 
-#include "core/bulk_apply.h"
+#include "core/model/bulk_apply.h"
 #include "ui/detail_panel.h"
 #include "ui/entry_tab.h"
 

@@ -4,7 +4,7 @@
 
 #include "ui/main_window.h"
 
-#include "core/settings_location.h"
+#include "core/settings/settings_location.h"
 #include "ui/conflict_dialog.h"
 
 #include <QDir>

@@ -1,6 +1,6 @@
 #include "ui/search_bar.h"
 
-#include "core/bulk_apply.h"
+#include "core/model/bulk_apply.h"
 #include "ui/caret_field.h"
 #include "ui/dialogs.h"
 #include "ui/entry_table_model.h"

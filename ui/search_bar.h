@@ -9,8 +9,8 @@
 // again (or filters again, with the filter on) over the new rows; otherwise
 // it forgets its matches. Stepping therefore never reaches a row that is gone.
 
-#include "core/numbers.h"
-#include "core/search_match.h"
+#include "core/model/numbers.h"
+#include "core/views/search_match.h"
 
 #include <QString>
 #include <QWidget>

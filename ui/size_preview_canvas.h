@@ -2,7 +2,7 @@
 // The size preview's drawing area: 200 × 120 pixels on BG_CARD, painting the
 // items of a preview drawing (rectangles filled, texts centred on their point).
 
-#include "core/size_preview.h"
+#include "core/views/size_preview.h"
 
 #include <QWidget>
 

@@ -3,7 +3,7 @@
 
 #include "core/xml/xml_tree.h"
 
-#include "core/large_pages.h"
+#include "core/sys/large_pages.h"
 #include "core/xml/encoding.h"
 #include "core/xml/entity_nesting.h"
 

@@ -18,7 +18,7 @@
 // Elements are reached through XmlElement, a reference to one record that is
 // cheap to copy and stays valid as long as the document lives.
 
-#include "core/large_pages.h"
+#include "core/sys/large_pages.h"
 #include "core/xml/encoding.h"
 
 #include <algorithm>

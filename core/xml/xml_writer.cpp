@@ -1,6 +1,6 @@
 #include "core/xml/xml_writer.h"
 
-#include "core/large_pages.h"
+#include "core/sys/large_pages.h"
 
 #include <algorithm>
 #include <array>

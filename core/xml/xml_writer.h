@@ -3,7 +3,7 @@
 // " />" for empty elements, namespace declarations rebuilt on the root, no
 // line break after the root's end tag.
 
-#include "core/platform.h"
+#include "core/sys/platform.h"
 #include "core/xml/xml_tree.h"
 
 #include <string>

@@ -3,8 +3,8 @@
 
 #include "tests/app/apply_runner.h"
 
-#include "core/file_writer.h"
-#include "core/source_file.h"
+#include "core/data/file_writer.h"
+#include "core/sys/source_file.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 
 #include "ui/conflict_dialog.h"
 
-#include "core/settings_document.h"
+#include "core/settings/settings_document.h"
 #include "ui/entry_table_model.h"
 #include "ui/main_window.h"
 #include "ui/search_bar.h"

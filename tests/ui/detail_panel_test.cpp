@@ -3,8 +3,8 @@
 
 #include "ui/main_window.h"
 
-#include "core/detail_edit.h"
-#include "core/size_preview.h"
+#include "core/model/detail_edit.h"
+#include "core/views/size_preview.h"
 #include "ui/detail_panel.h"
 #include "ui/entry_table_model.h"
 #include "ui/entry_table_view.h"

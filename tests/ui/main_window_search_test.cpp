@@ -4,7 +4,7 @@
 
 #include "ui/main_window.h"
 
-#include "core/overview_report.h"
+#include "core/views/overview_report.h"
 #include "ui/entry_table_model.h"
 #include "ui/entry_table_view.h"
 #include "ui/report_pane.h"

@@ -1,7 +1,7 @@
 // The main window: its construction and the commands of the overview tab,
 // run end to end over a small source folder with recorded dialogs.
 
-#include "core/file_writer.h"
+#include "core/data/file_writer.h"
 #include "ui/factor_combo.h"
 #include "ui/main_window.h"
 #include "ui/report_pane.h"

@@ -7,7 +7,7 @@
 #include "tests/ui/test_app.h"
 #include "tests/ui/window_test_support.h"
 #include "tests/test_files.h"
-#include "core/unread_files.h"
+#include "core/views/unread_files.h"
 #include "ui/dialogs.h"
 
 #include <QApplication>

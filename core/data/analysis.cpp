@@ -1,0 +1,352 @@
+#include "core/data/analysis.h"
+
+#include "core/sys/large_pages.h"
+#include "core/model/numbers.h"
+#include "core/sys/platform.h"
+#include "core/sys/source_file.h"
+
+#include <algorithm>
+#include <condition_variable>
+#include <cstdint>
+#include <exception>
+#include <iterator>
+#include <mutex>
+#include <new>
+#include <thread>
+
+namespace tolvex {
+
+namespace {
+
+constexpr std::string_view HULL_PREFIX = "ShipHulls";
+constexpr std::string_view COMP_PREFIX = "ComponentDefinitions";
+constexpr std::string_view XML_SUFFIX = ".xml";
+
+// "{prefix}*.xml", letter case counting where the file system counts it;
+// the star may stand for nothing.
+bool name_matches(std::string_view name, std::string_view prefix)
+{
+    return name.size() >= prefix.size() + XML_SUFFIX.size()
+        && name_part_matches(name.substr(0, prefix.size()), prefix)
+        && name_part_matches(name.substr(name.size() - XML_SUFFIX.size()), XML_SUFFIX);
+}
+
+bool ends_with_separator(std::string_view folder)
+{
+    if (folder.empty())
+        return false;
+    return is_path_separator(folder.back());
+}
+
+// Moves the entries of `from` to the end of `to` and gives back the memory
+// of `from` at once. When `to` must grow, it makes room for `expected`
+// entries (what the files of its kind are likely to give in all), and for
+// half again its size at least, so that entries are moved again only a few
+// times; short of memory, for what arrived and no more.
+template <typename List>
+void append_moved(List& to, List& from, std::size_t expected)
+{
+    const std::size_t needed = to.size() + from.size();
+    if (to.empty() && from.capacity() >= expected) {
+        to.swap(from);
+    } else {
+        if (needed > to.capacity()) {
+            try {
+                to.reserve(std::max({needed, to.capacity() + to.capacity() / 2, expected}));
+            } catch (const std::bad_alloc&) {
+                to.reserve(needed);
+            }
+            use_large_pages_if_large(to);
+        }
+        to.insert(to.end(), std::make_move_iterator(from.begin()), std::make_move_iterator(from.end()));
+    }
+    List().swap(from);
+}
+
+// How many entries the files of one kind are likely to give in all, from
+// those that the files read so far gave for their size.
+class ExpectedEntries {
+public:
+    void add_size(std::uintmax_t bytes) { all_ += bytes; }
+    // The entries a file of `bytes` bytes gave, and what all files of the
+    // kind may then give together.
+    std::size_t after(std::uintmax_t bytes, std::size_t entries)
+    {
+        read_ += bytes;
+        entries_ += entries;
+        if (read_ == 0 || entries_ == 0)
+            return entries_;
+        return static_cast<std::size_t>(static_cast<double>(entries_) * static_cast<double>(all_)
+                                        / static_cast<double>(read_));
+    }
+
+private:
+    std::uintmax_t all_ = 0;   // bytes of all files
+    std::uintmax_t read_ = 0;  // bytes of the files read
+    std::size_t entries_ = 0;  // entries they gave
+};
+
+} // namespace
+
+std::optional<DataFiles> find_data_files(std::string_view src_path, std::string* reason)
+{
+    if (reason)
+        reason->clear();
+    const std::string folder(trim(src_path));
+    if (folder.empty())
+        return std::nullopt;
+    if (!is_folder(folder))
+        return std::nullopt;
+    // Names are listed by their bytes: a name that is not UTF-8 text is read
+    // and written under its own name. Every kind of entry counts: a
+    // subfolder or a dangling link with a matching name is listed like a
+    // file (and later gives no entries).
+    std::string why;
+    const std::optional<std::vector<std::string>> names = folder_entry_names(folder, why);
+    if (!names) {
+        if (reason)
+            *reason = folder + ": " + why;
+        return std::nullopt;
+    }
+
+    const std::string base = ends_with_separator(folder) ? folder : folder + '/';
+    DataFiles files;
+    for (const std::string& name : *names) {
+        if (name_matches(name, HULL_PREFIX))
+            files.hull_files.push_back(base + name);
+        else if (name_matches(name, COMP_PREFIX))
+            files.comp_files.push_back(base + name);
+    }
+    // Byte order of UTF-8 text is code point order.
+    std::sort(files.hull_files.begin(), files.hull_files.end());
+    std::sort(files.comp_files.begin(), files.comp_files.end());
+    return files;
+}
+
+namespace {
+
+// What one file gave: its entries (of the kind of its list) and why it gave
+// none, when it could not be read or is not well-formed.
+struct FileRead {
+    HullList hulls;
+    ComponentList comps;
+    std::string problem;
+    std::exception_ptr failure;  // anything the readers threw (they report running out of memory)
+};
+
+// The files of an analysis read on several threads, each with its own
+// parser; every file is read exactly as it would be alone, and its result
+// kept in its own slot, so that the order of reading does not matter.
+//
+// Each file being read holds its whole text, so the files in flight are
+// bounded by their size, not only by the number of cores: a file is started
+// while fewer than two are being read, or while those being read and it
+// come to at most a third of all files' size. So two cores always read at
+// once, and more cores read many small files at once, but not more than two
+// of eight files of similar size: they would hold more texts for little
+// gain in time.
+class ParallelReading {
+public:
+    ParallelReading(const DataFiles& files, const ReadingProbe& probe)
+        : files_(files)
+        , probe_(probe)
+        , reads_(files.hull_files.size() + files.comp_files.size())
+        , sizes_(reads_.size())
+    {
+        for (std::size_t i = 0; i < total(); ++i) {
+            sizes_[i] = file_stamp(path(i)).size;
+            largest_ = std::max(largest_, sizes_[i]);
+        }
+    }
+
+    std::size_t total() const { return reads_.size(); }
+    // A file's size as listed before reading; 0 for what is no regular file.
+    std::uintmax_t size(std::size_t i) const { return sizes_[i]; }
+    const std::string& path(std::size_t i) const
+    {
+        const std::size_t hulls = files_.hull_files.size();
+        return i < hulls ? files_.hull_files[i] : files_.comp_files[i - hulls];
+    }
+    // Reads every file; `progress` is told of each in file order on the
+    // calling thread, before the file's result is waited for, and `take`
+    // is handed each file's result in file order on the calling thread, as
+    // soon as it is there.
+    template <typename Take>
+    void run(const ReadProgress& progress, Take take)
+    {
+        std::vector<std::thread> workers;
+        const unsigned cores = probe_.cores ? probe_.cores : std::thread::hardware_concurrency();
+        std::size_t wanted = std::min<std::size_t>(std::max(1u, cores), total());
+        if (wanted > 1)
+            wanted = std::min(wanted, plan_texts_in_flight());
+        if (wanted > 1) {
+            done_.assign(total(), false);
+            try {
+                while (workers.size() < wanted)
+                    workers.emplace_back([this] { work(); });
+            } catch (const std::system_error&) {
+                // Fewer threads than cores: those that started read every file.
+            }
+        }
+        if (workers.empty()) {
+            XmlBufferParser parser;
+            parser.expect(static_cast<std::size_t>(std::min<std::uintmax_t>(largest_, MAX_DATA_FILE_SIZE)));
+            for (std::size_t i = 0; i < total(); ++i) {
+                if (progress)
+                    progress(i + 1, total(), path(i));
+                read_file(i, parser);
+                take(i, reads_[i]);
+            }
+            return;
+        }
+        // The workers end before the slots go, even when `progress` throws:
+        // they take no further file then.
+        struct Join {
+            ParallelReading& reading;
+            std::vector<std::thread>& workers;
+            ~Join()
+            {
+                if (std::uncaught_exceptions()) {
+                    const std::lock_guard lock(reading.mutex_);
+                    reading.next_ = reading.total();
+                }
+                reading.room_.notify_all();
+                for (std::thread& t : workers)
+                    t.join();
+            }
+        } join{*this, workers};
+        for (std::size_t i = 0; i < total(); ++i) {
+            if (progress)
+                progress(i + 1, total(), path(i));
+            {
+                std::unique_lock lock(mutex_);
+                finished_.wait(lock, [&] { return bool(done_[i]); });
+            }
+            take(i, reads_[i]);
+        }
+    }
+
+private:
+    static constexpr std::uintmax_t IN_FLIGHT_SHARE = 3;
+    static constexpr std::size_t ALWAYS_IN_FLIGHT = 2;
+
+    // Sets the bound of the texts in flight; the most files that can be
+    // read at once under it (at least two). No more threads than that are
+    // started: each would keep memory of its own.
+    std::size_t plan_texts_in_flight()
+    {
+        std::uintmax_t all = 0;
+        for (const std::uintmax_t size : sizes_)
+            all += size;
+        budget_ = all / IN_FLIGHT_SHARE;
+        std::vector<std::uintmax_t> smallest = sizes_;
+        std::sort(smallest.begin(), smallest.end());
+        std::size_t fit = 0;
+        for (std::uintmax_t sum = 0; fit < smallest.size() && sum + smallest[fit] <= budget_; ++fit)
+            sum += smallest[fit];
+        return std::max(fit, ALWAYS_IN_FLIGHT);
+    }
+
+    void work()
+    {
+        XmlBufferParser parser;  // one buffer for every file this thread reads
+        parser.expect(static_cast<std::size_t>(std::min<std::uintmax_t>(largest_, MAX_DATA_FILE_SIZE)));
+        for (;;) {
+            std::size_t i = 0;
+            {
+                std::unique_lock lock(mutex_);
+                room_.wait(lock, [&] {
+                    return next_ >= total() || reading_ < ALWAYS_IN_FLIGHT || in_flight_ + sizes_[next_] <= budget_;
+                });
+                if (next_ >= total())
+                    return;
+                i = next_++;
+                in_flight_ += sizes_[i];
+                ++reading_;
+            }
+            read_file(i, parser);
+            {
+                const std::lock_guard lock(mutex_);
+                done_[i] = true;
+                in_flight_ -= sizes_[i];
+                --reading_;
+            }
+            finished_.notify_one();
+            room_.notify_all();
+        }
+    }
+
+    void read_file(std::size_t i, XmlBufferParser& parser)
+    {
+        FileRead& r = reads_[i];
+        if (probe_.watch)
+            probe_.watch(i, true);
+        try {
+            if (i < files_.hull_files.size())
+                r.hulls = parse_shiphull_file(path(i), &r.problem, &parser);
+            else
+                r.comps = parse_componentdef_file(path(i), &r.problem, &parser);
+        } catch (...) {
+            r.failure = std::current_exception();
+        }
+        if (probe_.watch)
+            probe_.watch(i, false);
+    }
+
+    const DataFiles& files_;
+    const ReadingProbe& probe_;
+    std::vector<FileRead> reads_;
+    std::vector<std::uintmax_t> sizes_;  // as listed before reading; 0 for what is no regular file
+    std::uintmax_t largest_ = 0;         // the largest of them
+    std::mutex mutex_;
+    std::condition_variable finished_;  // a file was read
+    std::condition_variable room_;      // a file may be started
+    // Guarded by mutex_:
+    std::vector<bool> done_;
+    std::size_t next_ = 0;             // the next file to start
+    std::size_t reading_ = 0;          // files being read
+    std::uintmax_t in_flight_ = 0;     // their size
+    std::uintmax_t budget_ = 0;
+};
+
+} // namespace
+
+AnalysisResult read_data_files(const DataFiles& files, const ReadProgress& progress, const ReadingProbe& probe)
+{
+    AnalysisResult result;
+    result.hull_file_count = files.hull_files.size();
+    result.comp_file_count = files.comp_files.size();
+    ParallelReading reading(files, probe);
+    ExpectedEntries hulls, comps;
+    for (std::size_t i = 0; i < reading.total(); ++i)
+        (i < result.hull_file_count ? hulls : comps).add_size(reading.size(i));
+    // Merged in file order, as a reading one file after the other gives them,
+    // while later files are still being read.
+    reading.run(progress, [&](std::size_t i, FileRead& r) {
+        if (r.failure)
+            std::rethrow_exception(r.failure);
+        try {
+            if (i < result.hull_file_count)
+                append_moved(result.hulls, r.hulls, hulls.after(reading.size(i), r.hulls.size()));
+            else
+                append_moved(result.comps, r.comps, comps.after(reading.size(i), r.comps.size()));
+        } catch (const std::bad_alloc&) {
+            // No room for this file's entries beside the others': it is
+            // left unread, and what it took is given back.
+            r = FileRead{};
+            r.problem = NOT_ENOUGH_MEMORY;
+        }
+        if (!r.problem.empty())
+            result.problems.push_back(base_name(reading.path(i)) + ": " + r.problem);
+    });
+    return result;
+}
+
+std::string analysis_status(const AnalysisResult& result)
+{
+    return "Analysis: " + std::to_string(result.hull_file_count) + " ShipHull files ("
+        + std::to_string(result.hulls.size()) + " entries)  ·  " + std::to_string(result.comp_file_count)
+        + " ComponentDef files (" + std::to_string(result.comps.size()) + " entries)";
+}
+
+} // namespace tolvex

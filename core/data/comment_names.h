@@ -1,0 +1,24 @@
+#pragma once
+// Index of comment names in a component definition file: one linear pass over
+// the raw text finds, for every id, the first "<ComponentId>id</ComponentId>"
+// that is followed by a matching comment.
+
+#include "core/model/numbers.h"
+
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+namespace tolvex {
+
+class CommentNameIndex {
+public:
+    explicit CommentNameIndex(std::string_view raw);
+    // Same result as comment_name(raw, cid).
+    std::string lookup(Whole cid) const;
+
+private:
+    std::unordered_map<Whole, std::string> names_;
+};
+
+} // namespace tolvex

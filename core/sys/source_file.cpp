@@ -1,0 +1,166 @@
+#include "core/sys/source_file.h"
+
+#include "core/sys/platform.h"
+
+#include <QString>
+
+#include <algorithm>
+#include <cerrno>
+#include <filesystem>
+#include <system_error>
+
+namespace tolvex {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string system_message(int error)
+{
+    return std::generic_category().message(error);
+}
+
+} // namespace
+
+FileStamp file_stamp(const std::string& path)
+{
+    const fs::path p = to_fs_path(path);
+    std::error_code ec;
+    const fs::file_status status = fs::status(p, ec);
+    if (ec || !fs::exists(status))
+        return {};
+    FileStamp stamp;
+    stamp.exists = true;
+    if (fs::is_regular_file(status)) {
+        const std::uintmax_t size = fs::file_size(p, ec);
+        stamp.size = ec ? 0 : size;
+    }
+    const fs::file_time_type modified = fs::last_write_time(p, ec);
+    stamp.modified = ec ? 0 : static_cast<std::int64_t>(modified.time_since_epoch().count());
+    return stamp;
+}
+
+RegularRead read_regular_file(const std::string& path, std::uintmax_t max_size,
+                              const std::function<char*(std::size_t)>& room)
+{
+    RegularRead out;
+    const auto refuse = [&out](ReadRefusal refusal, std::string reason = {}) {
+        out.refusal = refusal;
+        out.reason = std::move(reason);
+        return out;
+    };
+    std::error_code ec;
+    const fs::file_status status = fs::status(to_fs_path(path), ec);
+    if (fs::is_directory(status))
+        return refuse(ReadRefusal::Folder);
+    // A pipe would block the open, a device could read without end.
+    if (fs::exists(status) && !fs::is_regular_file(status))
+        return refuse(ReadRefusal::NotRegular);
+    // Looked at before the read: a change during the read makes the stamp
+    // older than the text, never newer.
+    out.stamp = file_stamp(path);
+    if (out.stamp.size > max_size)
+        return refuse(ReadRefusal::TooLarge);
+
+    // A missing file fails here, with the system's reason. Without blocking:
+    // a pipe put in the file's place since the look must not hang the open.
+    ReadOnlyFile file(path);
+    if (file.open_error() != 0)
+        return refuse(ReadRefusal::Failed, system_message(file.open_error()));
+    if (!file.is_regular())
+        return refuse(ReadRefusal::NotRegular);
+    const auto size = static_cast<std::size_t>(out.stamp.size);
+    char* data = room(size);
+    std::size_t got = 0;
+    while (got < size) {
+        const std::int64_t n = file.read(data + got, size - got);
+        if (n < 0)
+            return refuse(ReadRefusal::Failed, system_message(errno));
+        if (n == 0)
+            break;  // shorter now than when looked at
+        got += static_cast<std::size_t>(n);
+    }
+    out.size = got;
+    return out;
+}
+
+std::optional<SourceRead> read_source_file(const std::string& path, const std::function<char*(std::size_t)>& room,
+                                           std::string* problem)
+{
+    RegularRead read = read_regular_file(path, MAX_DATA_FILE_SIZE, room);
+    if (read.refusal != ReadRefusal::None) {
+        if (problem) {
+            switch (read.refusal) {
+            case ReadRefusal::Folder: *problem = "cannot be read: it is a folder"; break;
+            case ReadRefusal::NotRegular: *problem = "cannot be read: it is not a regular file"; break;
+            case ReadRefusal::TooLarge: *problem = "2 GiB or larger; not read"; break;
+            default: *problem = "cannot be read: " + read.reason; break;
+            }
+        }
+        return std::nullopt;
+    }
+    auto source = std::make_shared<SourceFile>();
+    source->stamp = read.stamp;
+    source->real_path = resolved_path(path);
+    const fs::path p = to_fs_path(path);
+    const fs::path folder = p.has_parent_path() ? p.parent_path() : fs::path(".");
+    source->listed_path = from_fs_path(to_fs_path(resolved_path(from_fs_path(folder))) / p.filename());
+    return SourceRead{read.size, std::move(source)};
+}
+
+std::string resolved_path(const std::string& path)
+{
+    std::error_code ec;
+    const fs::path absolute = fs::absolute(to_fs_path(path), ec);
+    if (ec)
+        return path;
+    fs::path resolved = fs::weakly_canonical(absolute, ec);
+    if (ec)
+        resolved = absolute.lexically_normal();
+    // One separator throughout ("\\" on Windows, where "/" is taken too), so
+    // that two spellings of one path compare equal.
+    return from_fs_path(resolved.make_preferred());
+}
+
+std::string path_key(const std::string& resolved)
+{
+    if constexpr (NAMES_IGNORE_CASE)
+        return QString::fromStdString(resolved).toCaseFolded().toStdString();
+    return resolved;
+}
+
+bool same_folder(std::string_view a, std::string_view b)
+{
+    std::error_code ec;
+    const fs::path pa = to_fs_path(a);
+    const fs::path pb = to_fs_path(b);
+    if (a.empty() || b.empty() || !fs::is_directory(pa, ec) || !fs::is_directory(pb, ec))
+        return false;
+    return path_key(resolved_path(std::string(a))) == path_key(resolved_path(std::string(b)));
+}
+
+bool is_folder(const std::string& path)
+{
+    std::error_code ec;
+    return !path.empty() && fs::is_directory(to_fs_path(path), ec);
+}
+
+std::optional<std::vector<std::string>> folder_entry_names(const std::string& folder, std::string& why)
+{
+    std::error_code ec;
+    std::vector<std::string> names;
+    for (fs::directory_iterator it(to_fs_path(folder), ec), end; !ec && it != end; it.increment(ec))
+        names.push_back(from_fs_path(it->path().filename()));
+    if (ec) {
+        why = ec.message();
+        return std::nullopt;
+    }
+    return names;
+}
+
+std::string folder_of(const std::string& resolved)
+{
+    return from_fs_path(to_fs_path(resolved).parent_path());
+}
+
+} // namespace tolvex
