@@ -20,6 +20,7 @@
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTabWidget>
 
 #include <benchmark/benchmark.h>
@@ -50,6 +51,10 @@ TolvexModTool& analysed_window()
     return *window;
 }
 
+// The bar's search field and filter button, found by their object names.
+QLineEdit* search_field(SearchBar& bar) { return bar.findChild<QLineEdit*>(QStringLiteral("searchField")); }
+void toggle_filter(SearchBar& bar) { bar.findChild<QPushButton*>(QStringLiteral("searchFilter"))->click(); }
+
 // The bar of tab 1 (ship hulls) or 2 (components), shown, filter off, no term.
 SearchBar& open_bar(int tab)
 {
@@ -58,7 +63,7 @@ SearchBar& open_bar(int tab)
     SearchBar& bar =
         *w.findChild<EntryTab*>(tab == 1 ? QStringLiteral("hullTab") : QStringLiteral("compTab"))->search_bar();
     bar.hide();
-    bar.entry->clear();
+    search_field(bar)->clear();
     w._open_search();
     QApplication::processEvents();
     return bar;
@@ -69,7 +74,7 @@ QString some_term(int tab) { return tab == 1 ? QStringLiteral("warden") : QStrin
 
 void type(SearchBar& bar, const QString& term)
 {
-    bar.entry->setText(term);
+    search_field(bar)->setText(term);
     QApplication::processEvents();
 }
 
@@ -86,7 +91,7 @@ void BM_SearchKeystroke(benchmark::State& state)
         type(bar, longer ? full : shorter);
         longer = !longer;
     }
-    state.counters["matches"] = static_cast<double>(bar._hits.size());
+    state.counters["matches"] = static_cast<double>(bar.hits().size());
     bar.hide();
 }
 
@@ -100,7 +105,7 @@ void BM_SearchKeystrokeAllRows(benchmark::State& state)
         type(bar, dash ? QStringLiteral("\u2013") : QStringLiteral(" \u2013"));
         dash = !dash;
     }
-    state.counters["matches"] = static_cast<double>(bar._hits.size());
+    state.counters["matches"] = static_cast<double>(bar.hits().size());
     bar.hide();
 }
 
@@ -112,7 +117,7 @@ void BM_SearchAfterRebuild(benchmark::State& state)
     TolvexModTool& w = analysed_window();
     for (auto _ : state) {
         state.PauseTiming();
-        bar.entry->clear();
+        search_field(bar)->clear();
         w._refresh_trees();
         QApplication::processEvents();
         state.ResumeTiming();
@@ -127,10 +132,10 @@ void BM_FilterOn(benchmark::State& state)
     SearchBar& bar = open_bar(tab);
     type(bar, some_term(tab));
     for (auto _ : state) {
-        bar._toggle_filter();
+        toggle_filter(bar);
         QApplication::processEvents();
         state.PauseTiming();
-        bar._toggle_filter();
+        toggle_filter(bar);
         QApplication::processEvents();
         state.ResumeTiming();
     }
@@ -144,10 +149,10 @@ void BM_FilterOff(benchmark::State& state)
     type(bar, some_term(tab));
     for (auto _ : state) {
         state.PauseTiming();
-        bar._toggle_filter();
+        toggle_filter(bar);
         QApplication::processEvents();
         state.ResumeTiming();
-        bar._toggle_filter();
+        toggle_filter(bar);
         QApplication::processEvents();
     }
     bar.hide();
@@ -161,7 +166,7 @@ void BM_FilterKeystroke(benchmark::State& state)
     const QString full = some_term(tab);
     const QString shorter = full.left(full.size() - 1);
     type(bar, shorter);
-    bar._toggle_filter();
+    toggle_filter(bar);
     bool longer = true;
     for (auto _ : state) {
         type(bar, longer ? full : shorter);

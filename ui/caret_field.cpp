@@ -15,13 +15,13 @@ constexpr int CARET_WIDTH = 1;
 
 } // namespace
 
-CaretField::CaretField(const QColor& caret, QWidget* parent) : QLineEdit(parent), _caret(caret)
+CaretField::CaretField(const QColor& caret, QWidget* parent) : QLineEdit(parent), caret_(caret)
 {
     // The style gives this field a cursor of no width.
     setProperty(theme::OWN_CARET_PROPERTY, true);
-    _blink = new QTimer(this);
-    connect(_blink, &QTimer::timeout, this, [this] {
-        _shown = !_shown;
+    blink_ = new QTimer(this);
+    connect(blink_, &QTimer::timeout, this, [this] {
+        shown_ = !shown_;
         update();
     });
     connect(this, &QLineEdit::cursorPositionChanged, this, [this] { restart_blink(); });
@@ -30,12 +30,12 @@ CaretField::CaretField(const QColor& caret, QWidget* parent) : QLineEdit(parent)
 
 void CaretField::restart_blink()
 {
-    _shown = true;
+    shown_ = true;
     const int flash = QApplication::cursorFlashTime();
     if (hasFocus() && flash > 0)
-        _blink->start(flash / 2);
+        blink_->start(flash / 2);
     else
-        _blink->stop();
+        blink_->stop();
     update();
 }
 
@@ -48,7 +48,7 @@ void CaretField::focusInEvent(QFocusEvent* event)
 void CaretField::focusOutEvent(QFocusEvent* event)
 {
     QLineEdit::focusOutEvent(event);
-    _blink->stop();
+    blink_->stop();
     update();
 }
 
@@ -61,7 +61,7 @@ void CaretField::paintEvent(QPaintEvent* event)
     // cursor's position and is one pixel higher than the text line.
     const QRect around = cursorRect();
     QPainter painter(this);
-    painter.fillRect(QRect(around.x() + 5, around.y(), CARET_WIDTH, around.height() - 1), _caret);
+    painter.fillRect(QRect(around.x() + 5, around.y(), CARET_WIDTH, around.height() - 1), caret_);
 }
 
 } // namespace tolvex

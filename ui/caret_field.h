@@ -16,10 +16,10 @@ class CaretField : public QLineEdit {
 public:
     CaretField(const QColor& caret, QWidget* parent = nullptr);
 
-    QColor caret_color() const { return _caret; }
+    QColor caret_color() const { return caret_; }
     // Whether the cursor is drawn at this moment (it blinks while the field
     // has the focus, and shows at once after every key or move).
-    bool caret_shown() const { return _shown && hasFocus() && !isReadOnly(); }
+    bool caret_shown() const { return shown_ && hasFocus() && !isReadOnly(); }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -30,9 +30,9 @@ private:
     // Shows the cursor and starts its blinking anew.
     void restart_blink();
 
-    QColor _caret;
-    QTimer* _blink = nullptr;
-    bool _shown = true;
+    QColor caret_;
+    QTimer* blink_ = nullptr;
+    bool shown_ = true;
 };
 
 } // namespace tolvex

@@ -176,13 +176,13 @@ void place(QVBoxLayout* column, QWidget* w, int above, int below, Place where)
     row->setContentsMargins(8, above, 8, below);
     row->setSpacing(0);
     switch (where) {
-    case Place::LEFT:
+    case Place::Left:
         row->addWidget(w, 0, Qt::AlignLeft);
         break;
-    case Place::CENTRE:
+    case Place::Centre:
         row->addWidget(w, 0, Qt::AlignHCenter);
         break;
-    case Place::FILL:
+    case Place::Fill:
         row->addWidget(w, 1);
         break;
     }
@@ -201,10 +201,10 @@ void caption(QVBoxLayout* column, const QString& text, QWidget* frame)
 
 SizePreviewCanvas* preview_section(QVBoxLayout* column, const QString& title, QWidget* frame)
 {
-    place(column, separator(frame), 6, 6, Place::FILL);
+    place(column, separator(frame), 6, 6, Place::Fill);
     place(column, label(title, theme::FONT_SMALL, theme::TEXT_DIM, frame), 4, 2);
     auto* canvas = new SizePreviewCanvas(frame);
-    place(column, canvas, 0, 8, Place::CENTRE);
+    place(column, canvas, 0, 8, Place::Centre);
     column->addStretch(1);
     return canvas;
 }

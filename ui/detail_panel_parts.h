@@ -41,8 +41,8 @@ QFrame* separator(QWidget* parent);
 // Places `w` below the elements before it, margins 8 left and right and
 // `above` / `below`; kept at the left, or centred, or stretched over the
 // panel's width.
-enum class Place { LEFT, CENTRE, FILL };
-void place(QVBoxLayout* column, QWidget* w, int above, int below, Place where = Place::LEFT);
+enum class Place { Left, Centre, Fill };
+void place(QVBoxLayout* column, QWidget* w, int above, int below, Place where = Place::Left);
 
 // The panel's heading in FONT_HEAD and ACCENT, margins 8 above and 4 below.
 void heading(QVBoxLayout* column, const QString& text, QWidget* frame);

@@ -149,7 +149,7 @@ private:
     void _watch_modified();
     // The fields as they are now are what the settings file keeps.
     void _settings_kept();
-    Settings _kept_settings;
+    Settings kept_settings_;
     // Ctrl+S in `window`, in the given context, and with `search_keys` Ctrl+F
     // and F3 as well. The window's own are application-wide. A modal window
     // blocks them and binds Ctrl+S of its own, but not the search keys: the

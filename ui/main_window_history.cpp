@@ -11,7 +11,6 @@
 
 #include <QAction>
 #include <QKeySequence>
-#include <QLabel>
 #include <QLineEdit>
 #include <QList>
 #include <QMenu>
@@ -44,14 +43,6 @@ QString item_text(const char* verb, const std::string& step)
     if (!step.empty())
         text += QLatin1Char(' ') + u8(step);
     return text;
-}
-
-// A bar that shows the result of a term marks, or filters, the rows that
-// match the restored values.
-void search_again(SearchBar* bar)
-{
-    if (bar && bar->isVisible() && !bar->info_lbl->text().isEmpty() && !search_term(bar->var()).empty())
-        bar->_on_term_change();
 }
 
 } // namespace
@@ -95,7 +86,7 @@ void TolvexModTool::_watch_modified()
 
 void TolvexModTool::_settings_kept()
 {
-    _kept_settings = _settings();
+    kept_settings_ = _settings();
     _update_modified();
 }
 
@@ -103,7 +94,7 @@ void TolvexModTool::_update_modified()
 {
     if (!comp_custom_entry_)  // the Edit menu comes before the fields
         return;
-    setWindowModified(!session_->values_kept() || _settings() != _kept_settings);
+    setWindowModified(!session_->values_kept() || _settings() != kept_settings_);
 }
 
 void TolvexModTool::_history_changed()
@@ -133,8 +124,10 @@ void TolvexModTool::_travel(bool undo)
         conflict_dialog_->close();
     _reload_detail_panels();
     _rewrite_overview();
+    // A bar that shows the result of a term marks, or filters, the rows
+    // that match the restored values.
     for (EntryTab* tab : tabs_)
-        search_again(tab->search_bar());
+        tab->search_bar()->search_again();
     _status((undo ? QStringLiteral("Undone: ") : QStringLiteral("Redone: ")) + u8(*step), theme::ACCENT);
 }
 

@@ -69,25 +69,25 @@ ReportPane::ReportPane(QWidget* parent) : QAbstractScrollArea(parent)
 
 void ReportPane::set_text(std::string text)
 {
-    _text = std::move(text);
-    _starts.clear();
-    _starts.push_back(0);
-    _widest = 0;
-    const auto* data = reinterpret_cast<const unsigned char*>(_text.data());
-    const std::size_t size = _text.size();
+    text_ = std::move(text);
+    starts_.clear();
+    starts_.push_back(0);
+    widest_ = 0;
+    const auto* data = reinterpret_cast<const unsigned char*>(text_.data());
+    const std::size_t size = text_.size();
     std::size_t begin = 0;
     for (;;) {
         const void* nl = std::memchr(data + begin, '\n', size - begin);
         const std::size_t end = nl ? static_cast<std::size_t>(static_cast<const unsigned char*>(nl) - data) : size;
-        _widest = std::max(_widest, utf16_units(data + begin, end - begin));
+        widest_ = std::max(widest_, utf16_units(data + begin, end - begin));
         if (!nl)
             break;
         begin = end + 1;
-        _starts.push_back(begin);
+        starts_.push_back(begin);
     }
 
-    _anchor = _cursor = Pos{};
-    _dragging = false;
+    anchor_ = cursor_ = Pos{};
+    dragging_ = false;
     update_scrollbars();
     verticalScrollBar()->setValue(0);
     horizontalScrollBar()->setValue(0);
@@ -96,19 +96,19 @@ void ReportPane::set_text(std::string text)
 
 QString ReportPane::toPlainText() const
 {
-    return QString::fromUtf8(_text.data(), static_cast<qsizetype>(_text.size()));
+    return QString::fromUtf8(text_.data(), static_cast<qsizetype>(text_.size()));
 }
 
 std::size_t ReportPane::line_end(int line) const
 {
     const auto next = static_cast<std::size_t>(line) + 1;
-    return next < _starts.size() ? _starts[next] - 1 : _text.size();
+    return next < starts_.size() ? starts_[next] - 1 : text_.size();
 }
 
 QString ReportPane::line_text(int line) const
 {
     const std::size_t begin = line_begin(line);
-    return QString::fromUtf8(_text.data() + begin, static_cast<qsizetype>(line_end(line) - begin));
+    return QString::fromUtf8(text_.data() + begin, static_cast<qsizetype>(line_end(line) - begin));
 }
 
 std::size_t ReportPane::byte_of(Pos p) const
@@ -116,7 +116,7 @@ std::size_t ReportPane::byte_of(Pos p) const
     const std::size_t end = line_end(p.line);
     std::size_t i = line_begin(p.line);
     for (int units = 0; i < end && units < p.col;) {
-        const std::size_t len = utf8_len(static_cast<unsigned char>(_text[i]));
+        const std::size_t len = utf8_len(static_cast<unsigned char>(text_[i]));
         units += len == 4 ? 2 : 1;
         i += len;
     }
@@ -128,7 +128,7 @@ ReportPane::Pos ReportPane::clamped(Pos p) const
     p.line = std::clamp(p.line, 0, line_count() - 1);
     const std::size_t begin = line_begin(p.line);
     const int units =
-        utf16_units(reinterpret_cast<const unsigned char*>(_text.data()) + begin, line_end(p.line) - begin);
+        utf16_units(reinterpret_cast<const unsigned char*>(text_.data()) + begin, line_end(p.line) - begin);
     p.col = std::clamp(p.col, 0, units);
     return p;
 }
@@ -137,15 +137,15 @@ QString ReportPane::selected_text() const
 {
     if (!has_selection())
         return {};
-    const auto [from, to] = std::minmax(_anchor, _cursor);
+    const auto [from, to] = std::minmax(anchor_, cursor_);
     const std::size_t a = byte_of(from);
-    return QString::fromUtf8(_text.data() + a, static_cast<qsizetype>(byte_of(to) - a));
+    return QString::fromUtf8(text_.data() + a, static_cast<qsizetype>(byte_of(to) - a));
 }
 
 void ReportPane::select(Pos anchor, Pos cursor)
 {
-    _anchor = clamped(anchor);
-    _cursor = clamped(cursor);
+    anchor_ = clamped(anchor);
+    cursor_ = clamped(cursor);
     selection_changed();
 }
 
@@ -176,7 +176,7 @@ void ReportPane::lay_out(QTextLayout& layout) const
 
 ReportPane::Pos ReportPane::pos_at(const QPoint& point) const
 {
-    const int row = static_cast<int>(std::floor(double(point.y() - kMargin) / _line_height));
+    const int row = static_cast<int>(std::floor(double(point.y() - kMargin) / line_height_));
     const int line = verticalScrollBar()->value() + row;
     if (line < 0)
         return Pos{};
@@ -191,14 +191,14 @@ ReportPane::Pos ReportPane::pos_at(const QPoint& point) const
 void ReportPane::update_metrics()
 {
     const QFontMetricsF fm(font(), viewport());
-    _line_height = std::max(1, qCeil(fm.height()));
-    _char_width = fm.horizontalAdvance(QLatin1Char('0'));
+    line_height_ = std::max(1, qCeil(fm.height()));
+    char_width_ = fm.horizontalAdvance(QLatin1Char('0'));
 }
 
 void ReportPane::update_scrollbars()
 {
     // Vertical: in lines, so that the last line can come to the bottom.
-    const int page = std::max(1, (viewport()->height() - kMargin) / _line_height);
+    const int page = std::max(1, (viewport()->height() - kMargin) / line_height_);
     QScrollBar* v = verticalScrollBar();
     v->setPageStep(page);
     v->setSingleStep(1);
@@ -206,7 +206,7 @@ void ReportPane::update_scrollbars()
 
     // Horizontal: in pixels, over the widest line and both margins. The
     // width assumes one character cell per character (a monospaced font).
-    const int content = qCeil(_widest * _char_width) + 2 * kMargin;
+    const int content = qCeil(widest_ * char_width_) + 2 * kMargin;
     QScrollBar* h = horizontalScrollBar();
     h->setPageStep(viewport()->width());
     h->setRange(0, std::max(0, content - viewport()->width()));
@@ -237,15 +237,15 @@ void ReportPane::paintEvent(QPaintEvent* e)
     QTextCharFormat selected;
     selected.setBackground(theme::color(theme::ACCENT));
     selected.setForeground(theme::color(theme::BG_DARK));
-    const auto [from, to] = std::minmax(_anchor, _cursor);
+    const auto [from, to] = std::minmax(anchor_, cursor_);
 
     const int x = kMargin - horizontalScrollBar()->value();
     const int height = viewport()->height();
     for (int line = verticalScrollBar()->value(), y = kMargin; line < line_count() && y < height;
-         ++line, y += _line_height) {
+         ++line, y += line_height_) {
         if (y > e->rect().bottom())
             break;
-        if (y + _line_height <= e->rect().top())
+        if (y + line_height_ <= e->rect().top())
             continue;
         QTextLayout layout(line_text(line), font(), viewport());
         lay_out(layout);
@@ -257,7 +257,7 @@ void ReportPane::paintEvent(QPaintEvent* e)
                 ranges.append({a, b - a, selected});
             // A selected line break shows as one selected cell after the text.
             if (line < to.line)
-                painter.fillRect(QRectF(x + layout.lineAt(0).naturalTextWidth(), y, _char_width, _line_height),
+                painter.fillRect(QRectF(x + layout.lineAt(0).naturalTextWidth(), y, char_width_, line_height_),
                                  theme::color(theme::ACCENT));
         }
         layout.draw(&painter, QPointF(x, y), ranges);
@@ -322,22 +322,22 @@ void ReportPane::mousePressEvent(QMouseEvent* e)
     const Pos p = pos_at(e->position().toPoint());
     // Shift+click moves the end of the selection, a plain click starts anew.
     if (!(e->modifiers() & Qt::ShiftModifier))
-        _anchor = p;
-    _cursor = p;
-    _dragging = true;
+        anchor_ = p;
+    cursor_ = p;
+    dragging_ = true;
     selection_changed();
     e->accept();
 }
 
 void ReportPane::mouseMoveEvent(QMouseEvent* e)
 {
-    if (!_dragging || !(e->buttons() & Qt::LeftButton)) {
+    if (!dragging_ || !(e->buttons() & Qt::LeftButton)) {
         QAbstractScrollArea::mouseMoveEvent(e);
         return;
     }
     const QPoint point = e->position().toPoint();
     scroll_to(point);
-    _cursor = pos_at(point);
+    cursor_ = pos_at(point);
     selection_changed();
     e->accept();
 }
@@ -348,7 +348,7 @@ void ReportPane::mouseReleaseEvent(QMouseEvent* e)
         QAbstractScrollArea::mouseReleaseEvent(e);
         return;
     }
-    _dragging = false;
+    dragging_ = false;
     // The system's selection buffer (middle-click paste) where there is one.
     QClipboard* clipboard = QGuiApplication::clipboard();
     if (has_selection() && clipboard->supportsSelection())
@@ -371,9 +371,9 @@ void ReportPane::mouseDoubleClickEvent(QMouseEvent* e)
         --begin;
     while (end < text.size() && is_word_char(text[end]))
         ++end;
-    _anchor = Pos{p.line, begin};
-    _cursor = Pos{p.line, end};
-    _dragging = false;
+    anchor_ = Pos{p.line, begin};
+    cursor_ = Pos{p.line, end};
+    dragging_ = false;
     selection_changed();
     e->accept();
 }

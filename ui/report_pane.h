@@ -36,12 +36,12 @@ public:
 
     // Lines of the text (an empty text is one empty line) and the length of
     // the widest one in characters.
-    int line_count() const { return static_cast<int>(_starts.size()); }
-    int widest_line() const { return _widest; }
+    int line_count() const { return static_cast<int>(starts_.size()); }
+    int widest_line() const { return widest_; }
     QString line_text(int line) const;
 
     // Selection between an anchor and the cursor; empty when they meet.
-    bool has_selection() const { return _anchor != _cursor; }
+    bool has_selection() const { return anchor_ != cursor_; }
     QString selected_text() const;
     void select(Pos anchor, Pos cursor);
     void select_all();
@@ -64,8 +64,8 @@ protected:
     void scrollContentsBy(int dx, int dy) override;
 
 private:
-    // Byte range of a line in _text, without its line break.
-    std::size_t line_begin(int line) const { return _starts[static_cast<std::size_t>(line)]; }
+    // Byte range of a line in text_, without its line break.
+    std::size_t line_begin(int line) const { return starts_[static_cast<std::size_t>(line)]; }
     std::size_t line_end(int line) const;
     // Byte offset of a position: the line start plus the UTF-8 bytes of
     // the first `col` code units.
@@ -80,16 +80,16 @@ private:
     void scroll_to(const QPoint& viewport_point);
     void selection_changed();
 
-    std::string _text;
-    std::vector<std::size_t> _starts{0};
-    int _widest = 0;
+    std::string text_;
+    std::vector<std::size_t> starts_{0};
+    int widest_ = 0;
 
-    Pos _anchor;
-    Pos _cursor;
-    bool _dragging = false;
+    Pos anchor_;
+    Pos cursor_;
+    bool dragging_ = false;
 
-    int _line_height = 1;
-    qreal _char_width = 1;
+    int line_height_ = 1;
+    qreal char_width_ = 1;
 };
 
 } // namespace tolvex

@@ -73,14 +73,14 @@ QHBoxLayout* row_layout(QWidget* row, int above, int below)
 
 } // namespace
 
-SearchBar::SearchBar(QWidget* parent, Dialogs& dialogs, EntryTableView* tree_, SearchMode mode_,
-                     SelectFn on_select_cb_, ApplyAllFn on_apply_all_cb_)
+SearchBar::SearchBar(QWidget* parent, Dialogs& dialogs, EntryTableView* tree, SearchMode mode,
+                     SelectFn on_select_cb, ApplyAllFn on_apply_all_cb)
     : QWidget(parent),
-      mode(mode_),
-      on_select_cb(std::move(on_select_cb_)),
-      on_apply_all_cb(std::move(on_apply_all_cb_)),
+      mode_(mode),
+      on_select_cb_(std::move(on_select_cb)),
+      on_apply_all_cb_(std::move(on_apply_all_cb)),
       dialogs_(dialogs),
-      _info_color(css(TEXT_DIM)),
+      info_color_(css(TEXT_DIM)),
       index_([this](std::size_t row, std::span<std::string> cells) {
           if (EntryTableModel* m = model())
               for (std::size_t c = 0; c < cells.size(); ++c)
@@ -96,8 +96,8 @@ SearchBar::SearchBar(QWidget* parent, Dialogs& dialogs, EntryTableView* tree_, S
     build_row1();
     build_row2();
     QWidget::setVisible(false);
-    if (tree_)
-        set_tree(tree_);
+    if (tree)
+        set_tree(tree);
 }
 
 void SearchBar::build_row1()
@@ -108,25 +108,30 @@ void SearchBar::build_row1()
     line->addSpacing(4);
     line->addWidget(small_label(QStringLiteral("  Search:"), row));
     line->addSpacing(2 + 4);
-    entry = field(TEXT_MAIN, 28, row);
-    entry->installEventFilter(this);
-    connect(entry, &QLineEdit::textChanged, this, [this] { _on_term_change(); });
-    line->addWidget(entry);
+    entry_ = field(TEXT_MAIN, 28, row);
+    entry_->setObjectName(QStringLiteral("searchField"));
+    entry_->installEventFilter(this);
+    connect(entry_, &QLineEdit::textChanged, this, [this] { _on_term_change(); });
+    line->addWidget(entry_);
     line->addSpacing(4 + 4);
-    info_lbl = small_label(QString(), row);
+    info_lbl_ = small_label(QString(), row);
+    info_lbl_->setObjectName(QStringLiteral("searchInfo"));
     // 12 characters wide; a longer count ("100000 matches") widens it rather than being cut.
-    info_lbl->setMinimumWidth(QFontMetrics(info_lbl->font()).horizontalAdvance(QLatin1Char('0')) * 12);
-    line->addWidget(info_lbl);
+    info_lbl_->setMinimumWidth(QFontMetrics(info_lbl_->font()).horizontalAdvance(QLatin1Char('0')) * 12);
+    line->addWidget(info_lbl_);
     line->addSpacing(4 + 2);
-    next_btn = flat_button(QStringLiteral("▼ F3"), TEXT_HEAD, BG_INPUT, 6, row);
+    QPushButton* next_btn = flat_button(QStringLiteral("▼ F3"), TEXT_HEAD, BG_INPUT, 6, row);
+    next_btn->setObjectName(QStringLiteral("searchNext"));
     connect(next_btn, &QPushButton::clicked, this, [this] { _next(); });
     line->addWidget(next_btn);
     line->addSpacing(2 + 2);
-    filter_btn = flat_button(QStringLiteral("Filtern"), GOLD, BG_INPUT, 6, row);
-    connect(filter_btn, &QPushButton::clicked, this, [this] { _toggle_filter(); });
-    line->addWidget(filter_btn);
+    filter_btn_ = flat_button(QStringLiteral("Filtern"), GOLD, BG_INPUT, 6, row);
+    filter_btn_->setObjectName(QStringLiteral("searchFilter"));
+    connect(filter_btn_, &QPushButton::clicked, this, [this] { _toggle_filter(); });
+    line->addWidget(filter_btn_);
     line->addSpacing(2 + 2);
-    close_btn = flat_button(QStringLiteral("✕"), WARN, BG_INPUT, 6, row);
+    QPushButton* close_btn = flat_button(QStringLiteral("✕"), WARN, BG_INPUT, 6, row);
+    close_btn->setObjectName(QStringLiteral("searchClose"));
     connect(close_btn, &QPushButton::clicked, this, [this] { close_bar(); });
     line->addWidget(close_btn);
     line->addSpacing(2);
@@ -136,49 +141,54 @@ void SearchBar::build_row1()
 
 void SearchBar::build_row2()
 {
-    row2 = new QWidget(this);
-    QHBoxLayout* line = row_layout(row2, 0, 3);
-    apply_btn = flat_button(QStringLiteral("Apply to all matches"), BG_DARK, ACCENT2, 8, row2);
+    row2_ = new QWidget(this);
+    row2_->setObjectName(QStringLiteral("bulkRow"));
+    QHBoxLayout* line = row_layout(row2_, 0, 3);
+    QPushButton* apply_btn = flat_button(QStringLiteral("Apply to all matches"), BG_DARK, ACCENT2, 8, row2_);
+    apply_btn->setObjectName(QStringLiteral("bulkApply"));
     line->addSpacing(4);
-    QLabel* first = small_label(mode == SearchMode::Hull ? QStringLiteral("  New value for all matches:")
+    QLabel* first = small_label(mode_ == SearchMode::Hull ? QStringLiteral("  New value for all matches:")
                                                          : QStringLiteral("  X for all matches:"),
-                                row2);
+                                row2_);
     first->setContentsMargins(0, 2, 0, 2);
     line->addWidget(first);
-    if (mode == SearchMode::Hull) {
+    if (mode_ == SearchMode::Hull) {
         line->addSpacing(2 + 4);
-        mass_var = field(ACCENT2, 10, row2);
-        line->addWidget(mass_var);
+        mass_var_ = field(ACCENT2, 10, row2_);
+        mass_var_->setObjectName(QStringLiteral("bulkValue"));
+        line->addWidget(mass_var_);
         line->addSpacing(4 + 6);
         line->addWidget(apply_btn);
         line->addSpacing(6);
         connect(apply_btn, &QPushButton::clicked, this, [this] { _apply_all_hull(); });
     } else {
         line->addSpacing(2 + 2);
-        mass_x = field(ACCENT2, 8, row2);
-        line->addWidget(mass_x);
+        mass_x_ = field(ACCENT2, 8, row2_);
+        mass_x_->setObjectName(QStringLiteral("bulkX"));
+        line->addWidget(mass_x_);
         line->addSpacing(2 + 8);
-        line->addWidget(small_label(QStringLiteral("Y:"), row2));
+        line->addWidget(small_label(QStringLiteral("Y:"), row2_));
         line->addSpacing(2 + 2);
-        mass_y = field(GOLD, 8, row2);
-        line->addWidget(mass_y);
+        mass_y_ = field(GOLD, 8, row2_);
+        mass_y_->setObjectName(QStringLiteral("bulkY"));
+        line->addWidget(mass_y_);
         line->addSpacing(2 + 6);
         line->addWidget(apply_btn);
         line->addSpacing(6 + 4);
-        line->addWidget(small_label(QStringLiteral("(Empty = do not change)"), row2));
+        line->addWidget(small_label(QStringLiteral("(Empty = do not change)"), row2_));
         line->addSpacing(4);
         connect(apply_btn, &QPushButton::clicked, this, [this] { _apply_all_comp(); });
     }
     line->addStretch(1);
-    layout()->addWidget(row2);
-    row2->hide();
+    layout()->addWidget(row2_);
+    row2_->hide();
 }
 
 void SearchBar::set_tree(EntryTableView* t)
 {
-    if (tree || !t)
+    if (tree_ || !t)
         return;
-    tree = t;
+    tree_ = t;
     EntryTableModel* m = model();
     if (!m)
         return;
@@ -197,12 +207,12 @@ void SearchBar::set_tree(EntryTableView* t)
 
 EntryTableModel* SearchBar::model() const
 {
-    return tree ? tree->entry_model() : nullptr;
+    return tree_ ? tree_->entry_model() : nullptr;
 }
 
 QString SearchBar::var() const
 {
-    return entry->text();
+    return entry_->text();
 }
 
 void SearchBar::open_bar(QWidget* before_widget)
@@ -222,30 +232,30 @@ void SearchBar::open_bar(QWidget* before_widget)
     if (place)
         place->show();
     QWidget::setVisible(true);
-    entry->setFocus(Qt::ShortcutFocusReason);
-    entry->selectAll();
+    entry_->setFocus(Qt::ShortcutFocusReason);
+    entry_->selectAll();
 }
 
 void SearchBar::close_bar()
 {
     _restore_hidden();
-    _filter_active = false;
+    filter_active_ = false;
     style_filter_button();
-    row2->hide();
+    row2_->hide();
     QWidget::setVisible(false);
-    _hits.clear();
-    _hit_idx = -1;
+    hits_.clear();
+    hit_idx_ = -1;
     set_info(QString());
     _clear_hl();
     // The keys go on to the table, so that the next arrow key or digit acts
     // at once; the hidden search field would otherwise keep nothing.
-    if (tree)
-        tree->setFocus(Qt::OtherFocusReason);
+    if (tree_)
+        tree_->setFocus(Qt::OtherFocusReason);
 }
 
 void SearchBar::_on_term_change()
 {
-    if (_filter_active)
+    if (filter_active_)
         _apply_filter();
     else
         _search();
@@ -265,49 +275,49 @@ void SearchBar::_search()
 {
     _clear_hl();
     const std::string term = search_term(var());
-    _hits.clear();
-    _hit_idx = -1;
+    hits_.clear();
+    hit_idx_ = -1;
     if (term.empty() || !model()) {
         set_info(QString());
-        row2->hide();
+        row2_->hide();
         return;
     }
-    _hits = split_shown(term).matches;
-    model()->set_search_hits(_hits);
+    hits_ = split_shown(term).matches;
+    model()->set_search_hits(hits_);
     show_result();
 }
 
 void SearchBar::show_result()
 {
-    if (_hits.empty()) {
+    if (hits_.empty()) {
         set_info(QStringLiteral("No matches"), WARN);
-        row2->hide();
+        row2_->hide();
     } else {
-        set_info(QStringLiteral("%1 matches").arg(_hits.size()), ACCENT2);
-        row2->show();
+        set_info(QStringLiteral("%1 matches").arg(hits_.size()), ACCENT2);
+        row2_->show();
     }
 }
 
 void SearchBar::_next()
 {
-    if (_hits.empty() || !model())
+    if (hits_.empty() || !model())
         return;
-    _hit_idx = static_cast<int>((static_cast<std::size_t>(_hit_idx + 1)) % _hits.size());
-    const int row = _hits[static_cast<std::size_t>(_hit_idx)];
+    hit_idx_ = static_cast<int>((static_cast<std::size_t>(hit_idx_ + 1)) % hits_.size());
+    const int row = hits_[static_cast<std::size_t>(hit_idx_)];
     // Matches are redone at every rebuild; a row that is gone is still never selected.
     if (row < 0 || row >= model()->rowCount())
         return;
-    tree->select_row(row);
-    if (on_select_cb)
-        on_select_cb(row);
-    set_info(QStringLiteral("%1 / %2").arg(_hit_idx + 1).arg(_hits.size()), ACCENT2);
+    tree_->select_row(row);
+    if (on_select_cb_)
+        on_select_cb_(row);
+    set_info(QStringLiteral("%1 / %2").arg(hit_idx_ + 1).arg(hits_.size()), ACCENT2);
 }
 
 void SearchBar::_toggle_filter()
 {
-    _filter_active = !_filter_active;
+    filter_active_ = !filter_active_;
     style_filter_button();
-    if (_filter_active) {
+    if (filter_active_) {
         _apply_filter();
     } else {
         _restore_hidden();
@@ -317,7 +327,7 @@ void SearchBar::_toggle_filter()
 
 void SearchBar::style_filter_button()
 {
-    filter_btn->setStyleSheet(_filter_active ? button_style(BG_DARK, GOLD, 6) : button_style(GOLD, BG_INPUT, 6));
+    filter_btn_->setStyleSheet(filter_active_ ? button_style(BG_DARK, GOLD, 6) : button_style(GOLD, BG_INPUT, 6));
 }
 
 void SearchBar::_apply_filter()
@@ -328,22 +338,22 @@ void SearchBar::_apply_filter()
     if (term.empty() || !model())
         return;
     SearchIndex::Split parts = split_shown(term);
-    _hits = std::move(parts.matches);
-    _hidden_items = std::move(parts.others);
-    tree->hide_rows(_hidden_items);
-    _hit_idx = -1;
+    hits_ = std::move(parts.matches);
+    hidden_items_ = std::move(parts.others);
+    tree_->hide_rows(hidden_items_);
+    hit_idx_ = -1;
     show_result();
 }
 
 void SearchBar::_restore_hidden()
 {
-    if (_hidden_items.empty())
+    if (hidden_items_.empty())
         return;
     // The table keeps every row in identifier order; showing a row puts it
     // back between its neighbours ("10" after "9").
-    if (tree)
-        tree->show_rows(_hidden_items);
-    _hidden_items.clear();
+    if (tree_)
+        tree_->show_rows(hidden_items_);
+    hidden_items_.clear();
 }
 
 void SearchBar::_clear_hl()
@@ -354,29 +364,29 @@ void SearchBar::_clear_hl()
 
 std::vector<int> SearchBar::shown_rows() const
 {
-    return tree ? tree->shown_rows() : std::vector<int>();
+    return tree_ ? tree_->shown_rows() : std::vector<int>();
 }
 
 void SearchBar::_apply_all_hull()
 {
     // The current matches: with the filter on exactly the rows it shows.
-    if (_hits.empty())
+    if (hits_.empty())
         return;
-    const BulkInput in = read_bulk_hull(mass_var ? mass_var->text().toStdString() : std::string());
+    const BulkInput in = read_bulk_hull(mass_var_ ? mass_var_->text().toStdString() : std::string());
     if (!in.ok()) {
         dialogs_.error(QString::fromStdString(in.title), QString::fromStdString(in.text));
         return;
     }
-    if (on_apply_all_cb)
-        on_apply_all_cb(SearchMode::Hull, _hits, in.hull, std::nullopt, std::nullopt);
+    if (on_apply_all_cb_)
+        on_apply_all_cb_(SearchMode::Hull, hits_, in.hull, std::nullopt, std::nullopt);
 }
 
 void SearchBar::_apply_all_comp()
 {
-    if (_hits.empty())
+    if (hits_.empty())
         return;
-    const BulkInput in = read_bulk_comp(mass_x ? mass_x->text().toStdString() : std::string(),
-                                        mass_y ? mass_y->text().toStdString() : std::string());
+    const BulkInput in = read_bulk_comp(mass_x_ ? mass_x_->text().toStdString() : std::string(),
+                                        mass_y_ ? mass_y_->text().toStdString() : std::string());
     if (in.box == BulkInput::Box::Error) {
         dialogs_.error(QString::fromStdString(in.title), QString::fromStdString(in.text));
         return;
@@ -385,39 +395,46 @@ void SearchBar::_apply_all_comp()
         dialogs_.information(QString::fromStdString(in.title), QString::fromStdString(in.text));
         return;
     }
-    if (on_apply_all_cb)
-        on_apply_all_cb(SearchMode::Comp, _hits, std::nullopt, in.x, in.y);
+    if (on_apply_all_cb_)
+        on_apply_all_cb_(SearchMode::Comp, hits_, std::nullopt, in.x, in.y);
 }
 
 void SearchBar::set_info(const QString& text, const char* c)
 {
     if (c)
-        _info_color = css(c);
-    info_lbl->setText(text);
-    info_lbl->setStyleSheet(QStringLiteral("QLabel { color: %1; background: %2; }").arg(_info_color, css(BG_PANEL)));
+        info_color_ = css(c);
+    info_lbl_->setText(text);
+    info_lbl_->setStyleSheet(QStringLiteral("QLabel { color: %1; background: %2; }").arg(info_color_, css(BG_PANEL)));
 }
 
 void SearchBar::after_rebuild()
 {
     // The rebuild showed every row again and dropped all marks.
-    _hidden_items.clear();
-    _hits.clear();
-    _hit_idx = -1;
-    const bool result_shown = !info_lbl->text().isEmpty();
-    if (!result_shown || search_term(var()).empty()) {
+    hidden_items_.clear();
+    hits_.clear();
+    hit_idx_ = -1;
+    if (!showing_result()) {
         set_info(QString());
-        row2->hide();
+        row2_->hide();
         return;
     }
-    if (_filter_active)
-        _apply_filter();
-    else
-        _search();
+    _on_term_change();
+}
+
+bool SearchBar::showing_result() const
+{
+    return !info_lbl_->text().isEmpty() && !search_term(var()).empty();
+}
+
+void SearchBar::search_again()
+{
+    if (isVisible() && showing_result())
+        _on_term_change();
 }
 
 bool SearchBar::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == entry && event->type() == QEvent::KeyPress) {
+    if (watched == entry_ && event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
         switch (key->key()) {
         case Qt::Key_Return:

@@ -8,6 +8,10 @@
 // of the old table. When it was showing the result of a term, it searches
 // again (or filters again, with the filter on) over the new rows; otherwise
 // it forgets its matches. Stepping therefore never reaches a row that is gone.
+//
+// Its parts carry object names: "searchField", "searchInfo", "searchNext",
+// "searchFilter", "searchClose", "bulkRow", "bulkValue" (ship hulls), "bulkX"
+// and "bulkY" (components), "bulkApply".
 
 #include "core/model/numbers.h"
 #include "core/views/search_match.h"
@@ -63,12 +67,34 @@ public:
     // keyboard focus. (QWidget's hide() only hides it.)
     void close_bar();
 
+    // Steps to the next match (wrapping), selects it and calls on_select_cb.
+    void _next();
+    // After the rows' values changed in place: a bar on screen that shows
+    // the result of a term marks, or filters, the rows that match now.
+    void search_again();
+
+    // The matches of the last search or filter, in table order.
+    const std::vector<int>& hits() const { return hits_; }
+    // Position in hits() of the match last stepped to; -1 before the first step.
+    int hit_index() const { return hit_idx_; }
+    bool filter_active() const { return filter_active_; }
+    // Rows the filter took out, in table order; empty while the filter is off.
+    const std::vector<int>& hidden_rows() const { return hidden_items_; }
+    // Rows that the table shows now, top to bottom.
+    std::vector<int> shown_rows() const;
+    QString var() const;  // the search term as typed
+    QString info_color() const { return info_color_; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void build_row1();
+    void build_row2();
     // Runs _apply_filter with the filter on, else _search.
     void _on_term_change();
     // Marks the shown rows that match the term and counts them.
     void _search();
-    // Steps to the next match (wrapping), selects it and calls on_select_cb.
-    void _next();
     void _toggle_filter();
     // Shows all rows, then takes out every row that does not match. With an
     // empty term all rows stay and the last result stays on display.
@@ -77,59 +103,40 @@ public:
     void _restore_hidden();
     // Removes every "search_hit" mark.
     void _clear_hl();
-
-    // Rows that the table shows now, top to bottom.
-    std::vector<int> shown_rows() const;
     // The bulk row's button: read the field(s), then hand the current
     // matches to on_apply_all_cb. Nothing happens without matches.
     void _apply_all_hull();
     void _apply_all_comp();
-
-    QString var() const;  // the search term as typed
-    QString info_color() const { return _info_color; }
-
-    // ---- Members ------------------------------------------------------
-    EntryTableView* tree = nullptr;
-    SearchMode mode;
-    SelectFn on_select_cb;
-    ApplyAllFn on_apply_all_cb;
-    // Rows that matched the last search or filter, in table order.
-    std::vector<int> _hits;
-    // Position in _hits of the match last stepped to; -1 before the first step.
-    int _hit_idx = -1;
-    bool _filter_active = false;
-    // Rows the filter took out, in table order; empty while the filter is off.
-    std::vector<int> _hidden_items;
-
-    QLineEdit* entry = nullptr;  // the search field
-    QLabel* info_lbl = nullptr;
-    QPushButton* next_btn = nullptr;
-    QPushButton* filter_btn = nullptr;
-    QPushButton* close_btn = nullptr;
-    QWidget* row2 = nullptr;  // the bulk row
-    // Bulk fields: mass_var (mode Hull), mass_x and mass_y (mode Comp).
-    QLineEdit* mass_var = nullptr;
-    QLineEdit* mass_x = nullptr;
-    QLineEdit* mass_y = nullptr;
-    QPushButton* apply_btn = nullptr;
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
-private:
-    void build_row1();
-    void build_row2();
     // The info text; its colour stays when no colour is given.
     void set_info(const QString& text, const char* color = nullptr);
     void show_result();  // info text and bulk row after a search or filter
     void style_filter_button();
     void after_rebuild();
+    // The info text shows the result of a term that is still in the field.
+    bool showing_result() const;
     EntryTableModel* model() const;
     SearchIndex::Split split_shown(const std::string& term);
 
+    EntryTableView* tree_ = nullptr;
+    const SearchMode mode_;
+    SelectFn on_select_cb_;
+    ApplyAllFn on_apply_all_cb_;
     Dialogs& dialogs_;
-    QString _info_color;
+    std::vector<int> hits_;
+    int hit_idx_ = -1;
+    bool filter_active_ = false;
+    std::vector<int> hidden_items_;
+    QString info_color_;
     SearchIndex index_;
+
+    QLineEdit* entry_ = nullptr;  // the search field
+    QLabel* info_lbl_ = nullptr;
+    QPushButton* filter_btn_ = nullptr;
+    QWidget* row2_ = nullptr;  // the bulk row
+    // Bulk fields: mass_var_ (mode Hull), mass_x_ and mass_y_ (mode Comp).
+    QLineEdit* mass_var_ = nullptr;
+    QLineEdit* mass_x_ = nullptr;
+    QLineEdit* mass_y_ = nullptr;
 };
 
 } // namespace tolvex

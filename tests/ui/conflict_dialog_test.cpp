@@ -228,10 +228,10 @@ TEST_F(ConflictDialogTest, OnlyCtrlSWorksInTheDialogAndUndecidedConflictsKeepThe
     QTest::keyClick(d.apply_button, Qt::Key_F, Qt::ControlModifier);
     EXPECT_FALSE(hull_tab(*window).search_bar()->isVisible());
     window->_open_search();
-    hull_tab(*window).search_bar()->entry->setText(QStringLiteral("corvette"));
-    const QString info = hull_tab(*window).search_bar()->info_lbl->text();
+    bar_field(*hull_tab(*window).search_bar(), "searchField")->setText(QStringLiteral("corvette"));
+    const QString info = bar_info(*hull_tab(*window).search_bar());
     QTest::keyClick(&d, Qt::Key_F3);
-    EXPECT_EQ(hull_tab(*window).search_bar()->info_lbl->text(), info);
+    EXPECT_EQ(bar_info(*hull_tab(*window).search_bar()), info);
     EXPECT_EQ(hull_tab(*window).panel()->fields[0]->text(), QStringLiteral("100")) << "F3 loaded no hit";
     EXPECT_TRUE(window->conflict_dialog());
 

@@ -429,9 +429,15 @@ TEST_F(DetailPanelTest, CommandsThatChangeTheShownEntriesReloadThePanelsAndLeave
     expect_reloaded("Reset values", true);
 
     stale();
-    // The bulk apply that the window hands to the search bars.
-    hull_tab(w()).search_bar()->on_apply_all_cb(SearchMode::Hull, {0, 1}, 9, std::nullopt, std::nullopt);
-    comp_tab(w()).search_bar()->on_apply_all_cb(SearchMode::Comp, {2}, std::nullopt, 0.2, std::nullopt);
+    // The bulk apply of the search bars, on the shown entries.
+    for (auto [tab, term, field, value] : {std::tuple{&hull_tab(w()), "corvette", "bulkValue", "9"},
+                                           std::tuple{&comp_tab(w()), "beam", "bulkX", "0.2"}}) {
+        SearchBar& bar = *tab->search_bar();
+        bar_field(bar, "searchField")->setText(QLatin1String(term));
+        ASSERT_EQ(bar.hits().size(), 1u) << term;
+        bar_field(bar, field)->setText(QLatin1String(value));
+        bar_button(bar, "bulkApply")->click();
+    }
     EXPECT_EQ(hull_tab(w()).panel()->fields[0]->text(), QStringLiteral("9"));
     EXPECT_EQ(comp_tab(w()).panel()->fields[0]->text(), QStringLiteral("0.2"));
     expect_reloaded("bulk apply");

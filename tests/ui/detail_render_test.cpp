@@ -322,7 +322,7 @@ TEST(DetailRender, TextCursorsTakeTheirFieldsColour)
         {hull_tab(window).panel()->fields[0], theme::ACCENT2, 1},
         {comp_tab(window).panel()->fields[0], theme::ACCENT2, 2},
         {comp_tab(window).panel()->fields[1], theme::GOLD, 2},
-        {comp_tab(window).search_bar()->entry, theme::TEXT_MAIN, 2},
+        {bar_field(*comp_tab(window).search_bar(), "searchField"), theme::TEXT_MAIN, 2},
         {text_field(window, "srcField"), theme::TEXT_MAIN, 0},
         {text_field(window, "dstField"), theme::TEXT_MAIN, 0},
         {text_field(window, "hullCustomField"), theme::TEXT_MAIN, 0},

@@ -95,8 +95,8 @@ protected:
         notebook(*window)->setCurrentIndex(tab);
         window->_open_search();
         SearchBar& bar = tab == 1 ? *hull_tab(*window).search_bar() : *comp_tab(*window).search_bar();
-        bar.entry->setText(QString::fromUtf8(term));
-        bar._toggle_filter();
+        bar_field(bar, "searchField")->setText(QString::fromUtf8(term));
+        bar_button(bar, "searchFilter")->click();
         return bar;
     }
 
@@ -111,30 +111,32 @@ TEST_F(WindowSearch, CtrlFAndF3ActOnTheBarOfTheTabInFront)
 {
     show_active();
     TolvexModTool& w = *window;
+    SearchBar& hull_bar = *hull_tab(w).search_bar();
+    SearchBar& comp_bar = *comp_tab(w).search_bar();
     QTest::keyClick(&w, Qt::Key_F, Qt::ControlModifier);  // overview tab: nothing
-    EXPECT_FALSE(hull_tab(w).search_bar()->isVisible());
-    EXPECT_FALSE(comp_tab(w).search_bar()->isVisible());
+    EXPECT_FALSE(hull_bar.isVisible());
+    EXPECT_FALSE(comp_bar.isVisible());
 
     notebook(w)->setCurrentIndex(1);
     QTest::keyClick(hull_tab(w).table(), Qt::Key_F, Qt::ControlModifier);
-    ASSERT_TRUE(hull_tab(w).search_bar()->isVisible());
-    EXPECT_TRUE(hull_tab(w).search_bar()->entry->hasFocus());
+    ASSERT_TRUE(hull_bar.isVisible());
+    EXPECT_TRUE(bar_field(hull_bar, "searchField")->hasFocus());
     // The bar sits directly above the tab's main area, across its width.
     auto* column = qobject_cast<QBoxLayout*>(hull_tab(w).layout());
     ASSERT_NE(column, nullptr);
-    EXPECT_EQ(column->indexOf(hull_tab(w).search_bar()->parentWidget()), column->indexOf(table_area(hull_tab(w))) - 1);
-    EXPECT_EQ(hull_tab(w).search_bar()->width(), hull_tab(w).width());
+    EXPECT_EQ(column->indexOf(hull_bar.parentWidget()), column->indexOf(table_area(hull_tab(w))) - 1);
+    EXPECT_EQ(hull_bar.width(), hull_tab(w).width());
 
-    QTest::keyClicks(hull_tab(w).search_bar()->entry, QStringLiteral("frig"));
-    EXPECT_EQ(hull_tab(w).search_bar()->info_lbl->text(), QStringLiteral("2 matches"));
+    QTest::keyClicks(bar_field(hull_bar, "searchField"), QStringLiteral("frig"));
+    EXPECT_EQ(bar_info(hull_bar), QStringLiteral("2 matches"));
     QTest::keyClick(hull_tab(w).table(), Qt::Key_F3);
-    EXPECT_EQ(hull_tab(w).search_bar()->info_lbl->text(), QStringLiteral("1 / 2"));
+    EXPECT_EQ(bar_info(hull_bar), QStringLiteral("1 / 2"));
     EXPECT_EQ(hull_tab(w).table()->selected_row(), 0);
-    QTest::keyClick(hull_tab(w).search_bar()->entry, Qt::Key_F3);
+    QTest::keyClick(bar_field(hull_bar, "searchField"), Qt::Key_F3);
     EXPECT_EQ(hull_tab(w).table()->selected_row(), 2);
     // Enter in the search field steps too, and the detail panel takes the focus.
     QTest::keyClick(&hull_tab(w), Qt::Key_F, Qt::ControlModifier);
-    QTest::keyClick(hull_tab(w).search_bar()->entry, Qt::Key_Return);
+    QTest::keyClick(bar_field(hull_bar, "searchField"), Qt::Key_Return);
     EXPECT_EQ(hull_tab(w).table()->selected_row(), 0);
     EXPECT_TRUE(hull_tab(w).panel()->fields[0]->hasFocus());
     EXPECT_EQ(hull_tab(w).panel()->sel_lbl->text(), QString::fromStdString(w.session().hull_data()[0].label()));
@@ -143,11 +145,11 @@ TEST_F(WindowSearch, CtrlFAndF3ActOnTheBarOfTheTabInFront)
     notebook(w)->setCurrentIndex(2);
     QTest::keyClick(comp_tab(w).table(), Qt::Key_F3);  // its bar is hidden: nothing
     EXPECT_EQ(comp_tab(w).table()->selected_row(), -1);
-    EXPECT_EQ(hull_tab(w).search_bar()->info_lbl->text(), QStringLiteral("1 / 2"));
+    EXPECT_EQ(bar_info(hull_bar), QStringLiteral("1 / 2"));
     QTest::keyClick(comp_tab(w).table(), Qt::Key_F, Qt::ControlModifier);
-    EXPECT_TRUE(comp_tab(w).search_bar()->entry->hasFocus());
+    EXPECT_TRUE(bar_field(comp_bar, "searchField")->hasFocus());
     notebook(w)->setCurrentIndex(1);
-    EXPECT_TRUE(hull_tab(w).search_bar()->isVisible());
+    EXPECT_TRUE(hull_bar.isVisible());
     w.close();
 }
 
@@ -155,13 +157,15 @@ TEST_F(WindowSearch, ClosingTheBarGivesTheKeyboardToItsTable)
 {
     show_active();
     TolvexModTool& w = *window;
+    SearchBar& hull_bar = *hull_tab(w).search_bar();
+    SearchBar& comp_bar = *comp_tab(w).search_bar();
     notebook(w)->setCurrentIndex(1);
     hull_tab(w).table()->select_row(0);
     // Escape in the search field: the next arrow key moves in the table.
     QTest::keyClick(hull_tab(w).table(), Qt::Key_F, Qt::ControlModifier);
-    ASSERT_TRUE(hull_tab(w).search_bar()->entry->hasFocus());
-    QTest::keyClick(hull_tab(w).search_bar()->entry, Qt::Key_Escape);
-    EXPECT_FALSE(hull_tab(w).search_bar()->isVisible());
+    ASSERT_TRUE(bar_field(hull_bar, "searchField")->hasFocus());
+    QTest::keyClick(bar_field(hull_bar, "searchField"), Qt::Key_Escape);
+    EXPECT_FALSE(hull_bar.isVisible());
     EXPECT_TRUE(hull_tab(w).table()->hasFocus());
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
     EXPECT_EQ(hull_tab(w).table()->selected_row(), 1);
@@ -169,12 +173,10 @@ TEST_F(WindowSearch, ClosingTheBarGivesTheKeyboardToItsTable)
     // The "✕" button on the component tab.
     notebook(w)->setCurrentIndex(2);
     QTest::keyClick(comp_tab(w).table(), Qt::Key_F, Qt::ControlModifier);
-    ASSERT_TRUE(comp_tab(w).search_bar()->entry->hasFocus());
-    QPushButton* close = nullptr;
-    for (QPushButton* b : comp_tab(w).search_bar()->findChildren<QPushButton*>())
-        if (b->text() == QStringLiteral("✕"))
-            close = b;
+    ASSERT_TRUE(bar_field(comp_bar, "searchField")->hasFocus());
+    QPushButton* close = bar_button(comp_bar, "searchClose");
     ASSERT_NE(close, nullptr);
+    EXPECT_EQ(close->text(), QStringLiteral("✕"));
     close->click();
     EXPECT_TRUE(comp_tab(w).table()->hasFocus());
     w.close();
@@ -187,8 +189,8 @@ TEST_F(WindowSearch, BulkApplyInFilterModeChangesTheShownRowsAndKeepsThem)
     ASSERT_EQ(comp_tab(w).table()->shown_rows(), (std::vector<int>{0, 2, 3, 4}));
     const std::string panes_before = overview_panes(w)[0]->toPlainText().toStdString();
 
-    bar.mass_x->setText(QStringLiteral("0,5"));
-    bar.apply_btn->click();
+    bar_field(bar, "bulkX")->setText(QStringLiteral("0,5"));
+    bar_button(bar, "bulkApply")->click();
     EXPECT_TRUE(dialogs->calls.isEmpty());
     EXPECT_EQ(w.status_text(), QStringLiteral("4 entries changed."));
     EXPECT_EQ(w.status_color(), QLatin1String(ACCENT2));
@@ -208,8 +210,8 @@ TEST_F(WindowSearch, BulkApplyInFilterModeChangesTheShownRowsAndKeepsThem)
     EXPECT_EQ(overview_panes(w)[1]->toPlainText(), QString::fromStdString(fmt_comps(w.session().comp_data())));
     EXPECT_EQ(overview_panes(w)[0]->toPlainText().toStdString(), fmt_hulls(w.session().hull_data()));
     // The bar keeps its term, result and filter; the table keeps its rows.
-    EXPECT_EQ(bar.info_lbl->text(), QStringLiteral("4 matches"));
-    EXPECT_TRUE(bar._filter_active);
+    EXPECT_EQ(bar_info(bar), QStringLiteral("4 matches"));
+    EXPECT_TRUE(bar.filter_active());
     EXPECT_EQ(comp_tab(w).table()->shown_rows(), (std::vector<int>{0, 2, 3, 4}));
 
     // Entries set by hand stay as they are under Recalculate.
@@ -225,8 +227,8 @@ TEST_F(WindowSearch, FilterKeepsRowsThatNoLongerMatchAfterBulkApply)
     w._refresh_trees();
     SearchBar& bar = filter(1, "new");
     ASSERT_EQ(hull_tab(w).table()->shown_rows(), (std::vector<int>{0, 2}));
-    bar.mass_var->setText(QStringLiteral("0"));
-    bar.apply_btn->click();
+    bar_field(bar, "bulkValue")->setText(QStringLiteral("0"));
+    bar_button(bar, "bulkApply")->click();
     EXPECT_EQ(w.session().hull_data()[0].new_value, 1);
     EXPECT_EQ(w.session().hull_data()[2].new_value, 1);
     EXPECT_EQ(w.session().hull_data()[1].new_value, std::nullopt);
@@ -238,10 +240,10 @@ TEST_F(WindowSearch, WithoutTheFilterOnlyTheMatchesChange)
 {
     TolvexModTool& w = *window;
     SearchBar& bar = *hull_tab(w).search_bar();
-    bar.entry->setText(QStringLiteral("frig"));
+    bar_field(bar, "searchField")->setText(QStringLiteral("frig"));
     ASSERT_EQ(hull_tab(w).table()->shown_rows().size(), 3u);  // every row shown
-    bar.mass_var->setText(QStringLiteral("3"));
-    bar.apply_btn->click();
+    bar_field(bar, "bulkValue")->setText(QStringLiteral("3"));
+    bar_button(bar, "bulkApply")->click();
     EXPECT_EQ(w.status_text(), QStringLiteral("2 entries changed."));
     EXPECT_EQ(w.session().hull_data()[0].new_value, 3);
     EXPECT_EQ(w.session().hull_data()[2].new_value, 3);
@@ -249,7 +251,7 @@ TEST_F(WindowSearch, WithoutTheFilterOnlyTheMatchesChange)
     EXPECT_FALSE(w.session().hull_data()[1].manual);
     // The updated rows lose their hit marks, and stay matches.
     EXPECT_EQ(row_marks(*hull_tab(w).model(), 0), QStringList{"normal"});
-    EXPECT_EQ(bar._hits, (std::vector<int>{0, 2}));
+    EXPECT_EQ(bar.hits(), (std::vector<int>{0, 2}));
 }
 
 TEST_F(WindowSearch, RebuildsByTheCommandsFilterTheNewRowsAgain)
@@ -260,7 +262,7 @@ TEST_F(WindowSearch, RebuildsByTheCommandsFilterTheNewRowsAgain)
     dialogs->yes_no_answers = {true};
     w._reset_values();
     EXPECT_EQ(hull_tab(w).table()->shown_rows(), (std::vector<int>{0, 2}));
-    EXPECT_EQ(bar._hidden_items, (std::vector<int>{1}));
+    EXPECT_EQ(bar.hidden_rows(), (std::vector<int>{1}));
 
     // A new analysis of a folder where the frigate moved.
     write("ShipHulls_T.xml",
@@ -268,12 +270,12 @@ TEST_F(WindowSearch, RebuildsByTheCommandsFilterTheNewRowsAgain)
           "<ShipHull><Name>Frigate</Name><DisplaySize>36</DisplaySize></ShipHull></ShipHullList>");
     w._analyse();
     EXPECT_EQ(hull_tab(w).table()->shown_rows(), (std::vector<int>{1}));
-    EXPECT_EQ(bar._hidden_items, (std::vector<int>{0}));
-    EXPECT_EQ(bar.info_lbl->text(), QStringLiteral("1 matches"));
+    EXPECT_EQ(bar.hidden_rows(), (std::vector<int>{0}));
+    EXPECT_EQ(bar_info(bar), QStringLiteral("1 matches"));
     w._search_next();
     EXPECT_EQ(hull_tab(w).table()->selected_row(), 1);
 
-    QTest::keyClick(bar.entry, Qt::Key_Escape);
+    QTest::keyClick(bar_field(bar, "searchField"), Qt::Key_Escape);
     EXPECT_EQ(hull_tab(w).table()->shown_rows(), (std::vector<int>{0, 1}));
 }
 
@@ -293,15 +295,15 @@ TEST(SearchRender, ComponentTabWithHitsAndWithTheFilter)
     notebook(w)->setCurrentIndex(2);
     w._open_search();
     SearchBar& bar = *comp_tab(w).search_bar();
-    bar.entry->setText(QStringLiteral("la"));
-    ASSERT_GE(bar._hits.size(), 2u);
-    ASSERT_LT(bar._hits.size(), w.session().comp_data().size());
+    bar_field(bar, "searchField")->setText(QStringLiteral("la"));
+    ASSERT_GE(bar.hits().size(), 2u);
+    ASSERT_LT(bar.hits().size(), w.session().comp_data().size());
     bar._next();
-    bar.mass_x->setText(QStringLiteral("0,5"));
+    bar_field(bar, "bulkX")->setText(QStringLiteral("0,5"));
     QApplication::processEvents();
     EXPECT_TRUE(w.grab().save(QStringLiteral(TOLVEX_BUILD_DIR "/search_hits.png"), "PNG"));
 
-    bar._toggle_filter();
+    bar_button(bar, "searchFilter")->click();
     QApplication::processEvents();
     EXPECT_TRUE(w.grab().save(QStringLiteral(TOLVEX_BUILD_DIR "/search_filter.png"), "PNG"));
     w.close();

@@ -100,7 +100,11 @@ protected:
         tab.resize(900, 500);
     }
 
-    void type(const char* term) { bar->entry->setText(QString::fromUtf8(term)); }
+    QLineEdit* search_field() const { return bar_field(*bar, "searchField"); }
+    void type(const char* term) { search_field()->setText(QString::fromUtf8(term)); }
+    void click(const char* button) const { bar_button(*bar, button)->click(); }
+    QString info() const { return bar_info(*bar); }
+    QString filter_style() const { return bar_button(*bar, "searchFilter")->styleSheet(); }
     bool hit(int row) const { return model->search_hit(row); }
     std::vector<int> hit_rows() const
     {
@@ -110,7 +114,7 @@ protected:
                 rows.push_back(r);
         return rows;
     }
-    bool bulk_row_shown() const { return bar->row2->isVisibleTo(bar); }
+    bool bulk_row_shown() const { return test::bulk_row_shown(*bar); }
 
     QWidget tab;
     QWidget* slot = nullptr;
@@ -147,9 +151,9 @@ TEST_F(HullBar, RowsAndTextsOfTheBar)
                                   QStringLiteral("✕"), "Apply to all matches"}));
     EXPECT_FALSE(bar->isVisibleTo(&tab));
     EXPECT_FALSE(bulk_row_shown());
-    EXPECT_EQ(bar->mass_x, nullptr);
-    EXPECT_EQ(bar->filter_btn->cursor().shape(), Qt::PointingHandCursor);
-    EXPECT_TRUE(bar->filter_btn->styleSheet().contains(QLatin1String(GOLD)));
+    EXPECT_EQ(bar->findChild<QLineEdit*>(QStringLiteral("bulkX")), nullptr);
+    EXPECT_EQ(bar_button(*bar, "searchFilter")->cursor().shape(), Qt::PointingHandCursor);
+    EXPECT_TRUE(filter_style().contains(QLatin1String(GOLD)));
 }
 
 TEST_F(HullBar, TypingMarksTheMatchesBehindTheirStatusMarks)
@@ -172,12 +176,12 @@ TEST_F(HullBar, TypingMarksTheMatchesBehindTheirStatusMarks)
     };
     for (const Case& c : cases) {
         type(c.term);
-        EXPECT_EQ(bar->_hits, c.hits) << c.term;
+        EXPECT_EQ(bar->hits(), c.hits) << c.term;
         EXPECT_EQ(hit_rows(), c.hits) << c.term;
-        EXPECT_EQ(bar->info_lbl->text(), QString::fromUtf8(c.info)) << c.term;
+        EXPECT_EQ(info(), QString::fromUtf8(c.info)) << c.term;
         EXPECT_EQ(bar->info_color(), QLatin1String(c.color)) << c.term;
         EXPECT_EQ(bulk_row_shown(), !c.hits.empty()) << c.term;
-        EXPECT_EQ(bar->_hit_idx, -1);
+        EXPECT_EQ(bar->hit_index(), -1);
     }
     type("frig");
     EXPECT_EQ(row_marks(*model, 2), (QStringList{"normal", "search_hit"}));
@@ -196,32 +200,32 @@ TEST_F(HullBar, StepsThroughTheMatchesInTableOrderAndWraps)
     const int rows[] = {2, 9, 10, 2};
     for (int step = 0; step < 4; ++step) {
         bar->_next();
-        EXPECT_EQ(bar->info_lbl->text(), QLatin1String(infos[step]));
+        EXPECT_EQ(info(), QLatin1String(infos[step]));
         EXPECT_EQ(bar->info_color(), QLatin1String(ACCENT2));
         EXPECT_EQ(table->selected_row(), rows[step]);
     }
     EXPECT_EQ(selected, (std::vector<int>{2, 9, 10, 2}));
 
     // Enter in the search field steps as well; a new term starts again at the first match.
-    QTest::keyClick(bar->entry, Qt::Key_Return);
-    EXPECT_EQ(bar->info_lbl->text(), QStringLiteral("2 / 3"));
+    QTest::keyClick(search_field(), Qt::Key_Return);
+    EXPECT_EQ(info(), QStringLiteral("2 / 3"));
     type("frigate m");
-    QTest::keyClick(bar->entry, Qt::Key_Enter);
-    EXPECT_EQ(bar->info_lbl->text(), QStringLiteral("1 / 2"));
+    QTest::keyClick(search_field(), Qt::Key_Enter);
+    EXPECT_EQ(info(), QStringLiteral("1 / 2"));
     EXPECT_EQ(table->selected_row(), 9);
 }
 
 TEST_F(HullBar, FilterShowsOnlyTheMatchesAndBringsAllRowsBackInOrder)
 {
     type("frig");
-    bar->_toggle_filter();
-    EXPECT_TRUE(bar->_filter_active);
+    click("searchFilter");
+    EXPECT_TRUE(bar->filter_active());
     EXPECT_EQ(table->shown_rows(), (std::vector<int>{2, 9, 10}));
-    EXPECT_EQ(bar->_hidden_items, (std::vector<int>{0, 1, 3, 4, 5, 6, 7, 8, 11}));
+    EXPECT_EQ(bar->hidden_rows(), (std::vector<int>{0, 1, 3, 4, 5, 6, 7, 8, 11}));
     EXPECT_TRUE(hit_rows().empty());  // no marks in filter mode
-    EXPECT_EQ(bar->info_lbl->text(), QStringLiteral("3 matches"));
+    EXPECT_EQ(info(), QStringLiteral("3 matches"));
     EXPECT_TRUE(bulk_row_shown());
-    EXPECT_TRUE(bar->filter_btn->styleSheet().contains(QStringLiteral("color: %1; background: %2").arg(BG_DARK, GOLD)));
+    EXPECT_TRUE(filter_style().contains(QStringLiteral("color: %1; background: %2").arg(BG_DARK, GOLD)));
     EXPECT_EQ(bar->shown_rows(), (std::vector<int>{2, 9, 10}));
     // Stripes follow the entry index, not the position on screen.
     EXPECT_EQ(row_marks(*model, 2), QStringList{"normal"});
@@ -232,43 +236,43 @@ TEST_F(HullBar, FilterShowsOnlyTheMatchesAndBringsAllRowsBackInOrder)
     type("frig");
     EXPECT_EQ(table->shown_rows(), (std::vector<int>{2, 9, 10}));
 
-    bar->_toggle_filter();
-    EXPECT_FALSE(bar->_filter_active);
+    click("searchFilter");
+    EXPECT_FALSE(bar->filter_active());
     EXPECT_EQ(table->shown_rows(), all_rows(12));  // "9" before "10" before "11"
-    EXPECT_TRUE(bar->_hidden_items.empty());
+    EXPECT_TRUE(bar->hidden_rows().empty());
     EXPECT_EQ(hit_rows(), (std::vector<int>{2, 9, 10}));
-    EXPECT_TRUE(bar->filter_btn->styleSheet().contains(QStringLiteral("color: %1; background: %2").arg(GOLD, BG_INPUT)));
+    EXPECT_TRUE(filter_style().contains(QStringLiteral("color: %1; background: %2").arg(GOLD, BG_INPUT)));
 }
 
 TEST_F(HullBar, FilterWithoutMatchesEmptiesTheTableAndTheButtonDoesNothing)
 {
-    bar->_toggle_filter();  // an empty term: all rows stay
+    click("searchFilter");  // an empty term: all rows stay
     EXPECT_EQ(table->shown_rows(), all_rows(12));
     type("zzz");
     EXPECT_TRUE(table->shown_rows().empty());
-    EXPECT_EQ(bar->info_lbl->text(), QStringLiteral("No matches"));
+    EXPECT_EQ(info(), QStringLiteral("No matches"));
     EXPECT_EQ(bar->info_color(), QLatin1String(WARN));
     EXPECT_FALSE(bulk_row_shown());
-    bar->mass_var->setText(QStringLiteral("abc"));
-    bar->_apply_all_hull();
+    bar_field(*bar, "bulkValue")->setText(QStringLiteral("abc"));
+    click("bulkApply");
     EXPECT_TRUE(dialogs.calls.isEmpty());
     EXPECT_TRUE(applied.empty());
 }
 
 TEST_F(HullBar, ClearingTheTermInFilterModeShowsAllRowsAndKeepsTheResult)
 {
-    bar->_toggle_filter();
+    click("searchFilter");
     type("frig");
     type("");
     EXPECT_EQ(table->shown_rows(), all_rows(12));
-    EXPECT_EQ(bar->info_lbl->text(), QStringLiteral("3 matches"));
+    EXPECT_EQ(info(), QStringLiteral("3 matches"));
     EXPECT_TRUE(bulk_row_shown());
-    EXPECT_EQ(bar->_hits, (std::vector<int>{2, 9, 10}));
+    EXPECT_EQ(bar->hits(), (std::vector<int>{2, 9, 10}));
     EXPECT_TRUE(hit_rows().empty());
 
     // The button acts on the matches the bar still reports, not on every row.
-    bar->mass_var->setText(QStringLiteral("7"));
-    bar->_apply_all_hull();
+    bar_field(*bar, "bulkValue")->setText(QStringLiteral("7"));
+    click("bulkApply");
     ASSERT_EQ(applied.size(), 1u);
     EXPECT_EQ(applied[0].rows, (std::vector<int>{2, 9, 10}));
 }
@@ -281,35 +285,35 @@ TEST_F(HullBar, EscapeClosesTheBarAndKeepsTheTerm)
     bar->open_bar(main);
     EXPECT_TRUE(bar->isVisible());
     EXPECT_TRUE(slot->isVisible());
-    EXPECT_TRUE(bar->entry->hasFocus());
-    QTest::keyClick(bar->entry, Qt::Key_Tab);  // consumed: the focus stays
-    EXPECT_TRUE(bar->entry->hasFocus());
+    EXPECT_TRUE(search_field()->hasFocus());
+    QTest::keyClick(search_field(), Qt::Key_Tab);  // consumed: the focus stays
+    EXPECT_TRUE(search_field()->hasFocus());
 
     type("frig");
-    bar->_toggle_filter();
+    click("searchFilter");
     table->select_row(9);
-    QTest::keyClick(bar->entry, Qt::Key_Escape);
+    QTest::keyClick(search_field(), Qt::Key_Escape);
     EXPECT_FALSE(bar->isVisible());
-    EXPECT_FALSE(bar->_filter_active);
+    EXPECT_FALSE(bar->filter_active());
     EXPECT_EQ(table->shown_rows(), all_rows(12));
     EXPECT_TRUE(hit_rows().empty());
-    EXPECT_TRUE(bar->_hits.empty());
-    EXPECT_EQ(bar->_hit_idx, -1);
-    EXPECT_EQ(bar->info_lbl->text(), QString());
+    EXPECT_TRUE(bar->hits().empty());
+    EXPECT_EQ(bar->hit_index(), -1);
+    EXPECT_EQ(info(), QString());
     EXPECT_FALSE(bulk_row_shown());
     EXPECT_EQ(table->selected_row(), 9);
-    EXPECT_TRUE(bar->filter_btn->styleSheet().contains(QStringLiteral("color: %1; background: %2").arg(GOLD, BG_INPUT)));
+    EXPECT_TRUE(filter_style().contains(QStringLiteral("color: %1; background: %2").arg(GOLD, BG_INPUT)));
 
     // Shown again: the old term, selected, and nothing searched until it changes.
     bar->open_bar(main);
     EXPECT_EQ(bar->var(), QStringLiteral("frig"));
-    EXPECT_EQ(bar->entry->selectedText(), QStringLiteral("frig"));
-    EXPECT_TRUE(bar->_hits.empty());
+    EXPECT_EQ(search_field()->selectedText(), QStringLiteral("frig"));
+    EXPECT_TRUE(bar->hits().empty());
     bar->_next();
     EXPECT_TRUE(selected.empty());
-    QTest::keyClick(bar->entry, Qt::Key_A);
+    QTest::keyClick(search_field(), Qt::Key_A);
     EXPECT_EQ(bar->var(), QStringLiteral("a"));
-    EXPECT_EQ(bar->_hits, (std::vector<int>{2, 3, 6, 9, 10}));  // the frigates, "Carrier", "Barge"
+    EXPECT_EQ(bar->hits(), (std::vector<int>{2, 3, 6, 9, 10}));  // the frigates, "Carrier", "Barge"
     tab.hide();
 }
 
@@ -320,14 +324,14 @@ TEST_F(HullBar, UpdatedRowLosesItsMarkButStaysAMatch)
     hulls[9].status = EntryStatus::Normal;
     model->update_rows(changed({9}));
     EXPECT_EQ(row_marks(*model, 9), QStringList{"normal_b"});
-    EXPECT_EQ(bar->_hits, (std::vector<int>{2, 9, 10}));
+    EXPECT_EQ(bar->hits(), (std::vector<int>{2, 9, 10}));
     bar->_next();
     bar->_next();
     EXPECT_EQ(table->selected_row(), 9);
 
     // The changed cells are searched from now on.
     type("4");
-    EXPECT_EQ(bar->_hits, (std::vector<int>{4, 9}));  // original 14, new value 4
+    EXPECT_EQ(bar->hits(), (std::vector<int>{4, 9}));  // original 14, new value 4
 }
 
 TEST_F(HullBar, RebuildSearchesTheNewRowsAgain)
@@ -337,10 +341,10 @@ TEST_F(HullBar, RebuildSearchesTheNewRowsAgain)
     hulls = {hull("Frigate", 1, EntryStatus::New), hull("Tug", 2, EntryStatus::New),
              hull("Old frigate", 3, EntryStatus::Normal)};
     model->rebuild();
-    EXPECT_EQ(bar->_hits, (std::vector<int>{0, 2}));
+    EXPECT_EQ(bar->hits(), (std::vector<int>{0, 2}));
     EXPECT_EQ(hit_rows(), (std::vector<int>{0, 2}));
-    EXPECT_EQ(bar->info_lbl->text(), QStringLiteral("2 matches"));
-    EXPECT_EQ(bar->_hit_idx, -1);
+    EXPECT_EQ(info(), QStringLiteral("2 matches"));
+    EXPECT_EQ(bar->hit_index(), -1);
     bar->_next();
     bar->_next();
     bar->_next();
@@ -348,8 +352,8 @@ TEST_F(HullBar, RebuildSearchesTheNewRowsAgain)
 
     hulls.clear();
     model->rebuild();
-    EXPECT_TRUE(bar->_hits.empty());
-    EXPECT_EQ(bar->info_lbl->text(), QStringLiteral("No matches"));
+    EXPECT_TRUE(bar->hits().empty());
+    EXPECT_EQ(info(), QStringLiteral("No matches"));
     bar->_next();  // nothing to step to
     EXPECT_FALSE(bulk_row_shown());
 }
@@ -357,52 +361,52 @@ TEST_F(HullBar, RebuildSearchesTheNewRowsAgain)
 TEST_F(HullBar, RebuildFiltersTheNewRowsAgain)
 {
     type("frig");
-    bar->_toggle_filter();
+    click("searchFilter");
     hulls = twelve_hulls();
     hulls.resize(10);  // Frigate Mk3 and Tender gone
     model->rebuild();
-    EXPECT_TRUE(bar->_filter_active);
+    EXPECT_TRUE(bar->filter_active());
     EXPECT_EQ(table->shown_rows(), (std::vector<int>{2, 9}));
-    EXPECT_EQ(bar->_hidden_items, (std::vector<int>{0, 1, 3, 4, 5, 6, 7, 8}));
-    EXPECT_EQ(bar->info_lbl->text(), QStringLiteral("2 matches"));
+    EXPECT_EQ(bar->hidden_rows(), (std::vector<int>{0, 1, 3, 4, 5, 6, 7, 8}));
+    EXPECT_EQ(info(), QStringLiteral("2 matches"));
 
-    bar->_toggle_filter();
+    click("searchFilter");
     EXPECT_EQ(table->shown_rows(), all_rows(10));
 
     // Filter on with the term cleared: the old result names rows of the old
     // table, so a rebuild forgets it.
-    bar->_toggle_filter();
+    click("searchFilter");
     type("");
     model->rebuild();
-    EXPECT_TRUE(bar->_hits.empty());
-    EXPECT_EQ(bar->info_lbl->text(), QString());
+    EXPECT_TRUE(bar->hits().empty());
+    EXPECT_EQ(info(), QString());
     EXPECT_FALSE(bulk_row_shown());
     EXPECT_EQ(table->shown_rows(), all_rows(10));
 }
 
 TEST_F(HullBar, RebuildOfAClosedOrFreshBarSearchesNothing)
 {
-    bar->entry->blockSignals(true);
-    bar->entry->setText(QStringLiteral("frig"));  // as after Ctrl+F with an old term
-    bar->entry->blockSignals(false);
+    search_field()->blockSignals(true);
+    search_field()->setText(QStringLiteral("frig"));  // as after Ctrl+F with an old term
+    search_field()->blockSignals(false);
     model->rebuild();
-    EXPECT_TRUE(bar->_hits.empty());
+    EXPECT_TRUE(bar->hits().empty());
     EXPECT_TRUE(hit_rows().empty());
-    EXPECT_EQ(bar->info_lbl->text(), QString());
+    EXPECT_EQ(info(), QString());
 }
 
 TEST_F(HullBar, BulkButtonReadsTheFieldAndHandsOnTheMatches)
 {
     type("frig");
-    bar->mass_var->setText(QStringLiteral("12.5"));
-    bar->apply_btn->click();
+    bar_field(*bar, "bulkValue")->setText(QStringLiteral("12.5"));
+    click("bulkApply");
     EXPECT_EQ(dialogs.calls, (QList<DialogCall>{{"error", "Error", "Please enter a whole number.", {}, {}, {}}}));
     EXPECT_TRUE(applied.empty());
-    EXPECT_EQ(bar->mass_var->text(), QStringLiteral("12.5"));
+    EXPECT_EQ(bar_field(*bar, "bulkValue")->text(), QStringLiteral("12.5"));
 
     // Filter off: only the three matches change, not every row of the table.
-    bar->mass_var->setText(QStringLiteral("-5"));
-    bar->apply_btn->click();
+    bar_field(*bar, "bulkValue")->setText(QStringLiteral("-5"));
+    click("bulkApply");
     ASSERT_EQ(applied.size(), 1u);
     EXPECT_EQ(applied[0].mode, SearchMode::Hull);
     EXPECT_EQ(applied[0].rows, (std::vector<int>{2, 9, 10}));
@@ -431,10 +435,10 @@ protected:
 TEST_F(CompBar, BulkRowFieldsAndMessages)
 {
     QStringList texts;
-    for (QLabel* l : bar->row2->findChildren<QLabel*>())
+    for (QLabel* l : named<QWidget>(*bar, "bulkRow")->findChildren<QLabel*>())
         texts << l->text();
     EXPECT_EQ(texts, (QStringList{"  X for all matches:", "Y:", "(Empty = do not change)"}));
-    EXPECT_EQ(bar->mass_var, nullptr);
+    EXPECT_EQ(bar->findChild<QLineEdit*>(QStringLiteral("bulkValue")), nullptr);
 
     type("beam");
     struct Case {
@@ -452,16 +456,16 @@ TEST_F(CompBar, BulkRowFieldsAndMessages)
     };
     for (const Case& c : refused) {
         dialogs.calls.clear();
-        bar->mass_x->setText(QString::fromUtf8(c.x));
-        bar->mass_y->setText(QString::fromUtf8(c.y));
-        bar->apply_btn->click();
+        bar_field(*bar, "bulkX")->setText(QString::fromUtf8(c.x));
+        bar_field(*bar, "bulkY")->setText(QString::fromUtf8(c.y));
+        click("bulkApply");
         EXPECT_EQ(dialogs.calls, (QList<DialogCall>{{c.kind, c.title, c.text, {}, {}, {}}})) << c.x << "/" << c.y;
     }
     EXPECT_TRUE(applied.empty());
 
-    bar->mass_x->setText(QStringLiteral("0,5"));
-    bar->mass_y->setText(QString());
-    bar->apply_btn->click();
+    bar_field(*bar, "bulkX")->setText(QStringLiteral("0,5"));
+    bar_field(*bar, "bulkY")->setText(QString());
+    click("bulkApply");
     ASSERT_EQ(applied.size(), 1u);
     EXPECT_EQ(applied[0].mode, SearchMode::Comp);
     EXPECT_EQ(applied[0].rows, (std::vector<int>{1, 3}));

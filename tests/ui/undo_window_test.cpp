@@ -183,7 +183,15 @@ TEST_F(UndoWindowTest, EachKindOfStepIsUndoneAndRedoneInEverythingTheWindowShows
              t.w()._apply(EntryKind::Comp);
          }},
         {"apply to 2 matches", false,
-         [](UndoWindowTest& t) { hull_tab(t.w()).search_bar()->on_apply_all_cb(SearchMode::Hull, {0, 2}, 5, std::nullopt, std::nullopt); }},
+         [](UndoWindowTest& t) {
+             // Corvette and Carrier; the term goes again, so that no row keeps a hit mark.
+             SearchBar& bar = *hull_tab(t.w()).search_bar();
+             bar_field(bar, "searchField")->setText(QStringLiteral("c"));
+             ASSERT_EQ(bar.hits(), (std::vector<int>{0, 2}));
+             bar_field(bar, "bulkValue")->setText(QStringLiteral("5"));
+             bar_button(bar, "bulkApply")->click();
+             bar_field(bar, "searchField")->clear();
+         }},
         {"conflict choices", true,
          [](UndoWindowTest& t) {
              t.w().conflict_dialog()->choice_buttons[0].second->setChecked(true);  // Probe: Recalculate
@@ -281,18 +289,18 @@ TEST_F(UndoWindowTest, AnOpenSearchBarMarksTheRowsThatMatchTheRestoredValues)
     notebook(w())->setCurrentIndex(1);
     w()._open_search();
     SearchBar& bar = *hull_tab(w()).search_bar();
-    bar.entry->setText(QStringLiteral("–"));  // rows without a new value
-    ASSERT_EQ(bar.info_lbl->text(), QStringLiteral("2 matches"));
+    bar_field(bar, "searchField")->setText(QStringLiteral("–"));  // rows without a new value
+    ASSERT_EQ(bar_info(bar), QStringLiteral("2 matches"));
     w()._preview();
     hull_tab(w()).table()->setFocus();
 
     press(hull_tab(w()).table(), Qt::Key_Z);
-    EXPECT_EQ(bar.info_lbl->text(), QStringLiteral("2 matches"));
+    EXPECT_EQ(bar_info(bar), QStringLiteral("2 matches"));
     EXPECT_TRUE(hull_tab(w()).model()->search_hit(1));
     EXPECT_TRUE(hull_tab(w()).model()->search_hit(2));
     EXPECT_FALSE(hull_tab(w()).model()->search_hit(0));
     press(hull_tab(w()).table(), Qt::Key_Y);
-    EXPECT_EQ(bar.info_lbl->text(), QStringLiteral("No matches"));
+    EXPECT_EQ(bar_info(bar), QStringLiteral("No matches"));
     EXPECT_FALSE(hull_tab(w()).model()->search_hit(1));
 }
 

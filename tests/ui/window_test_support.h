@@ -65,6 +65,15 @@ inline std::array<ReportPane*, 2> overview_panes(const QObject& window)
 // The main area of an entry tab: table and detail panel, below the search bar's place.
 inline QWidget* table_area(const EntryTab& tab) { return named<QWidget>(tab, "tableArea"); }
 
+// The parts of a search bar, by their object names: "searchField",
+// "bulkValue", "bulkX", "bulkY" (fields), "searchNext", "searchFilter",
+// "searchClose", "bulkApply" (buttons).
+inline QLineEdit* bar_field(const SearchBar& bar, const char* name) { return named<QLineEdit>(bar, name); }
+inline QPushButton* bar_button(const SearchBar& bar, const char* name) { return named<QPushButton>(bar, name); }
+// The bar's info text: match count or position.
+inline QString bar_info(const SearchBar& bar) { return named<QLabel>(bar, "searchInfo")->text(); }
+inline bool bulk_row_shown(const SearchBar& bar) { return named<QWidget>(bar, "bulkRow")->isVisibleTo(&bar); }
+
 // The text of a table cell as shown, by column id ("neu", "x_neu", ...).
 inline QString cell(const EntryTableModel* model, int row, const char* column)
 {
