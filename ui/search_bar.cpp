@@ -234,12 +234,15 @@ void SearchBar::open_bar(QWidget* before_widget)
     QWidget::setVisible(true);
     entry_->setFocus(Qt::ShortcutFocusReason);
     entry_->selectAll();
+    if (search_pending_)
+        _on_term_change();
 }
 
 void SearchBar::close_bar()
 {
     _restore_hidden();
     filter_active_ = false;
+    search_pending_ = false;
     style_filter_button();
     row2_->hide();
     QWidget::setVisible(false);
@@ -255,6 +258,7 @@ void SearchBar::close_bar()
 
 void SearchBar::_on_term_change()
 {
+    search_pending_ = false;
     if (filter_active_)
         _apply_filter();
     else
@@ -418,7 +422,7 @@ void SearchBar::after_rebuild()
         row2_->hide();
         return;
     }
-    _on_term_change();
+    search_again();
 }
 
 bool SearchBar::showing_result() const
@@ -428,8 +432,12 @@ bool SearchBar::showing_result() const
 
 void SearchBar::search_again()
 {
-    if (isVisible() && showing_result())
+    if (!showing_result())
+        return;
+    if (is_open())
         _on_term_change();
+    else
+        search_pending_ = true;
 }
 
 bool SearchBar::eventFilter(QObject* watched, QEvent* event)

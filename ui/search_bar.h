@@ -8,6 +8,8 @@
 // of the old table. When it was showing the result of a term, it searches
 // again (or filters again, with the filter on) over the new rows; otherwise
 // it forgets its matches. Stepping therefore never reaches a row that is gone.
+// A closed bar searches nothing: when it still showed a result as it was
+// hidden, it searches the rows with its term when it is opened again.
 //
 // Its parts carry object names: "searchField", "searchInfo", "searchNext",
 // "searchFilter", "searchClose", "bulkRow", "bulkValue" (ship hulls), "bulkX"
@@ -60,17 +62,22 @@ public:
 
     // Shows the bar directly above `before_widget` (a widget of the tab) or,
     // without it, at the bottom of the tab; focus to the search field with
-    // its text selected. The term stays and no search runs.
+    // its text selected. The term stays and no search runs, unless rows
+    // changed while the bar was hidden with a result on display: then it
+    // searches (or filters) the rows with its term.
     void open_bar(QWidget* before_widget = nullptr);
     // Closes the bar: all rows back, filter off, no matches, no marks, empty
     // info text. The term stays; the table keeps its selection and takes the
     // keyboard focus. (QWidget's hide() only hides it.)
     void close_bar();
+    // Shown by open_bar and not hidden since, whether its tab is in front or not.
+    bool is_open() const { return !isHidden(); }
 
     // Steps to the next match (wrapping), selects it and calls on_select_cb.
     void _next();
-    // After the rows' values changed in place: a bar on screen that shows
-    // the result of a term marks, or filters, the rows that match now.
+    // After the rows' values changed in place: a bar that shows the result
+    // of a term marks, or filters, the rows that match now; a closed one
+    // does so when it is opened.
     void search_again();
 
     // The matches of the last search or filter, in table order.
@@ -126,6 +133,8 @@ private:
     int hit_idx_ = -1;
     bool filter_active_ = false;
     std::vector<int> hidden_items_;
+    // Rows changed while the bar was closed with a result on display.
+    bool search_pending_ = false;
     QString info_color_;
     SearchIndex index_;
 

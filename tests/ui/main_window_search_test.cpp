@@ -279,6 +279,49 @@ TEST_F(WindowSearch, RebuildsByTheCommandsFilterTheNewRowsAgain)
     EXPECT_EQ(hull_tab(w).table()->shown_rows(), (std::vector<int>{0, 1}));
 }
 
+TEST_F(WindowSearch, AHiddenBarSearchesWhenItIsOpenedNotWhenItsTableIsRebuilt)
+{
+    TolvexModTool& w = *window;
+    SearchBar& bar = filter(1, "frig");
+    bar_button(bar, "searchFilter")->click();  // filter off: the matches marked
+    ASSERT_EQ(bar.hits(), (std::vector<int>{0, 2}));
+    const auto marked = [&] {
+        std::vector<int> rows;
+        for (int r = 0; r < hull_tab(w).model()->rowCount(); ++r)
+            if (hull_tab(w).model()->search_hit(r))
+                rows.push_back(r);
+        return rows;
+    };
+    // Hidden as a widget, not closed: its result stays on its label.
+    for (bool filter_on : {false, true}) {
+        if (filter_on) {
+            bar_button(bar, "searchFilter")->click();
+            ASSERT_EQ(hull_tab(w).table()->shown_rows(), (std::vector<int>{0, 2}));
+        }
+        bar.hide();
+        w._refresh_trees();
+        EXPECT_TRUE(bar.hits().empty()) << filter_on;
+        EXPECT_TRUE(marked().empty()) << filter_on;
+        EXPECT_EQ(hull_tab(w).table()->shown_rows(), (std::vector<int>{0, 1, 2})) << filter_on;
+        w._search_next();  // no matches: nothing selected
+        EXPECT_EQ(hull_tab(w).table()->selected_row(), -1) << filter_on;
+
+        w._open_search();
+        EXPECT_EQ(bar.hits(), (std::vector<int>{0, 2})) << filter_on;
+        EXPECT_EQ(bar_info(bar), QStringLiteral("2 matches")) << filter_on;
+        EXPECT_EQ(marked(), (filter_on ? std::vector<int>{} : std::vector<int>{0, 2})) << filter_on;
+        EXPECT_EQ(hull_tab(w).table()->shown_rows(), (filter_on ? std::vector<int>{0, 2} : std::vector<int>{0, 1, 2}))
+            << filter_on;
+    }
+
+    // Closed: nothing is searched when it is opened again.
+    bar.close_bar();
+    w._refresh_trees();
+    w._open_search();
+    EXPECT_TRUE(bar.hits().empty());
+    EXPECT_EQ(bar_info(bar), QString());
+}
+
 // Renders the component tab of the examples folder with the search bar
 // open: hits marked (search_hits.png), then filtered (search_filter.png),
 // into the build folder, for looking at the bar and the marks.

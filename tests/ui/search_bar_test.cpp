@@ -336,6 +336,7 @@ TEST_F(HullBar, UpdatedRowLosesItsMarkButStaysAMatch)
 
 TEST_F(HullBar, RebuildSearchesTheNewRowsAgain)
 {
+    bar->open_bar(main);
     type("frig");
     bar->_next();
     hulls = {hull("Frigate", 1, EntryStatus::New), hull("Tug", 2, EntryStatus::New),
@@ -360,6 +361,7 @@ TEST_F(HullBar, RebuildSearchesTheNewRowsAgain)
 
 TEST_F(HullBar, RebuildFiltersTheNewRowsAgain)
 {
+    bar->open_bar(main);
     type("frig");
     click("searchFilter");
     hulls = twelve_hulls();

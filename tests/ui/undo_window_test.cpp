@@ -302,6 +302,13 @@ TEST_F(UndoWindowTest, AnOpenSearchBarMarksTheRowsThatMatchTheRestoredValues)
     press(hull_tab(w()).table(), Qt::Key_Y);
     EXPECT_EQ(bar_info(bar), QStringLiteral("No matches"));
     EXPECT_FALSE(hull_tab(w()).model()->search_hit(1));
+
+    // Open behind the other tab, the bar follows as well.
+    notebook(w())->setCurrentIndex(2);
+    press(comp_tab(w()).table(), Qt::Key_Z);
+    EXPECT_EQ(bar_info(bar), QStringLiteral("2 matches"));
+    EXPECT_EQ(bar.hits(), (std::vector<int>{1, 2}));
+    EXPECT_TRUE(hull_tab(w()).model()->search_hit(1));
 }
 
 TEST_F(UndoWindowTest, AnAnalysisAndResetConfigEndTheHistory)
