@@ -9,13 +9,13 @@ namespace tolvex {
 QColor preview_color(PreviewColor c)
 {
     switch (c) {
-    case PreviewColor::TEXT_DIM:
+    case PreviewColor::TextDim:
         return theme::color(theme::TEXT_DIM);
-    case PreviewColor::ACCENT2:
+    case PreviewColor::Accent2:
         return theme::color(theme::ACCENT2);
-    case PreviewColor::GOLD:
+    case PreviewColor::Gold:
         return theme::color(theme::GOLD);
-    case PreviewColor::WARN:
+    case PreviewColor::Warn:
         return theme::color(theme::WARN);
     }
     return theme::color(theme::TEXT_DIM);
@@ -24,11 +24,11 @@ QColor preview_color(PreviewColor c)
 QFont preview_font(PreviewFont f)
 {
     switch (f) {
-    case PreviewFont::SMALL:
+    case PreviewFont::Small:
         return theme::font(theme::FONT_SMALL);
-    case PreviewFont::ARROW:
+    case PreviewFont::Arrow:
         return theme::ui_font(14);
-    case PreviewFont::PAIR:
+    case PreviewFont::Pair:
         return theme::ui_font(7);
     }
     return theme::font(theme::FONT_SMALL);
@@ -54,7 +54,7 @@ void SizePreviewCanvas::paintEvent(QPaintEvent*)
     // A box far larger than any text, centred on the text's point.
     constexpr int REACH = 400;
     for (const PreviewItem& item : drawing_) {
-        if (item.kind == PreviewItem::Kind::RECT) {
+        if (item.kind == PreviewItem::Kind::Rect) {
             if (item.x1 > item.x0 && item.y1 > item.y0)
                 painter.fillRect(QRect(item.x0, item.y0, item.x1 - item.x0, item.y1 - item.y0),
                                  preview_color(item.color));

@@ -28,16 +28,16 @@ void draw_pair(PreviewDrawing& out, int x0, double orig, std::optional<double> n
                const char* letter, PreviewColor tall)
 {
     out.push_back(PreviewItem::rect(x0, BEFORE_TOP, x0 + PREVIEW_BAR_WIDTH, PREVIEW_BASE_Y,
-                                    PreviewColor::TEXT_DIM));
+                                    PreviewColor::TextDim));
     const int h = comp_bar_height(orig, new_val);
     const PreviewColor c = after_bar_color(h, tall);
     out.push_back(PreviewItem::rect(x0 + 14, PREVIEW_BASE_Y - h, x0 + 14 + PREVIEW_BAR_WIDTH,
                                     PREVIEW_BASE_Y, c));
-    out.push_back(PreviewItem::label(x0 + 7, 112, letter, PreviewColor::TEXT_DIM, PreviewFont::PAIR));
-    out.push_back(PreviewItem::label(x0 + 2, 4, number_text(orig), PreviewColor::TEXT_DIM,
-                                     PreviewFont::PAIR));
+    out.push_back(PreviewItem::label(x0 + 7, 112, letter, PreviewColor::TextDim, PreviewFont::Pair));
+    out.push_back(PreviewItem::label(x0 + 2, 4, number_text(orig), PreviewColor::TextDim,
+                                     PreviewFont::Pair));
     out.push_back(PreviewItem::label(x0 + 19, 94 - h, new_val ? number_text(*new_val) : NO_VALUE, c,
-                                     PreviewFont::PAIR));
+                                     PreviewFont::Pair));
 }
 
 } // namespace
@@ -45,7 +45,7 @@ void draw_pair(PreviewDrawing& out, int x0, double orig, std::optional<double> n
 PreviewItem PreviewItem::rect(int x0, int y0, int x1, int y1, PreviewColor color)
 {
     PreviewItem item;
-    item.kind = Kind::RECT;
+    item.kind = Kind::Rect;
     item.x0 = x0;
     item.y0 = y0;
     item.x1 = x1;
@@ -57,7 +57,7 @@ PreviewItem PreviewItem::rect(int x0, int y0, int x1, int y1, PreviewColor color
 PreviewItem PreviewItem::label(int x, int y, std::string text, PreviewColor color, PreviewFont font)
 {
     PreviewItem item;
-    item.kind = Kind::TEXT;
+    item.kind = Kind::Text;
     item.x0 = x;
     item.y0 = y;
     item.text = std::move(text);
@@ -83,12 +83,12 @@ int comp_bar_height(double orig, std::optional<double> new_val)
 
 PreviewColor after_bar_color(int height, PreviewColor tall)
 {
-    return height > MIN_BAR ? tall : PreviewColor::WARN;
+    return height > MIN_BAR ? tall : PreviewColor::Warn;
 }
 
 PreviewDrawing preview_empty()
 {
-    return {PreviewItem::label(100, 60, "No entry selected", PreviewColor::TEXT_DIM, PreviewFont::SMALL)};
+    return {PreviewItem::label(100, 60, "No entry selected", PreviewColor::TextDim, PreviewFont::Small)};
 }
 
 PreviewDrawing preview_hull(Whole orig, std::optional<Whole> new_val)
@@ -96,17 +96,17 @@ PreviewDrawing preview_hull(Whole orig, std::optional<Whole> new_val)
     PreviewDrawing out;
     if (orig == 0)
         return out;
-    out.push_back(PreviewItem::rect(55, BEFORE_TOP, 60, PREVIEW_BASE_Y, PreviewColor::TEXT_DIM));
-    out.push_back(PreviewItem::label(57, 2, number_text(orig), PreviewColor::TEXT_DIM, PreviewFont::SMALL));
-    out.push_back(PreviewItem::label(57, 112, "Before", PreviewColor::TEXT_DIM, PreviewFont::SMALL));
-    out.push_back(PreviewItem::label(100, 57, ARROW, PreviewColor::TEXT_DIM, PreviewFont::ARROW));
+    out.push_back(PreviewItem::rect(55, BEFORE_TOP, 60, PREVIEW_BASE_Y, PreviewColor::TextDim));
+    out.push_back(PreviewItem::label(57, 2, number_text(orig), PreviewColor::TextDim, PreviewFont::Small));
+    out.push_back(PreviewItem::label(57, 112, "Before", PreviewColor::TextDim, PreviewFont::Small));
+    out.push_back(PreviewItem::label(100, 57, ARROW, PreviewColor::TextDim, PreviewFont::Arrow));
     const int h = hull_bar_height(orig, new_val);
-    const PreviewColor c = after_bar_color(h, PreviewColor::ACCENT2);
+    const PreviewColor c = after_bar_color(h, PreviewColor::Accent2);
     out.push_back(PreviewItem::rect(140, PREVIEW_BASE_Y - h, 145, PREVIEW_BASE_Y, c));
     const bool shown = new_val && *new_val != 0;
     out.push_back(PreviewItem::label(142, 92 - h, shown ? number_text(*new_val) : NO_VALUE, c,
-                                     PreviewFont::SMALL));
-    out.push_back(PreviewItem::label(142, 112, "After", PreviewColor::TEXT_DIM, PreviewFont::SMALL));
+                                     PreviewFont::Small));
+    out.push_back(PreviewItem::label(142, 112, "After", PreviewColor::TextDim, PreviewFont::Small));
     return out;
 }
 
@@ -115,10 +115,10 @@ PreviewDrawing preview_comp(std::optional<double> x_orig, std::optional<double> 
 {
     PreviewDrawing out;
     if (x_orig && *x_orig != 0.0)
-        draw_pair(out, 20, *x_orig, x_new, "X", PreviewColor::ACCENT2);
+        draw_pair(out, 20, *x_orig, x_new, "X", PreviewColor::Accent2);
     if (y_orig && *y_orig != 0.0)
-        draw_pair(out, 120, *y_orig, y_new, "Y", PreviewColor::GOLD);
-    out.push_back(PreviewItem::label(100, 57, ARROW, PreviewColor::TEXT_DIM, PreviewFont::ARROW));
+        draw_pair(out, 120, *y_orig, y_new, "Y", PreviewColor::Gold);
+    out.push_back(PreviewItem::label(100, 57, ARROW, PreviewColor::TextDim, PreviewFont::Arrow));
     return out;
 }
 

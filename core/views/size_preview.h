@@ -18,22 +18,22 @@ inline constexpr int PREVIEW_BASE_Y = 102;   // all bars stand on this line
 inline constexpr int PREVIEW_BAR_WIDTH = 5;
 
 // Palette names used by the preview.
-enum class PreviewColor { TEXT_DIM, ACCENT2, GOLD, WARN };
+enum class PreviewColor { TextDim, Accent2, Gold, Warn };
 // FONT_SMALL, the arrow's face at 14 points, the pair texts' face at 7 points.
-enum class PreviewFont { SMALL, ARROW, PAIR };
+enum class PreviewFont { Small, Arrow, Pair };
 
 struct PreviewItem {
-    enum class Kind { RECT, TEXT };
-    Kind kind = Kind::TEXT;
-    // RECT: filled, no outline, from (x0, y0) to (x1, y1), right and bottom
-    // edges excluded. TEXT: centred on (x0, y0); x1 and y1 stay 0.
+    enum class Kind { Rect, Text };
+    Kind kind = Kind::Text;
+    // Rect: filled, no outline, from (x0, y0) to (x1, y1), right and bottom
+    // edges excluded. Text: centred on (x0, y0); x1 and y1 stay 0.
     int x0 = 0;
     int y0 = 0;
     int x1 = 0;
     int y1 = 0;
-    std::string text;  // TEXT only
-    PreviewColor color = PreviewColor::TEXT_DIM;
-    PreviewFont font = PreviewFont::SMALL;  // TEXT only
+    std::string text;  // Text only
+    PreviewColor color = PreviewColor::TextDim;
+    PreviewFont font = PreviewFont::Small;  // Text only
 
     static PreviewItem rect(int x0, int y0, int x1, int y1, PreviewColor color);
     static PreviewItem label(int x, int y, std::string text, PreviewColor color, PreviewFont font);

@@ -41,7 +41,7 @@ const char* const COMPS =
 PreviewItem text_at(const PreviewDrawing& d, int x, int y)
 {
     for (const PreviewItem& item : d)
-        if (item.kind == PreviewItem::Kind::TEXT && item.x0 == x && item.y0 == y)
+        if (item.kind == PreviewItem::Kind::Text && item.x0 == x && item.y0 == y)
             return item;
     ADD_FAILURE() << "no text at " << x << "," << y;
     return {};
@@ -176,7 +176,7 @@ TEST_F(DetailPanelTest, ApplyingAShipHullValueUpdatesRowPreviewAndStatus)
     // 36 shrinking to 1 is the warning bar.
     EXPECT_EQ(hull_tab(w()).panel()->fields[0]->text(), QStringLiteral("0"));
     EXPECT_EQ(hull_drawing(), preview_hull(36, 1));
-    EXPECT_EQ(text_at(hull_drawing(), 142, 90).color, PreviewColor::WARN);
+    EXPECT_EQ(text_at(hull_drawing(), 142, 90).color, PreviewColor::Warn);
     EXPECT_EQ(w().status_text(), QString::fromStdString("Set: " + w().session().hull_data()[0].label() + " → 1"));
     EXPECT_EQ(w().status_color(), QLatin1String(theme::ACCENT2));
 

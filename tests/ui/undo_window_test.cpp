@@ -42,7 +42,7 @@ std::string described(const PreviewDrawing& drawing)
 {
     std::string out;
     for (const PreviewItem& item : drawing)
-        out += item.kind == PreviewItem::Kind::TEXT ? item.text + ";"
+        out += item.kind == PreviewItem::Kind::Text ? item.text + ";"
                                                     : std::to_string(item.x1 - item.x0) + "x" +
                                                           std::to_string(item.y1 - item.y0) + ";";
     return out;
