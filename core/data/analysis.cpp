@@ -157,6 +157,8 @@ public:
             sizes_[i] = file_stamp(path(i)).size;
             largest_ = std::max(largest_, sizes_[i]);
         }
+        if (total() > 0)
+            folder_ = resolved_folder_of(path(0));
     }
 
     std::size_t total() const { return reads_.size(); }
@@ -283,9 +285,9 @@ private:
             probe_.watch(i, true);
         try {
             if (i < files_.hull_files.size())
-                r.hulls = parse_shiphull_file(path(i), &r.problem, &parser);
+                r.hulls = parse_shiphull_file(path(i), &r.problem, &parser, &folder_);
             else
-                r.comps = parse_componentdef_file(path(i), &r.problem, &parser);
+                r.comps = parse_componentdef_file(path(i), &r.problem, &parser, &folder_);
         } catch (...) {
             r.failure = std::current_exception();
         }
@@ -298,6 +300,7 @@ private:
     std::vector<FileRead> reads_;
     std::vector<std::uintmax_t> sizes_;  // as listed before reading; 0 for what is no regular file
     std::uintmax_t largest_ = 0;         // the largest of them
+    ResolvedFolder folder_;              // the files' folder (one for all), resolved
     std::mutex mutex_;
     std::condition_variable finished_;  // a file was read
     std::condition_variable room_;      // a file may be started

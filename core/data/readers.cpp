@@ -345,8 +345,9 @@ ComponentList comp_entries(const std::string& filepath, const ParsedText& parsed
 // A file's text read straight into the parser's buffer and parsed there.
 // A file too large for the buffer is read into `raw`; text that is not
 // valid UTF-8 is parsed from its decoded form in `decoded`.
-ParsedText parse_file_text(const std::string& filepath, XmlBufferParser& parser, std::string& raw,
-                           std::string& decoded, std::shared_ptr<SourceFile>& source, std::string* problem)
+ParsedText parse_file_text(const std::string& filepath, XmlBufferParser& parser, const ResolvedFolder* folder,
+                           std::string& raw, std::string& decoded, std::shared_ptr<SourceFile>& source,
+                           std::string* problem)
 {
     char* data = nullptr;
     bool in_parser = true;
@@ -359,7 +360,7 @@ ParsedText parse_file_text(const std::string& filepath, XmlBufferParser& parser,
         }
         return data;
     };
-    std::optional<SourceRead> read = read_source_file(filepath, room, problem);
+    std::optional<SourceRead> read = read_source_file(filepath, room, problem, folder);
     if (!read)
         return {};
     source = std::move(read->source);
@@ -370,7 +371,8 @@ ParsedText parse_file_text(const std::string& filepath, XmlBufferParser& parser,
 
 // A reader over a file, its entries told which file they came from.
 template <typename List, typename Entries>
-List parse_file(const std::string& filepath, std::string* problem, XmlBufferParser* parser, Entries entries)
+List parse_file(const std::string& filepath, std::string* problem, XmlBufferParser* parser,
+                const ResolvedFolder* folder, Entries entries)
 {
     std::optional<XmlBufferParser> own;
     if (!parser)
@@ -378,7 +380,7 @@ List parse_file(const std::string& filepath, std::string* problem, XmlBufferPars
     // The parser holds the text until the entries are read.
     std::string raw, decoded;
     std::shared_ptr<SourceFile> source;
-    List out = entries(filepath, parse_file_text(filepath, *parser, raw, decoded, source, problem));
+    List out = entries(filepath, parse_file_text(filepath, *parser, folder, raw, decoded, source, problem));
     for (auto& e : out)
         e.source = source;
     return out;
@@ -417,16 +419,18 @@ ComponentList parse_componentdef_bytes(const std::string& filepath, std::string_
     });
 }
 
-HullList parse_shiphull_file(const std::string& filepath, std::string* problem, XmlBufferParser* parser)
+HullList parse_shiphull_file(const std::string& filepath, std::string* problem, XmlBufferParser* parser,
+                             const ResolvedFolder* folder)
 {
     return unless_out_of_memory<HullList>(
-        problem, [&] { return parse_file<HullList>(filepath, problem, parser, hull_entries); });
+        problem, [&] { return parse_file<HullList>(filepath, problem, parser, folder, hull_entries); });
 }
 
-ComponentList parse_componentdef_file(const std::string& filepath, std::string* problem, XmlBufferParser* parser)
+ComponentList parse_componentdef_file(const std::string& filepath, std::string* problem, XmlBufferParser* parser,
+                                      const ResolvedFolder* folder)
 {
     return unless_out_of_memory<ComponentList>(
-        problem, [&] { return parse_file<ComponentList>(filepath, problem, parser, comp_entries); });
+        problem, [&] { return parse_file<ComponentList>(filepath, problem, parser, folder, comp_entries); });
 }
 
 } // namespace tolvex

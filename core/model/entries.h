@@ -81,11 +81,12 @@ inline constexpr const char* NOT_ENOUGH_MEMORY = "not enough memory";
 // ("bytes that are not UTF-8 were replaced by U+FFFD"), and left empty
 // otherwise. The entries returned are the same either way.
 // `parser`, when given, reads the file; one parser reused from file to file
-// allocates its buffer once.
+// allocates its buffer once. `folder`, when given, is the file's folder
+// resolved once for all its files (see read_source_file).
 HullList parse_shiphull_file(const std::string& filepath, std::string* problem = nullptr,
-                             XmlBufferParser* parser = nullptr);
+                             XmlBufferParser* parser = nullptr, const ResolvedFolder* folder = nullptr);
 ComponentList parse_componentdef_file(const std::string& filepath, std::string* problem = nullptr,
-                                      XmlBufferParser* parser = nullptr);
+                                      XmlBufferParser* parser = nullptr, const ResolvedFolder* folder = nullptr);
 
 // The same over text already in memory (bytes as read from the file).
 HullList parse_shiphull_bytes(const std::string& filepath, std::string_view bytes,

@@ -154,7 +154,29 @@ ConsoleOutput::~ConsoleOutput() = default;
 
 #ifdef _WIN32
 
+FileFacts file_facts(const std::string& path)
+{
+    namespace fs = std::filesystem;
+    const fs::path p = to_fs_path(path);
+    std::error_code ec;
+    const fs::file_status status = fs::status(p, ec);
+    FileFacts facts;
+    if (ec || !fs::exists(status))
+        return facts;
+    facts.kind = fs::is_regular_file(status) ? FileFacts::Kind::Regular
+        : fs::is_directory(status)           ? FileFacts::Kind::Folder
+                                             : FileFacts::Kind::Other;
+    if (facts.kind == FileFacts::Kind::Regular) {
+        const std::uintmax_t size = fs::file_size(p, ec);
+        facts.size = ec ? 0 : size;
+    }
+    const fs::file_time_type modified = fs::last_write_time(p, ec);
+    facts.modified = ec ? 0 : static_cast<std::int64_t>(modified.time_since_epoch().count());
+    return facts;
+}
+
 ReadOnlyFile::ReadOnlyFile(const std::string& path)
+    : path_(path)
 {
     // By the UTF-16 name: the narrow calls would take the name in the
     // system's code page.
@@ -169,10 +191,21 @@ ReadOnlyFile::~ReadOnlyFile()
         ::_close(fd_);
 }
 
-bool ReadOnlyFile::is_regular() const
+FileFacts ReadOnlyFile::facts() const
 {
     struct _stat64 st {};
-    return fd_ >= 0 && ::_fstat64(fd_, &st) == 0 && (st.st_mode & _S_IFMT) == _S_IFREG;
+    if (fd_ < 0 || ::_fstat64(fd_, &st) != 0)
+        return {};
+    if ((st.st_mode & _S_IFMT) != _S_IFREG) {
+        FileFacts facts;
+        facts.kind = (st.st_mode & _S_IFMT) == _S_IFDIR ? FileFacts::Kind::Folder : FileFacts::Kind::Other;
+        return facts;
+    }
+    // The time as file_facts gives it, so that both compare.
+    FileFacts facts = file_facts(path_);
+    facts.kind = FileFacts::Kind::Regular;
+    facts.size = static_cast<std::uintmax_t>(st.st_size);
+    return facts;
 }
 
 std::int64_t ReadOnlyFile::read(char* data, std::size_t size)
@@ -182,9 +215,42 @@ std::int64_t ReadOnlyFile::read(char* data, std::size_t size)
 
 #else
 
+namespace {
+
+FileFacts facts_of(const struct stat& st)
+{
+    FileFacts facts;
+    facts.kind = S_ISREG(st.st_mode) ? FileFacts::Kind::Regular
+        : S_ISDIR(st.st_mode)        ? FileFacts::Kind::Folder
+                                     : FileFacts::Kind::Other;
+    if (facts.kind == FileFacts::Kind::Regular)
+        facts.size = static_cast<std::uintmax_t>(st.st_size);
+#ifdef __APPLE__
+    const struct timespec& modified = st.st_mtimespec;
+#else
+    const struct timespec& modified = st.st_mtim;
+#endif
+    facts.modified = static_cast<std::int64_t>(modified.tv_sec) * 1'000'000'000 + modified.tv_nsec;
+    return facts;
+}
+
+} // namespace
+
+FileFacts file_facts(const std::string& path)
+{
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 ? facts_of(st) : FileFacts{};
+}
+
 ReadOnlyFile::ReadOnlyFile(const std::string& path)
 {
-    fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    // The name itself first: when it is no link, the file is known to be
+    // where its name is.
+    constexpr int flags = O_RDONLY | O_CLOEXEC | O_NONBLOCK;
+    fd_ = ::open(path.c_str(), flags | O_NOFOLLOW);
+    name_is_file_ = fd_ >= 0;
+    if (fd_ < 0 && errno == ELOOP)
+        fd_ = ::open(path.c_str(), flags);
     if (fd_ < 0)
         open_error_ = errno;
 }
@@ -195,10 +261,10 @@ ReadOnlyFile::~ReadOnlyFile()
         ::close(fd_);
 }
 
-bool ReadOnlyFile::is_regular() const
+FileFacts ReadOnlyFile::facts() const
 {
     struct stat st {};
-    return fd_ >= 0 && ::fstat(fd_, &st) == 0 && S_ISREG(st.st_mode);
+    return fd_ >= 0 && ::fstat(fd_, &st) == 0 ? facts_of(st) : FileFacts{};
 }
 
 std::int64_t ReadOnlyFile::read(char* data, std::size_t size)

@@ -72,6 +72,18 @@ private:
     bool modes_changed_[2] = {};  // stdout, stderr
 };
 
+// What the system tells of a file, links followed: its kind and, for a
+// regular file, its size, with the time of its last change.
+struct FileFacts {
+    enum class Kind { Missing, Regular, Folder, Other };
+    Kind kind = Kind::Missing;  // also for what cannot be looked at
+    std::uintmax_t size = 0;    // regular files only
+    std::int64_t modified = 0;  // ticks of the file system clock
+};
+
+// One look at what a path names; nothing is opened for it.
+FileFacts file_facts(const std::string& path);
+
 // A file opened for reading by the system's own calls, by the bytes of its
 // name. The open does not block (a pipe put in a file's place must not hang
 // it) and the file is not passed on to child programs.
@@ -85,7 +97,14 @@ public:
     // 0 when open, else the error number of the failed open.
     int open_error() const { return open_error_; }
     // Whether what was opened is a regular file.
-    bool is_regular() const;
+    bool is_regular() const { return facts().kind == FileFacts::Kind::Regular; }
+    // What the system tells of the open file (Missing when not open).
+    FileFacts facts() const;
+    // True when the name is known to be the file itself, not a link to it
+    // (so that its folder's resolved path joined with the name is the
+    // file's); false when the open went through a link, or the system does
+    // not tell.
+    bool name_is_file() const { return name_is_file_; }
     // Reads up to `size` bytes into `data`: how many were read, 0 at the end
     // of the file, -1 on failure with the error number left in errno.
     std::int64_t read(char* data, std::size_t size);
@@ -93,6 +112,10 @@ public:
 private:
     int fd_ = -1;
     int open_error_ = 0;
+    bool name_is_file_ = false;
+#ifdef _WIN32
+    std::string path_;  // the time of the last change is looked up by name
+#endif
 };
 
 } // namespace tolvex

@@ -20,25 +20,21 @@ std::string system_message(int error)
     return std::generic_category().message(error);
 }
 
-} // namespace
+// The folder part of a path: "." for a bare name.
+std::string folder_part(const fs::path& p) { return from_fs_path(p.has_parent_path() ? p.parent_path() : fs::path(".")); }
 
-FileStamp file_stamp(const std::string& path)
+FileStamp stamp_of(const FileFacts& facts)
 {
-    const fs::path p = to_fs_path(path);
-    std::error_code ec;
-    const fs::file_status status = fs::status(p, ec);
-    if (ec || !fs::exists(status))
-        return {};
     FileStamp stamp;
-    stamp.exists = true;
-    if (fs::is_regular_file(status)) {
-        const std::uintmax_t size = fs::file_size(p, ec);
-        stamp.size = ec ? 0 : size;
-    }
-    const fs::file_time_type modified = fs::last_write_time(p, ec);
-    stamp.modified = ec ? 0 : static_cast<std::int64_t>(modified.time_since_epoch().count());
+    stamp.exists = facts.kind != FileFacts::Kind::Missing;
+    stamp.size = facts.size;
+    stamp.modified = facts.modified;
     return stamp;
 }
+
+} // namespace
+
+FileStamp file_stamp(const std::string& path) { return stamp_of(file_facts(path)); }
 
 RegularRead read_regular_file(const std::string& path, std::uintmax_t max_size,
                               const std::function<char*(std::size_t)>& room)
@@ -49,26 +45,29 @@ RegularRead read_regular_file(const std::string& path, std::uintmax_t max_size,
         out.reason = std::move(reason);
         return out;
     };
-    std::error_code ec;
-    const fs::file_status status = fs::status(to_fs_path(path), ec);
-    if (fs::is_directory(status))
+    // Looked at before the open: a folder, a pipe, a device or a socket is
+    // not opened (a pipe would block the open, a device could read without
+    // end).
+    const FileFacts look = file_facts(path);
+    if (look.kind == FileFacts::Kind::Folder)
         return refuse(ReadRefusal::Folder);
-    // A pipe would block the open, a device could read without end.
-    if (fs::exists(status) && !fs::is_regular_file(status))
+    if (look.kind == FileFacts::Kind::Other)
         return refuse(ReadRefusal::NotRegular);
-    // Looked at before the read: a change during the read makes the stamp
-    // older than the text, never newer.
-    out.stamp = file_stamp(path);
-    if (out.stamp.size > max_size)
-        return refuse(ReadRefusal::TooLarge);
 
     // A missing file fails here, with the system's reason. Without blocking:
     // a pipe put in the file's place since the look must not hang the open.
     ReadOnlyFile file(path);
     if (file.open_error() != 0)
         return refuse(ReadRefusal::Failed, system_message(file.open_error()));
-    if (!file.is_regular())
+    // Looked at before the read: a change during the read makes the stamp
+    // older than the text, never newer.
+    const FileFacts facts = file.facts();
+    if (facts.kind != FileFacts::Kind::Regular)
         return refuse(ReadRefusal::NotRegular);
+    out.stamp = stamp_of(facts);
+    out.name_is_file = file.name_is_file();
+    if (out.stamp.size > max_size)
+        return refuse(ReadRefusal::TooLarge);
     const auto size = static_cast<std::size_t>(out.stamp.size);
     char* data = room(size);
     std::size_t got = 0;
@@ -85,7 +84,7 @@ RegularRead read_regular_file(const std::string& path, std::uintmax_t max_size,
 }
 
 std::optional<SourceRead> read_source_file(const std::string& path, const std::function<char*(std::size_t)>& room,
-                                           std::string* problem)
+                                           std::string* problem, const ResolvedFolder* folder)
 {
     RegularRead read = read_regular_file(path, MAX_DATA_FILE_SIZE, room);
     if (read.refusal != ReadRefusal::None) {
@@ -101,10 +100,12 @@ std::optional<SourceRead> read_source_file(const std::string& path, const std::f
     }
     auto source = std::make_shared<SourceFile>();
     source->stamp = read.stamp;
-    source->real_path = resolved_path(path);
     const fs::path p = to_fs_path(path);
-    const fs::path folder = p.has_parent_path() ? p.parent_path() : fs::path(".");
-    source->listed_path = from_fs_path(to_fs_path(resolved_path(from_fs_path(folder))) / p.filename());
+    const std::string parent = folder_part(p);
+    const std::string resolved = folder && folder->given == parent ? folder->resolved : resolved_path(parent);
+    source->listed_path = from_fs_path(to_fs_path(resolved) / p.filename());
+    // A name that is no link is the file itself.
+    source->real_path = read.name_is_file ? source->listed_path : resolved_path(path);
     return SourceRead{read.size, std::move(source)};
 }
 
@@ -120,6 +121,14 @@ std::string resolved_path(const std::string& path)
     // One separator throughout ("\\" on Windows, where "/" is taken too), so
     // that two spellings of one path compare equal.
     return from_fs_path(resolved.make_preferred());
+}
+
+ResolvedFolder resolved_folder_of(const std::string& path)
+{
+    ResolvedFolder folder;
+    folder.given = folder_part(to_fs_path(path));
+    folder.resolved = resolved_path(folder.given);
+    return folder;
 }
 
 std::string path_key(const std::string& resolved)

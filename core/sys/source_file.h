@@ -43,6 +43,7 @@ struct RegularRead {
     std::string reason;    // Failed: the system's description ("Permission denied")
     std::size_t size = 0;  // bytes read
     FileStamp stamp;       // as looked at before the read
+    bool name_is_file = false;  // the name is known to be no link
 };
 
 // Reads a regular file, or a link to one, by the bytes of its name, up to
@@ -57,6 +58,14 @@ RegularRead read_regular_file(const std::string& path, std::uintmax_t max_size,
 // Data files of this size and more are not read: the XML reader takes less.
 inline constexpr std::uintmax_t MAX_DATA_FILE_SIZE = (std::uintmax_t{1} << 31) - 1;
 
+// A folder as its files' paths name it, and with links resolved: looked up
+// once for the many files read from it.
+struct ResolvedFolder {
+    std::string given;     // the folder part of the files' paths ("." for none)
+    std::string resolved;  // resolved_path of it
+};
+ResolvedFolder resolved_folder_of(const std::string& path);
+
 struct SourceRead {
     std::size_t size = 0;  // bytes read
     std::shared_ptr<SourceFile> source;
@@ -69,8 +78,10 @@ struct SourceRead {
 // socket (none of them is opened), for a file of 2 GiB or more, and for a
 // file that cannot be opened or read; then `problem`, when given, says why
 // ("cannot be read: it is a folder", "2 GiB or larger; not read").
+// `folder`, when it is the path's folder, gives that folder resolved.
 std::optional<SourceRead> read_source_file(const std::string& path, const std::function<char*(std::size_t)>& room,
-                                           std::string* problem = nullptr);
+                                           std::string* problem = nullptr,
+                                           const ResolvedFolder* folder = nullptr);
 
 // The absolute form of `path` with links resolved as far as it exists: for
 // a missing file, its folder's resolved path joined with its name. Used as a

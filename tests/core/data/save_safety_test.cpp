@@ -280,6 +280,37 @@ TEST_F(SaveSafety, ASourceFileChangedWhileTheSaveIsUnderWayIsNotReplaced)
               (QStringList{"ShipHulls_A.xml", "ShipHulls_B.xml"}));
 }
 
+#ifndef _WIN32  // links to files: POSIX only
+// A source file that is a link to a file of the target folder is that
+// file: an edit of it since the analysis is kept, whatever name the save
+// meets it under. A plain file beside it is the file of its own name.
+TEST_F(SaveSafety, ASourceFileThatLinksIntoTheTargetIsLookedAtThere)
+{
+    ASSERT_TRUE(QDir(tmp.path()).mkpath("src"));
+    ASSERT_TRUE(QDir(tmp.path()).mkpath("dst"));
+    write_all(path("dst/ShipHulls_A.xml"), hull_file("A", 10));
+    ASSERT_TRUE(QFile::link("../dst/ShipHulls_A.xml", path("src/ShipHulls_A.xml")));
+    write_all(path("src/ShipHulls_B.xml"), hull_file("B", 20));
+    AnalysisResult analysed = analyse("src");
+    ASSERT_EQ(analysed.hulls.size(), 2u);
+    ASSERT_TRUE(analysed.hulls[0].source && analysed.hulls[1].source);
+    const auto real = [&](const QString& rel) { return QFileInfo(path(rel)).canonicalFilePath().toStdString(); };
+    EXPECT_EQ(analysed.hulls[0].source->real_path, real("dst/ShipHulls_A.xml"));
+    EXPECT_EQ(analysed.hulls[1].source->real_path, real("src/ShipHulls_B.xml"));
+    analysed.hulls[0].new_value = 2;
+    analysed.hulls[1].new_value = 3;
+
+    const std::string edited = hull_file("A edited", 10);
+    write_all(path("dst/ShipHulls_A.xml"), edited);
+    const SaveResult r = save_files(analysed.hulls, {}, spath("dst"), "\n");
+    EXPECT_EQ(r.saved, 1);
+    EXPECT_EQ(r.failures,
+              std::vector<std::string>{"ShipHulls_A.xml: changed on disk since the analysis; not replaced"});
+    EXPECT_EQ(read_all(path("dst/ShipHulls_A.xml")), edited);
+    EXPECT_EQ(read_all(path("dst/ShipHulls_B.xml")), written(hull_file("B", 3)));
+}
+#endif
+
 #ifdef __linux__  // two names swapped in one step: Linux only
 // The file that the copy takes the place of is looked at once more right
 // after the swap: an edit that lands after the last look before it (here:
