@@ -180,12 +180,13 @@ const char* status_name(EntryStatus s)
     return "new";
 }
 
-std::string shorten_filename(std::string_view fname)
+namespace {
+
+// Appends `fname` with every "ComponentDefinitions_" shortened.
+void append_shortened(std::string& out, std::string_view fname)
 {
     constexpr std::string_view from = "ComponentDefinitions_";
     constexpr std::string_view to = "Comp.Def._";
-    std::string out;
-    out.reserve(fname.size());
     std::size_t pos = 0;
     for (std::size_t hit = fname.find(from); hit != std::string_view::npos;
          hit = fname.find(from, pos)) {
@@ -194,15 +195,27 @@ std::string shorten_filename(std::string_view fname)
         pos = hit + from.size();
     }
     out.append(fname.substr(pos));
+}
+
+} // namespace
+
+std::string shorten_filename(std::string_view fname)
+{
+    std::string out;
+    out.reserve(fname.size());
+    append_shortened(out, fname);
     return out;
 }
 
 namespace {
 
+// Made for every row a search reads: one allocation (the shortened name
+// is never longer than the name).
 std::string entry_label(const SharedText& filename, std::string_view shown)
 {
-    std::string out = shorten_filename(filename.str());
-    out.reserve(out.size() + 3 + shown.size());
+    std::string out;
+    out.reserve(filename.size() + 3 + shown.size());
+    append_shortened(out, filename.str());
     out += " / ";
     out += shown;
     return out;

@@ -1,8 +1,11 @@
 #include "core/views/search_match.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
+#include <new>
 
 namespace tolvex {
 
@@ -30,71 +33,89 @@ bool lower_ascii_word(const char* src, char* dst)
     return true;
 }
 
-// Appends the lower-cased text when it needs no Unicode tables: ASCII
-// without NUL, U+0080..U+00BF (signs and punctuation such as the middle dot
-// of ship hull labels; the three letters among them, ª, µ and º, are lower
-// case already) and the caseless general punctuation U+2000..U+203F (the en
-// dash of absent values). False, with `out` as it was, for any other text.
-bool append_simple(std::string& out, std::string_view utf8)
+// Lowers the last `size` (< 8) bytes of ASCII of the word at `text` the
+// same way, leaving the bytes after them as they were. The word is read and
+// written whole.
+bool lower_ascii_tail(char* text, std::size_t size)
 {
-    const std::size_t at = out.size();
-    out.resize(at + utf8.size());
-    char* dst = out.data() + at;
-    for (std::size_t i = 0; i < utf8.size(); ++i) {
-        while (i + 8 <= utf8.size() && lower_ascii_word(utf8.data() + i, dst + i))
-            i += 8;
-        if (i == utf8.size())
-            break;
-        const char c = utf8[i];
-        const auto b = static_cast<unsigned char>(c);
-        if (b == 0xC2 && i + 1 < utf8.size() && (static_cast<unsigned char>(utf8[i + 1]) & 0xC0) == 0x80) {
-            dst[i] = c;
-            dst[i + 1] = utf8[i + 1];
-            i += 1;
-        } else if (b >= 0x80) {
-            const bool punctuation = b == 0xE2 && i + 2 < utf8.size() && static_cast<unsigned char>(utf8[i + 1]) == 0x80
-                                     && (static_cast<unsigned char>(utf8[i + 2]) & 0xC0) == 0x80;
-            if (!punctuation) {
-                out.resize(at);
-                return false;
-            }
-            dst[i] = c;
-            dst[i + 1] = utf8[i + 1];
-            dst[i + 2] = utf8[i + 2];
+    if constexpr (std::endian::native != std::endian::little)
+        return false;
+    std::uint64_t whole;
+    std::memcpy(&whole, text, sizeof whole);
+    const std::uint64_t mask = (std::uint64_t{1} << (8 * size)) - 1;  // the first `size` bytes
+    const std::uint64_t w = whole & mask;
+    // A zero byte after the text flags only bytes after it: the bytes of
+    // the text are flagged exactly.
+    if (((w & HIGH_BITS) | ((w - EACH_BYTE) & ~w & HIGH_BITS)) & mask)
+        return false;
+    const std::uint64_t from_a = w + EACH_BYTE * (0x80 - 'A');
+    const std::uint64_t past_z = w + EACH_BYTE * (0x80 - 'Z' - 1);
+    const std::uint64_t lowered = w | ((((from_a ^ past_z) & HIGH_BITS) >> 2) & mask);
+    whole = lowered | (whole & ~mask);
+    std::memcpy(text, &whole, sizeof whole);
+    return true;
+}
+
+// Lowers the `size` bytes at `text` in place when they need no Unicode
+// tables: ASCII without NUL, U+0080..U+00BF (signs and punctuation such as
+// the middle dot of ship hull labels; the three letters among them, ª, µ
+// and º, are lower case already) and the caseless general punctuation
+// U+2000..U+203F (the en dash of absent values). False for any other text,
+// some of it maybe lowered. The 8 bytes after the text must be there to
+// read and write back unchanged.
+bool lower_simple(char* text, std::size_t size)
+{
+    const auto byte = [text](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+    std::size_t i = 0;
+    while (i < size) {
+        const std::size_t left = size - i;
+        if (left >= 8 ? lower_ascii_word(text + i, text + i) : lower_ascii_tail(text + i, left)) {
+            i += std::min<std::size_t>(left, 8);
+            continue;
+        }
+        const unsigned char b = byte(i);
+        if (b == 0xC2 && i + 1 < size && (byte(i + 1) & 0xC0) == 0x80) {
             i += 2;
-        } else if (c == '\0') {
-            out.resize(at);
+        } else if (b == 0xE2 && i + 2 < size && byte(i + 1) == 0x80 && (byte(i + 2) & 0xC0) == 0x80) {
+            i += 3;
+        } else if (b >= 0x80 || b == 0) {
             return false;
         } else {
-            dst[i] = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+            if (b >= 'A' && b <= 'Z')
+                text[i] = static_cast<char>(b - 'A' + 'a');
+            ++i;
         }
     }
     return true;
 }
 
-// Appends the folded text of `utf8` to `out`.
-void append_folded(std::string& out, std::string_view utf8)
+// Full lowering; it keeps a NUL, which becomes U+FFFD here.
+std::string fully_lowered(std::string_view utf8)
 {
-    if (append_simple(out, utf8))
-        return;
-    // Full lowering; it keeps a NUL, which becomes U+FFFD here.
     const QByteArray lowered =
         QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())).toLower().toUtf8();
+    std::string out;
+    out.reserve(static_cast<std::size_t>(lowered.size()));
     for (char c : lowered) {
         if (c == '\0')
             out += REPLACEMENT;
         else
             out += c;
     }
+    return out;
 }
+
+constexpr std::size_t WORD = 8;
 
 } // namespace
 
 std::string fold_text(std::string_view utf8)
 {
-    std::string out;
-    out.reserve(utf8.size());
-    append_folded(out, utf8);
+    std::string out(utf8.size() + WORD, '\0');
+    std::memcpy(out.data(), utf8.data(), utf8.size());
+    if (!lower_simple(out.data(), utf8.size()))
+        return fully_lowered(utf8);
+    out.resize(utf8.size());
     return out;
 }
 
@@ -106,11 +127,14 @@ std::string search_term(const QString& typed)
 
 SearchIndex::SearchIndex(RowCells row_cells) : row_cells_(std::move(row_cells)) {}
 
+void SearchIndex::Free::operator()(char* p) const { std::free(p); }
+
 void SearchIndex::reset(std::size_t rows, int columns)
 {
     columns_ = std::max(columns, 0);
     cells_.assign(static_cast<std::size_t>(columns_), std::string());
-    texts_.clear();
+    texts_.reset();
+    used_ = capacity_ = 0;
     garbage_ = 0;
     begin_.assign(rows, 0);
     length_.assign(rows, 0);
@@ -129,39 +153,72 @@ void SearchIndex::invalidate(std::size_t first, std::size_t last)
     }
 }
 
+void SearchIndex::grow_texts(std::size_t more)
+{
+    const std::size_t capacity = std::max({capacity_ * 2, used_ + more, std::size_t{4096}});
+    // Moved by the system where it can, not copied; nothing is touched before
+    // it is written.
+    auto* grown = static_cast<char*>(std::realloc(texts_.get(), capacity));
+    if (!grown)
+        throw std::bad_alloc();
+    static_cast<void>(texts_.release());
+    texts_.reset(grown);
+    capacity_ = capacity;
+}
+
 void SearchIndex::compact()
 {
-    std::string kept;
-    kept.reserve(texts_.size() - garbage_);
+    const std::size_t kept = used_ - garbage_;
+    auto* fresh = static_cast<char*>(std::malloc(kept + WORD));
+    if (!fresh)
+        throw std::bad_alloc();
+    std::size_t at = 0;
     for (std::size_t row = 0; row < stale_.size(); ++row) {
         if (stale_[row])
             continue;
-        const std::size_t at = kept.size();
-        kept.append(texts_, begin_[row], length_[row]);
+        std::memcpy(fresh + at, texts_.get() + begin_[row], length_[row]);
         begin_[row] = at;
+        at += length_[row];
     }
-    texts_ = std::move(kept);
+    texts_.reset(fresh);
+    used_ = at;
+    capacity_ = kept + WORD;
     garbage_ = 0;
+}
+
+void SearchIndex::append_cell(const std::string& cell)
+{
+    reserve_texts(cell.size() + 1 + WORD);
+    char* at = texts_.get() + used_;
+    std::memcpy(at, cell.data(), cell.size());
+    std::memset(at + cell.size(), 0, WORD);  // read with the cell's last bytes
+    if (lower_simple(at, cell.size())) {
+        used_ += cell.size();
+    } else {
+        const std::string lowered = fully_lowered(cell);
+        reserve_texts(lowered.size() + 1);
+        std::memcpy(texts_.get() + used_, lowered.data(), lowered.size());
+        used_ += lowered.size();
+    }
+    texts_.get()[used_++] = '\0';
 }
 
 std::string_view SearchIndex::text(std::size_t row)
 {
     if (stale_[row]) {
-        if (garbage_ > texts_.size() / 2 && garbage_ >= (std::size_t{1} << 16))
+        if (garbage_ > used_ / 2 && garbage_ >= (std::size_t{1} << 16))
             compact();
-        const std::size_t at = texts_.size();
         for (std::string& cell : cells_)
             cell.clear();
         row_cells_(row, cells_);
-        for (const std::string& cell : cells_) {
-            append_folded(texts_, cell);
-            texts_ += '\0';
-        }
+        const std::size_t at = used_;
+        for (const std::string& cell : cells_)
+            append_cell(cell);
         begin_[row] = at;
-        length_[row] = texts_.size() - at;
+        length_[row] = used_ - at;
         stale_[row] = 0;
     }
-    return std::string_view(texts_).substr(begin_[row], length_[row]);
+    return std::string_view(texts_.get() + begin_[row], length_[row]);
 }
 
 SearchIndex::Split SearchIndex::split(std::string_view term, std::span<const int> rows)

@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
@@ -62,14 +63,32 @@ private:
     // texts of rows read again since.
     void compact();
 
+    // Appends the folded text of one cell and a NUL to texts_.
+    void append_cell(const std::string& cell);
+    // Makes room for `more` bytes after what texts_ holds.
+    void reserve_texts(std::size_t more)
+    {
+        if (more > capacity_ - used_)
+            grow_texts(more);
+    }
+    void grow_texts(std::size_t more);
+
+    struct Free {
+        void operator()(char* p) const;
+    };
+
     RowCells row_cells_;
     int columns_ = 0;
     std::vector<std::string> cells_;  // the cells of the row being read
     // The rows' folded cells, each cell followed by a NUL, one row after
     // another in the order they were read: one buffer instead of a string
     // per row. A row read again is appended; its old text stays behind as
-    // garbage until the next compaction.
-    std::string texts_;
+    // garbage until the next compaction. A cell is copied to the end and
+    // lowered there, a word of zeros after it, so that its last bytes are
+    // lowered as one word too.
+    std::unique_ptr<char, Free> texts_;
+    std::size_t used_ = 0;
+    std::size_t capacity_ = 0;
     std::size_t garbage_ = 0;
     std::vector<std::size_t> begin_;  // per row: where its text starts in texts_
     std::vector<std::size_t> length_;  // per row: its text's length (0 while stale)

@@ -67,6 +67,13 @@ TEST(SearchMatch, TermMatchesPieceOfOneShownCell)
         {{"@ABCDEFGHIJKLMNOPQRSTUVWXYZ[`az{~"}, "@abcdefghijklmnopqrstuvwxyz[`az{~", true},
         {{"@[@[@[@[@[@[@["}, "`{", false},
         {{"FRIGATEWARDEN\u00C4RGER"}, "frigatewarden\u00E4rger", true},
+        // The last bytes of a cell are lowered as one word too, and only they.
+        {{"@[", "Z"}, "`{", false},
+        {{"@[", "Z"}, "z", true},
+        {{"AB", "CD"}, "ab", true},
+        {{"AB", "CD"}, "cd", true},
+        {{"AB\u00B7CD", "X"}, "ab\u00B7cd", true},
+        {{std::string("A\0B", 3)}, "a\uFFFDb", true},  // a NUL in a cell
     };
     for (const Case& c : cases)
         EXPECT_EQ(matches(c.cells, c.term), c.match) << c.cells[0] << " / term '" << c.term << "'";
