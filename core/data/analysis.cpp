@@ -217,20 +217,32 @@ public:
                     t.join();
             }
         } join{*this, workers};
+        std::uintmax_t taken = 0;  // bytes of the files taken
         for (std::size_t i = 0; i < total(); ++i) {
             if (progress)
                 progress(i + 1, total(), path(i));
             {
                 std::unique_lock lock(mutex_);
-                finished_.wait(lock, [&] { return bool(done_[i]); });
+                if (!done_[i]) {
+                    waiting_for_ = i;
+                    waiting_bytes_ = taken;
+                    finished_.wait(lock, [&] { return bool(done_[i]); });
+                }
             }
             take(i, reads_[i]);
+            taken += sizes_[i];
         }
     }
 
 private:
     static constexpr std::uintmax_t IN_FLIGHT_SHARE = 3;
     static constexpr std::size_t ALWAYS_IN_FLIGHT = 2;
+    // The calling thread, waiting for a file, is woken once that file and
+    // those after it that are read come to this many files or bytes, or no
+    // file is left to start: woken for each small file, it would switch
+    // places with a reader thousands of times.
+    static constexpr std::size_t WAKE_FILES = 64;
+    static constexpr std::uintmax_t WAKE_BYTES = std::uintmax_t{1} << 20;
 
     // Sets the bound of the texts in flight; the most files that can be
     // read at once under it (at least two). No more threads than that are
@@ -260,20 +272,30 @@ private:
                 room_.wait(lock, [&] {
                     return next_ >= total() || reading_ < ALWAYS_IN_FLIGHT || in_flight_ + sizes_[next_] <= budget_;
                 });
-                if (next_ >= total())
+                if (next_ >= total()) {
+                    lock.unlock();
+                    finished_.notify_one();  // nothing more to read: no file is held back
                     return;
+                }
                 i = next_++;
                 in_flight_ += sizes_[i];
                 ++reading_;
             }
             read_file(i, parser);
+            bool wake = false;
             {
                 const std::lock_guard lock(mutex_);
                 done_[i] = true;
                 in_flight_ -= sizes_[i];
                 --reading_;
+                while (ready_ < total() && done_[ready_])
+                    ready_bytes_ += sizes_[ready_++];
+                wake = ready_ > waiting_for_
+                    && (ready_ - waiting_for_ >= WAKE_FILES || ready_bytes_ - waiting_bytes_ >= WAKE_BYTES
+                        || next_ >= total());
             }
-            finished_.notify_one();
+            if (wake)
+                finished_.notify_one();
             room_.notify_all();
         }
     }
@@ -309,6 +331,10 @@ private:
     std::size_t next_ = 0;             // the next file to start
     std::size_t reading_ = 0;          // files being read
     std::uintmax_t in_flight_ = 0;     // their size
+    std::size_t ready_ = 0;            // files 0 .. ready_ - 1 are read
+    std::uintmax_t ready_bytes_ = 0;   // their size
+    std::size_t waiting_for_ = 0;      // the file the calling thread waits for (or last waited for)
+    std::uintmax_t waiting_bytes_ = 0; // the size of the files before it
     std::uintmax_t budget_ = 0;
 };
 
