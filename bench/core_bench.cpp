@@ -7,7 +7,7 @@
 #include "data_generator.h"
 
 #include "core/data/analysis.h"
-#include "core/model/entries.h"
+#include "core/data/readers.h"
 #include "core/data/file_writer.h"
 #include "core/model/numbers.h"
 

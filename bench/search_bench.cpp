@@ -199,7 +199,7 @@ void BM_SearchIndexFirstTerm(benchmark::State& state)
 {
     const int tab = static_cast<int>(state.range(0));
     const Session& s = analysed_window().session();
-    const std::string term = search_term(some_term(tab));
+    const std::string term = search_term(some_term(tab).toStdString());
     if (tab == 1)
         index_first_term(state, s.hull_data(), hull_cell_text, HULL_COLUMN_COUNT, term);
     else

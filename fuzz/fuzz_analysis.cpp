@@ -16,6 +16,8 @@
 #include "fuzz_check.h"
 
 #include "core/data/analysis.h"
+#include "core/data/readers.h"
+#include "core/sys/platform.h"
 
 #include <cmath>
 #include <cstdio>

@@ -4,7 +4,7 @@
 
 #include "fuzz_check.h"
 
-#include "core/model/entries.h"
+#include "core/data/readers.h"
 #include "core/xml/xml_writer.h"
 
 #include <string_view>

@@ -6,7 +6,7 @@
 
 #include "fuzz_check.h"
 
-#include "core/model/entries.h"
+#include "core/data/readers.h"
 #include "core/settings/override_matching.h"
 #include "core/settings/settings_document.h"
 

@@ -278,7 +278,7 @@ SearchIndex::Split SearchBar::split_shown(const std::string& term)
 void SearchBar::_search()
 {
     _clear_hl();
-    const std::string term = search_term(var());
+    const std::string term = search_term(var().toStdString());
     hits_.clear();
     hit_idx_ = -1;
     if (term.empty() || !model()) {
@@ -338,7 +338,7 @@ void SearchBar::_apply_filter()
 {
     _restore_hidden();
     _clear_hl();
-    const std::string term = search_term(var());
+    const std::string term = search_term(var().toStdString());
     if (term.empty() || !model())
         return;
     SearchIndex::Split parts = split_shown(term);
@@ -427,7 +427,7 @@ void SearchBar::after_rebuild()
 
 bool SearchBar::showing_result() const
 {
-    return !info_lbl_->text().isEmpty() && !search_term(var()).empty();
+    return !info_lbl_->text().isEmpty() && !search_term(var().toStdString()).empty();
 }
 
 void SearchBar::search_again()

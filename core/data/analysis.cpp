@@ -1,5 +1,7 @@
 #include "core/data/analysis.h"
 
+#include "core/data/readers.h"
+
 #include "core/sys/large_pages.h"
 #include "core/model/numbers.h"
 #include "core/sys/platform.h"

@@ -11,6 +11,10 @@
 
 namespace tolvex {
 
+// The comment name that follows "<ComponentId>{cid}</ComponentId>" first in
+// the raw file text, trimmed; empty when there is none.
+std::string comment_name(std::string_view raw, Whole cid);
+
 class CommentNameIndex {
 public:
     explicit CommentNameIndex(std::string_view raw);

@@ -1,6 +1,6 @@
 #include "core/data/file_progress.h"
 
-#include "core/model/entries.h"
+#include "core/sys/platform.h"
 
 namespace tolvex {
 

@@ -10,7 +10,7 @@
 // by match_overrides (core/settings/override_matching.h).
 
 #include "core/model/entries.h"
-#include "core/xml/xml_writer.h"
+#include "core/sys/platform.h"
 
 #include <array>
 #include <cstdint>

@@ -34,6 +34,14 @@ inline constexpr bool NAMES_IGNORE_CASE = false;
 
 inline bool is_path_separator(char c) { return PATH_SEPARATORS.find(c) != std::string_view::npos; }
 
+// Last path component by the platform's rules: after the last "/", on
+// Windows also after the last "\\" (elsewhere a backslash is part of a name).
+inline std::string base_name(std::string_view path)
+{
+    const auto sep = path.find_last_of(PATH_SEPARATORS);
+    return std::string(sep == std::string_view::npos ? path : path.substr(sep + 1));
+}
+
 // Whether a part of a file name is the ASCII text `pattern` (a fixed part of
 // a name pattern) the way the file system compares names.
 bool name_part_matches(std::string_view part, std::string_view pattern);

@@ -1,5 +1,7 @@
 #include "core/views/search_match.h"
 
+#include <QString>
+
 #include <algorithm>
 #include <bit>
 #include <cstdint>
@@ -119,9 +121,10 @@ std::string fold_text(std::string_view utf8)
     return out;
 }
 
-std::string search_term(const QString& typed)
+std::string search_term(std::string_view typed)
 {
-    const QByteArray trimmed = typed.trimmed().toUtf8();
+    const QByteArray trimmed =
+        QString::fromUtf8(typed.data(), static_cast<qsizetype>(typed.size())).trimmed().toUtf8();
     return fold_text(std::string_view(trimmed.constData(), static_cast<std::size_t>(trimmed.size())));
 }
 

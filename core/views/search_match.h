@@ -4,8 +4,6 @@
 // least one of the row's cells. Lower-casing is full Unicode lower-casing
 // ("İ" becomes "i̇", "ẞ" becomes "ß"), applied to term and cells alike.
 
-#include <QString>
-
 #include <cstddef>
 #include <functional>
 #include <memory>
@@ -24,7 +22,7 @@ std::string fold_text(std::string_view utf8);
 // The term as matched, folded UTF-8: the typed text with white space removed
 // at both ends, lower-cased. Empty when the text is empty or only white
 // space; an empty term matches nothing.
-std::string search_term(const QString& typed);
+std::string search_term(std::string_view typed);
 
 // The folded cell texts of a table's rows, read when a search first needs
 // them and again after the row changed. Matching a term is then one pass

@@ -1,4 +1,5 @@
 #include "core/data/analysis.h"
+#include "core/data/readers.h"
 #include "core/sys/platform.h"
 #include "tests/core/child_process.h"
 

@@ -4,6 +4,7 @@
 #include "core/data/analysis.h"
 #include "core/sys/folder_writer.h"
 #include "core/data/file_writer.h"
+#include "core/data/readers.h"
 #include "core/model/scaling.h"
 #include "tests/core/child_process.h"
 

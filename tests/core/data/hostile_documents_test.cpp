@@ -4,7 +4,7 @@
 // and leaves attributes that the file does not write out of its copies.
 
 #include "core/data/analysis.h"
-#include "core/model/entries.h"
+#include "core/data/readers.h"
 #include "core/xml/xml_tree.h"
 #include "core/xml/xml_writer.h"
 #include "tests/test_files.h"

@@ -1,7 +1,8 @@
 // Ship hull and component definition readers, comment names, file names.
 
 #include "core/data/comment_names.h"
-#include "core/model/entries.h"
+#include "core/data/readers.h"
+#include "core/sys/platform.h"
 
 #include <QDir>
 #include <QFile>

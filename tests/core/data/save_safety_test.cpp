@@ -2,6 +2,7 @@
 // more bytes, and source files that changed on disk since they were read.
 
 #include "core/data/analysis.h"
+#include "core/data/readers.h"
 #include "core/data/file_writer.h"
 #include "core/sys/platform.h"
 #include "core/settings/settings_document.h"

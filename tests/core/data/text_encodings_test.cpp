@@ -2,7 +2,7 @@
 // byte-order mark or declaration, written back in UTF-8; bytes replaced only
 // with a word about it.
 
-#include "core/model/entries.h"
+#include "core/data/readers.h"
 #include "core/xml/encoding.h"
 #include "core/xml/xml_writer.h"
 

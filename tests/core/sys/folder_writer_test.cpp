@@ -4,6 +4,7 @@
 
 #include "core/sys/folder_writer.h"
 #include "core/data/file_writer.h"
+#include "core/data/readers.h"
 #include "core/sys/temp_names.h"
 #include "tests/test_files.h"
 

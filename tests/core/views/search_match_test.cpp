@@ -18,7 +18,7 @@ bool matches(const std::vector<std::string>& cells, const char* typed)
     SearchIndex index([&cells](std::size_t, std::span<std::string> out) { std::copy(cells.begin(), cells.end(), out.begin()); });
     index.reset(1, static_cast<int>(cells.size()));
     const std::vector<int> rows = {0};
-    return !index.split(search_term(QString::fromUtf8(typed)), rows).matches.empty();
+    return !index.split(search_term(typed), rows).matches.empty();
 }
 
 TEST(SearchMatch, TermMatchesPieceOfOneShownCell)
@@ -81,9 +81,9 @@ TEST(SearchMatch, TermMatchesPieceOfOneShownCell)
 
 TEST(SearchMatch, TermIsTrimmedAndLowered)
 {
-    EXPECT_EQ(search_term(QStringLiteral("  Frig  ")), "frig");
-    EXPECT_EQ(search_term(QString::fromUtf8("\u00a0ẞ\u3000")), "ß");  // Unicode blanks count as white space
-    EXPECT_EQ(search_term(QStringLiteral(" \t ")), "");
+    EXPECT_EQ(search_term("  Frig  "), "frig");
+    EXPECT_EQ(search_term("\u00a0ẞ\u3000"), "ß");  // Unicode blanks count as white space
+    EXPECT_EQ(search_term(" \t "), "");
     EXPECT_EQ(fold_text(std::string_view("A\0B", 3)), "a\xEF\xBF\xBD" "b");
     EXPECT_EQ(fold_text(std::string_view("ABCDEFGHIJ\0KLMNOPQRS", 20)), "abcdefghij\xEF\xBF\xBD" "klmnopqrs");
 }
@@ -103,7 +103,7 @@ protected:
         std::iota(rows.begin(), rows.end(), 0);
         return rows;
     }
-    std::vector<int> find(const char* term) { return index.split(search_term(QString::fromUtf8(term)), all_rows()).matches; }
+    std::vector<int> find(const char* term) { return index.split(search_term(term), all_rows()).matches; }
 };
 
 TEST_F(TableIndex, SplitKeepsTheGivenOrderAndSkipsRowsOutsideTheTable)
