@@ -2,8 +2,8 @@
 // Runs the real program's apply command as a child process, without a
 // display, and collects what it printed.
 
-#include "tests/core/child_process.h"
-#include "tests/test_files.h"
+#include "tests/support/child_process.h"
+#include "tests/support/test_files.h"
 
 #include <QString>
 #include <QByteArray>

@@ -4,7 +4,7 @@
 
 #include "core/session.h"
 
-#include "tests/test_files.h"
+#include "tests/support/test_files.h"
 
 #include <QFile>
 #include <QFileInfo>

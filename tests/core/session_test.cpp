@@ -3,8 +3,8 @@
 
 #include "core/session.h"
 
-#include "tests/sample_files.h"
-#include "tests/test_files.h"
+#include "tests/support/sample_files.h"
+#include "tests/support/test_files.h"
 
 #include <QDir>
 #include <QFile>

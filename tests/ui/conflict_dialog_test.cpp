@@ -11,6 +11,7 @@
 #include "ui/theme.h"
 #include "tests/ui/fake_dialogs.h"
 #include "tests/ui/window_test_support.h"
+#include "tests/support/test_app.h"
 
 #include <QApplication>
 #include <QDir>
@@ -54,16 +55,6 @@ const char* const SETTINGS = R"({
 const char* const ANALYSIS_STATUS =
     "Analysis: 1 ShipHull files (2 entries)  ·  1 ComponentDef files (2 entries)";
 
-void theme_once()
-{
-    static bool themed = false;
-    if (!themed) {
-        apply_theme(*qApp);
-        QApplication::setQuitOnLastWindowClosed(false);
-        themed = true;
-    }
-}
-
 QStringList label_texts(const QWidget* w)
 {
     QStringList out;
@@ -78,7 +69,7 @@ class ConflictDialogTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        theme_once();
+        prepare_test_app();
         ASSERT_TRUE(src.isValid() && cfg_dir.isValid());
         write_file(src.filePath("ShipHulls_A.xml"), HULLS);
         write_file(src.filePath("ComponentDefinitions_W.xml"), TWO_COMPONENTS);
@@ -260,7 +251,7 @@ TEST_F(ConflictDialogTest, KeepShowsTheRestoredValueInTheDetailPanel)
 // again nor brings the old value back.
 TEST(ConflictRoundTrip, RecalculateDropsTheSavedRecordForGood)
 {
-    theme_once();
+    prepare_test_app();
     QTemporaryDir src;
     QTemporaryDir cfg_dir;
     ASSERT_TRUE(src.isValid() && cfg_dir.isValid());
@@ -327,7 +318,7 @@ TEST(ConflictRoundTrip, RecalculateDropsTheSavedRecordForGood)
 
 TEST(ConflictDialogLayout, CardsShareTheWidestWidthAndLongLabelsWrapAt600Pixels)
 {
-    theme_once();
+    prepare_test_app();
     ConflictRecord hull;
     hull.type = ConflictRecord::Type::Hull;
     hull.idx = 3;

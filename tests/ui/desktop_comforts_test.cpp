@@ -5,7 +5,7 @@
 #include "ui/main_window.h"
 #include "ui/folder_drop.h"
 #include "tests/ui/fake_dialogs.h"
-#include "tests/ui/test_app.h"
+#include "tests/support/test_app.h"
 #include "tests/ui/window_test_support.h"
 
 #include <QAction>

@@ -13,6 +13,7 @@
 #include "ui/theme.h"
 #include "tests/ui/fake_dialogs.h"
 #include "tests/ui/window_test_support.h"
+#include "tests/support/test_app.h"
 
 #include <QApplication>
 #include <QFile>
@@ -51,12 +52,7 @@ class DetailPanelTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        static bool themed = false;
-        if (!themed) {
-            theme::apply_theme(*qApp);
-            QApplication::setQuitOnLastWindowClosed(false);
-            themed = true;
-        }
+        prepare_test_app();
         ASSERT_TRUE(src.isValid());
         write_file(src.filePath("ShipHulls_T.xml"), THREE_HULLS);
         write_file(src.filePath("ComponentDefinitions_T.xml"), COMPS);

@@ -12,7 +12,8 @@
 #include "ui/theme.h"
 #include "tests/ui/fake_dialogs.h"
 #include "tests/ui/window_test_support.h"
-#include "tests/test_files.h"
+#include "tests/support/test_files.h"
+#include "tests/support/test_app.h"
 
 #include <QApplication>
 #include <QDir>
@@ -36,8 +37,7 @@ namespace {
 
 TEST(DetailRender, EntryTabsAndHelpWindowToPng)
 {
-    theme::apply_theme(*qApp);
-    QApplication::setQuitOnLastWindowClosed(false);
+    prepare_test_app();
     auto fake = std::make_unique<FakeDialogs>();
     FakeDialogs* dialogs = fake.get();
     TolvexModTool window(std::move(fake), private_settings_path());
@@ -82,8 +82,7 @@ TEST(DetailRender, EntryTabsAndHelpWindowToPng)
 // A window, shown, after Analyze of the examples folder.
 std::unique_ptr<TolvexModTool> analysed_examples()
 {
-    theme::apply_theme(*qApp);
-    QApplication::setQuitOnLastWindowClosed(false);
+    prepare_test_app();
     auto window = std::make_unique<TolvexModTool>(std::make_unique<FakeDialogs>(), private_settings_path());
     window->set_setting(SettingField::SrcPath, QDir::cleanPath(QStringLiteral(TOLVEX_EXAMPLES)));
     window->show();
@@ -178,8 +177,7 @@ int ink_of(const QImage& image, const QColor& background)
 // much ink as its whole text drawn on one line.
 TEST(DetailRender, WordsWiderThanTheLabelAreBrokenAcrossLines)
 {
-    theme::apply_theme(*qApp);
-    QApplication::setQuitOnLastWindowClosed(false);
+    prepare_test_app();
     QTemporaryDir src;
     ASSERT_TRUE(src.isValid());
     write_file(src.filePath("ShipHulls_ExpansionPackTwoRebalanceWithExtraHulls.xml"),
@@ -296,8 +294,7 @@ int pixels_of(const QImage& image, const QColor& c)
 
 TEST(DetailRender, TextCursorsTakeTheirFieldsColour)
 {
-    theme::apply_theme(*qApp);
-    QApplication::setQuitOnLastWindowClosed(false);
+    prepare_test_app();
     TolvexModTool window(std::make_unique<FakeDialogs>(), private_settings_path());
     window.set_setting(SettingField::SrcPath, QDir::cleanPath(QStringLiteral(TOLVEX_EXAMPLES)));
     window.show();

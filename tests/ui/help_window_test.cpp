@@ -6,6 +6,7 @@
 #include "ui/theme.h"
 #include "tests/ui/fake_dialogs.h"
 #include "tests/ui/window_test_support.h"
+#include "tests/support/test_app.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -37,12 +38,7 @@ class HelpTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        static bool themed = false;
-        if (!themed) {
-            apply_theme(*qApp);
-            QApplication::setQuitOnLastWindowClosed(false);
-            themed = true;
-        }
+        prepare_test_app();
         auto fake = std::make_unique<FakeDialogs>();
         dialogs = fake.get();
         window = std::make_unique<TolvexModTool>(std::move(fake), private_settings_path());

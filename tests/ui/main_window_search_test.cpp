@@ -12,7 +12,7 @@
 #include "ui/theme.h"
 #include "tests/ui/fake_dialogs.h"
 #include "tests/ui/window_test_support.h"
-#include "tests/ui/test_app.h"
+#include "tests/support/test_app.h"
 
 #include <QAbstractItemModelTester>
 #include <QApplication>

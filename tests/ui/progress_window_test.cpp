@@ -5,9 +5,9 @@
 #include "ui/progress_display.h"
 #include "tests/ui/fake_dialogs.h"
 #include "tests/ui/fake_progress.h"
-#include "tests/ui/test_app.h"
+#include "tests/support/test_app.h"
 #include "tests/ui/window_test_support.h"
-#include "tests/test_files.h"
+#include "tests/support/test_files.h"
 
 #include <QApplication>
 #include <QCursor>

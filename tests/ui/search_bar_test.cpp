@@ -8,7 +8,7 @@
 #include "ui/entry_table_view.h"
 #include "ui/theme.h"
 #include "tests/ui/fake_dialogs.h"
-#include "tests/ui/test_app.h"
+#include "tests/support/test_app.h"
 #include "tests/ui/window_test_support.h"
 
 #include <QAbstractItemModelTester>

@@ -7,7 +7,8 @@
 #include "ui/theme.h"
 #include "tests/ui/fake_dialogs.h"
 #include "tests/ui/window_test_support.h"
-#include "tests/core/child_process.h"
+#include "tests/support/child_process.h"
+#include "tests/support/test_app.h"
 
 #include <QApplication>
 #include <QDir>
@@ -75,12 +76,7 @@ class SettingsWindowTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        static bool themed = false;
-        if (!themed) {
-            apply_theme(*qApp);
-            QApplication::setQuitOnLastWindowClosed(false);
-            themed = true;
-        }
+        prepare_test_app();
         ASSERT_TRUE(src.isValid() && cfg_dir.isValid());
         write_file(src.filePath("ShipHulls_A.xml"), hull_file({36, 3}));
         write_file(src.filePath("ShipHulls_B.xml"), hull_file({120}));

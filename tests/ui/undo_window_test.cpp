@@ -11,7 +11,7 @@
 #include "ui/search_bar.h"
 #include "ui/size_preview_canvas.h"
 #include "tests/ui/fake_dialogs.h"
-#include "tests/ui/test_app.h"
+#include "tests/support/test_app.h"
 #include "tests/ui/window_test_support.h"
 
 #include <QAction>

@@ -7,6 +7,7 @@
 #include "ui/entry_table_view.h"
 #include "tests/ui/fake_dialogs.h"
 #include "tests/ui/window_test_support.h"
+#include "tests/support/test_app.h"
 
 #include <QApplication>
 #include <QDir>
@@ -21,8 +22,7 @@ namespace {
 
 TEST(WindowRender, AnalysedExamplesToPng)
 {
-    theme::apply_theme(*qApp);
-    QApplication::setQuitOnLastWindowClosed(false);
+    prepare_test_app();
     auto fake = std::make_unique<FakeDialogs>();
     FakeDialogs* dialogs = fake.get();
     QTemporaryDir cfg;

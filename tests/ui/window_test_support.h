@@ -8,8 +8,8 @@
 #include "ui/entry_table_view.h"
 #include "ui/report_pane.h"
 #include "ui/search_bar.h"
-#include "tests/sample_files.h"
-#include "tests/test_files.h"
+#include "tests/support/sample_files.h"
+#include "tests/support/test_files.h"
 
 #include <QLabel>
 #include <QLineEdit>

@@ -1,7 +1,7 @@
 #include "core/data/analysis.h"
 #include "core/data/readers.h"
 #include "core/sys/platform.h"
-#include "tests/core/child_process.h"
+#include "tests/support/child_process.h"
 
 #include <gtest/gtest.h>
 

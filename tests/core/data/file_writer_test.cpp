@@ -6,7 +6,7 @@
 #include "core/data/file_writer.h"
 #include "core/data/readers.h"
 #include "core/model/scaling.h"
-#include "tests/core/child_process.h"
+#include "tests/support/child_process.h"
 
 #include <QDir>
 #include <QFile>

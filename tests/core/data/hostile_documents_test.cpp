@@ -7,7 +7,7 @@
 #include "core/data/readers.h"
 #include "core/xml/xml_tree.h"
 #include "core/xml/xml_writer.h"
-#include "tests/test_files.h"
+#include "tests/support/test_files.h"
 
 #include <QTemporaryDir>
 

@@ -3,7 +3,7 @@
 // bound whatever the number of cores.
 
 #include "core/data/analysis.h"
-#include "tests/test_files.h"
+#include "tests/support/test_files.h"
 
 #include <QTemporaryDir>
 

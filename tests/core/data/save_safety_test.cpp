@@ -6,8 +6,8 @@
 #include "core/data/file_writer.h"
 #include "core/sys/platform.h"
 #include "core/settings/settings_document.h"
-#include "tests/core/child_process.h"
-#include "tests/test_files.h"
+#include "tests/support/child_process.h"
+#include "tests/support/test_files.h"
 
 #include <QDateTime>
 #include <QDir>

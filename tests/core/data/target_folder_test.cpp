@@ -3,8 +3,8 @@
 
 #include "core/data/analysis.h"
 #include "core/data/file_writer.h"
-#include "tests/core/child_process.h"
-#include "tests/test_files.h"
+#include "tests/support/child_process.h"
+#include "tests/support/test_files.h"
 
 #include <QDir>
 #include <QFile>

@@ -2,7 +2,7 @@
 // that keep a hand-edited or damaged file from doing harm.
 
 #include "core/settings/settings_document.h"
-#include "tests/core/child_process.h"
+#include "tests/support/child_process.h"
 
 #include <QDir>
 #include <QFile>

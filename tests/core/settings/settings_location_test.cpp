@@ -3,7 +3,7 @@
 
 #include "core/settings/settings_document.h"
 #include "core/settings/settings_location.h"
-#include "tests/core/child_process.h"
+#include "tests/support/child_process.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -6,7 +6,7 @@
 #include "core/data/file_writer.h"
 #include "core/data/readers.h"
 #include "core/sys/temp_names.h"
-#include "tests/test_files.h"
+#include "tests/support/test_files.h"
 
 #include <QDir>
 #include <QTemporaryDir>

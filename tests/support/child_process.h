@@ -135,10 +135,11 @@ inline std::optional<std::string> child_output(pid_t pid, int fd)
     _exit(0);
 }
 
-// The text `work` returns in the child, or nothing when the child did not
-// end normally (a crash, the timeout) or could not be set up.
-inline std::optional<std::string> run_in_child(const std::function<std::string()>& work,
-                                               const ChildSetup& setup = {})
+// Forks a child that runs `child` with the write end of a pipe (it ends
+// the child itself, see write_and_exit); what the child writes there, or
+// nothing when it did not end normally (a crash, the timeout) or the pipe or
+// the child could not be made.
+inline std::optional<std::string> run_with_pipe(const std::function<void(int write_fd)>& child)
 {
     int fds[2];
     if (pipe(fds) != 0)
@@ -151,13 +152,24 @@ inline std::optional<std::string> run_in_child(const std::function<std::string()
     }
     if (pid == 0) {
         close(fds[0]);
-        alarm(setup.timeout_seconds);
-        if (!limit_child(setup))
-            _exit(3);
-        write_and_exit(fds[1], work());
+        child(fds[1]);
+        _exit(3);
     }
     close(fds[1]);
     return child_output(pid, fds[0]);
+}
+
+// The text `work` returns in the child, or nothing when the child did not
+// end normally (a crash, the timeout) or could not be set up.
+inline std::optional<std::string> run_in_child(const std::function<std::string()>& work,
+                                               const ChildSetup& setup = {})
+{
+    return run_with_pipe([&](int fd) {
+        alarm(setup.timeout_seconds);
+        if (!limit_child(setup))
+            _exit(3);
+        write_and_exit(fd, work());
+    });
 }
 
 // A test that must start from a fresh process (one whose memory holds
@@ -173,18 +185,8 @@ inline constexpr const char* OUTPUT_VARIABLE = "TOLVEX_TEST_OUTPUT";
 inline std::optional<std::string> run_test_alone(const std::string& test, const std::string& role,
                                                  unsigned timeout_seconds = 60)
 {
-    int fds[2];
-    if (pipe(fds) != 0)
-        return std::nullopt;
     const std::string filter = "--gtest_filter=" + test;
-    const pid_t pid = fork();
-    if (pid < 0) {
-        close(fds[0]);
-        close(fds[1]);
-        return std::nullopt;
-    }
-    if (pid == 0) {
-        close(fds[0]);
+    return run_with_pipe([&](int fd) {
         alarm(timeout_seconds);  // kept across exec
         // The test program's own report is not wanted.
         const int null = open("/dev/null", O_WRONLY);
@@ -195,14 +197,12 @@ inline std::optional<std::string> run_test_alone(const std::string& test, const 
         // share one heap (another thread's heap is reserved in advance), so
         // that neither can stand in for a bound on the address space.
         if (setenv(ROLE_VARIABLE, role.c_str(), 1) != 0 ||
-            setenv(OUTPUT_VARIABLE, std::to_string(fds[1]).c_str(), 1) != 0 ||
+            setenv(OUTPUT_VARIABLE, std::to_string(fd).c_str(), 1) != 0 ||
             setenv("GLIBC_TUNABLES", "glibc.malloc.mmap_threshold=131072:glibc.malloc.arena_max=1", 1) != 0)
             _exit(3);
         execl("/proc/self/exe", "/proc/self/exe", filter.c_str(), static_cast<char*>(nullptr));
         _exit(127);
-    }
-    close(fds[1]);
-    return child_output(pid, fds[0]);
+    });
 }
 
 // In a run of run_test_alone: the role it was given; else nullptr.
