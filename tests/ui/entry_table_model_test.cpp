@@ -5,6 +5,7 @@
 #include "ui/entry_table_model.h"
 #include "ui/entry_table_view.h"
 #include "tests/ui/fake_dialogs.h"
+#include "tests/support/entries.h"
 #include "tests/ui/window_test_support.h"
 
 #include <QApplication>
@@ -17,47 +18,14 @@
 
 #include <cstdlib>
 #include <memory>
-#include <string_view>
-#include <tuple>
 
 namespace tolvex {
 namespace {
 
+using test::comp;
+using test::hull;
+
 const QString DASH = QStringLiteral("\u2013");
-
-// Splits "{file} / {name}" into the file name and the name an entry shows.
-std::pair<std::string, std::string> label_parts(std::string_view label)
-{
-    const auto cut = label.find(" / ");
-    return {std::string(label.substr(0, cut)), std::string(label.substr(cut + 3))};
-}
-
-HullEntry hull(const char* label, Whole original, std::optional<Whole> neu, EntryStatus status)
-{
-    HullEntry e;
-    std::string file;
-    std::tie(file, e.label_extra) = label_parts(label);
-    e.filename = file;
-    e.original = original;
-    e.new_value = neu;
-    e.status = status;
-    return e;
-}
-
-ComponentEntry comp(const char* label, std::optional<double> xo, std::optional<double> yo,
-                    std::optional<double> xn, std::optional<double> yn, EntryStatus status)
-{
-    ComponentEntry e;
-    std::string file;
-    std::tie(file, e.component_name) = label_parts(label);
-    e.filename = file;
-    e.x_orig = xo;
-    e.y_orig = yo;
-    e.x_new = xn;
-    e.y_new = yn;
-    e.status = status;
-    return e;
-}
 
 QStringList row_cells(const EntryTableModel& m, int row)
 {
@@ -83,9 +51,11 @@ QColor role_color(const EntryTableModel& m, int row, int role)
 TEST(TableModel, HullCellsHeadingsAndIds)
 {
     HullList list = {
-        hull("ShipHulls_Test.xml / Frigate", 12, 2, EntryStatus::New),
-        hull("ShipHulls_Test.xml / Cruiser", 30, std::nullopt, EntryStatus::Normal),
-        hull("ShipHulls_Test.xml / Drone", 5, 0, EntryStatus::Conflict),
+        hull({.file = "ShipHulls_Test.xml", .label = "Frigate", .original = 12, .new_value = 2,
+              .status = EntryStatus::New}),
+        hull({.file = "ShipHulls_Test.xml", .label = "Cruiser", .original = 30, .status = EntryStatus::Normal}),
+        hull({.file = "ShipHulls_Test.xml", .label = "Drone", .original = 5, .new_value = 0,
+              .status = EntryStatus::Conflict}),
     };
     HullTableModel m(list);
     EXPECT_EQ(m.rowCount(), 0);  // empty until the first rebuild
@@ -110,9 +80,9 @@ TEST(TableModel, HullCellsHeadingsAndIds)
 TEST(TableModel, ComponentCellsShowDashForAbsentValues)
 {
     ComponentList list = {
-        comp("Comp.Def._A.xml / Laser", 1.5, 2.0, 0.0, 0.33, EntryStatus::Normal),
-        comp("Comp.Def._A.xml / Flak", std::nullopt, 4.0, std::nullopt, std::nullopt,
-             EntryStatus::New),
+        comp({.file = "Comp.Def._A.xml", .name = "Laser", .x = 1.5, .y = 2.0, .x_new = 0.0, .y_new = 0.33,
+              .status = EntryStatus::Normal}),
+        comp({.file = "Comp.Def._A.xml", .name = "Flak", .y = 4.0}),
     };
     CompTableModel m(list);
     m.rebuild();
@@ -128,7 +98,7 @@ TEST(TableModel, ComponentCellsShowDashForAbsentValues)
 
 TEST(TableModel, MarksAndColoursFollowStatusAndIndex)
 {
-    HullList list(8, hull("f / s", 1, std::nullopt, EntryStatus::Normal));
+    HullList list(8, hull({.file = "f", .label = "s", .original = 1, .status = EntryStatus::Normal}));
     list[6].status = EntryStatus::New;
     list[7].status = EntryStatus::Conflict;
     HullTableModel m(list);
@@ -164,8 +134,8 @@ TEST(TableModel, MarksAndColoursFollowStatusAndIndex)
 
 TEST(TableModel, UpdateRowReadsEntryAndDropsSearchHit)
 {
-    HullList list = {hull("f / a", 10, std::nullopt, EntryStatus::New),
-                     hull("f / b", 20, std::nullopt, EntryStatus::New)};
+    HullList list = {hull({.file = "f", .label = "a", .original = 10}),
+                     hull({.file = "f", .label = "b", .original = 20})};
     HullTableModel m(list);
     m.rebuild();
     m.set_search_hits({1});
@@ -184,8 +154,10 @@ TEST(TableModel, UpdateRowReadsEntryAndDropsSearchHit)
 
 TEST(TableModel, UpdateRowsTouchesOnlyTheChangedRowsInOneChange)
 {
-    HullList list = {hull("f / a", 10, std::nullopt, EntryStatus::New), hull("f / b", 20, std::nullopt, EntryStatus::New),
-                     hull("f / c", 30, std::nullopt, EntryStatus::New), hull("f / d", 40, std::nullopt, EntryStatus::New)};
+    HullList list = {hull({.file = "f", .label = "a", .original = 10}),
+                     hull({.file = "f", .label = "b", .original = 20}),
+                     hull({.file = "f", .label = "c", .original = 30}),
+                     hull({.file = "f", .label = "d", .original = 40})};
     HullTableModel m(list);
     m.rebuild();
     m.set_search_hits({0, 1, 3});
@@ -209,7 +181,8 @@ TEST(TableModel, UpdateRowsTouchesOnlyTheChangedRowsInOneChange)
 
 TEST(TableModel, ListReplacedBeforeRebuildIsReadSafely)
 {
-    HullList list = {hull("f / a", 1, 1, EntryStatus::New), hull("f / b", 2, 1, EntryStatus::New)};
+    HullList list = {hull({.file = "f", .label = "a", .original = 1, .new_value = 1}),
+                     hull({.file = "f", .label = "b", .original = 2, .new_value = 1})};
     HullTableModel m(list);
     m.rebuild();
     list.clear();  // as an analysis does before it rebuilds
@@ -228,7 +201,7 @@ struct TableView : ::testing::Test {
     {
         list.clear();
         for (int i = 0; i < n; ++i)
-            list.push_back(hull("f / s", 100 + i, std::nullopt, EntryStatus::Normal));
+            list.push_back(hull({.file = "f", .label = "s", .original = 100 + i, .status = EntryStatus::Normal}));
         model.rebuild();
     }
 };
@@ -355,7 +328,7 @@ TEST(TableTab, PartsAndCoupledScrollbar)
     test::FakeDialogs dialogs;
     EntryTab tab(EntryKind::Hull, session, dialogs, {});
     session->change(EntryChange::fresh(), [](HullList& hulls, ComponentList&) {
-        hulls.assign(300, hull("f / s", 1, std::nullopt, EntryStatus::New));
+        hulls.assign(300, hull({.file = "f", .label = "s", .original = 1}));
         return true;
     });
     tab.model()->rebuild();

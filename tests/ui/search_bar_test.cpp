@@ -8,6 +8,7 @@
 #include "ui/entry_table_view.h"
 #include "ui/theme.h"
 #include "tests/ui/fake_dialogs.h"
+#include "tests/support/entries.h"
 #include "tests/support/test_app.h"
 #include "tests/ui/window_test_support.h"
 
@@ -36,16 +37,6 @@ struct ApplyCall {
     std::optional<double> y;
 };
 
-HullEntry hull(const std::string& name, Whole original, EntryStatus status)
-{
-    HullEntry e;
-    e.filename = "ShipHulls_T.xml";
-    e.label_extra = name;
-    e.original = original;
-    e.status = status;
-    return e;
-}
-
 // Twelve ship hulls; the frigates are rows 2, 9 and 10.
 HullList twelve_hulls()
 {
@@ -53,8 +44,10 @@ HullList twelve_hulls()
     const char* names[] = {"Corvette", "Probe", "Frigate", "Carrier", "Drone", "Tug",
                            "Barge", "Scout", "Cruiser", "Frigate Mk2", "FRIGATE Mk3", "Tender"};
     for (int i = 0; i < 12; ++i)
-        list.push_back(hull(names[i], 10 + i, i % 3 == 0 ? EntryStatus::Conflict
-                                               : i % 3 == 1 ? EntryStatus::New : EntryStatus::Normal));
+        list.push_back(hull({.file = "ShipHulls_T.xml", .label = names[i], .original = 10 + i,
+                             .status = i % 3 == 0   ? EntryStatus::Conflict
+                                       : i % 3 == 1 ? EntryStatus::New
+                                                    : EntryStatus::Normal}));
     return list;
 }
 
@@ -339,8 +332,10 @@ TEST_F(HullBar, RebuildSearchesTheNewRowsAgain)
     bar->open_bar(main);
     type("frig");
     bar->_next();
-    hulls = {hull("Frigate", 1, EntryStatus::New), hull("Tug", 2, EntryStatus::New),
-             hull("Old frigate", 3, EntryStatus::Normal)};
+    hulls = {hull({.file = "ShipHulls_T.xml", .label = "Frigate", .original = 1}),
+             hull({.file = "ShipHulls_T.xml", .label = "Tug", .original = 2}),
+             hull({.file = "ShipHulls_T.xml", .label = "Old frigate", .original = 3,
+                   .status = EntryStatus::Normal})};
     model->rebuild();
     EXPECT_EQ(bar->hits(), (std::vector<int>{0, 2}));
     EXPECT_EQ(hit_rows(), (std::vector<int>{0, 2}));

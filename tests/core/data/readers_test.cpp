@@ -30,7 +30,7 @@ std::string comps_xml(const std::string& inner)
     return "<?xml version=\"1.0\"?>\n<ComponentList>\n" + inner + "\n</ComponentList>\n";
 }
 
-std::string comp(const std::string& id_part, const std::string& scaling, const std::string& extra = "")
+std::string comp_element(const std::string& id_part, const std::string& scaling, const std::string& extra = "")
 {
     return "<ComponentDefinition>" + id_part + extra + "<BodyScaling>" + scaling +
            "</BodyScaling></ComponentDefinition>\n";
@@ -265,34 +265,35 @@ TEST(ReaderComponents, Cases)
     const std::string xy = "<X>1</X><Y>1</Y>";
     const std::vector<Case> cases = {
         {"ComponentId: empty element -1, blanks end the file",
-         comps_xml(comp("<ComponentId/>", xy) + comp("<ComponentId></ComponentId>", xy) +
-                   comp("<ComponentId> 8 </ComponentId>", xy) + comp("<ComponentId>  </ComponentId>", xy) +
-                   comp("<ComponentId>9</ComponentId>", xy, "<Name>After</Name>")),
+         comps_xml(comp_element("<ComponentId/>", xy) + comp_element("<ComponentId></ComponentId>", xy) +
+                   comp_element("<ComponentId> 8 </ComponentId>", xy) +
+                   comp_element("<ComponentId>  </ComponentId>", xy) +
+                   comp_element("<ComponentId>9</ComponentId>", xy, "<Name>After</Name>")),
          {"ID -1", "ID -1", "ID 8"}},
         {"ComponentId beyond 64 bits ends the file",
-         comps_xml(comp("<ComponentId>1</ComponentId>", xy) +
-                   comp("<ComponentId>99999999999999999999</ComponentId>", xy) +
-                   comp("<ComponentId>2</ComponentId>", xy)),
+         comps_xml(comp_element("<ComponentId>1</ComponentId>", xy) +
+                   comp_element("<ComponentId>99999999999999999999</ComponentId>", xy) +
+                   comp_element("<ComponentId>2</ComponentId>", xy)),
          {"ID 1"}},
         {"a skipped candidate does not read its id",
-         comps_xml(comp("<ComponentId>bad</ComponentId>", "<X>1,5</X>") +
-                   comp("<ComponentId>3</ComponentId>", xy)),
+         comps_xml(comp_element("<ComponentId>bad</ComponentId>", "<X>1,5</X>") +
+                   comp_element("<ComponentId>3</ComponentId>", xy)),
          {"ID 3"}},
         {"empty X skips, missing X keeps, bad Y skips",
-         comps_xml(comp("<ComponentId>1</ComponentId>", "<X/><Y>1</Y>") +
-                   comp("<ComponentId>2</ComponentId>", "<Y>1</Y>") +
-                   comp("<ComponentId>3</ComponentId>", "<X>1</X><Y>abc</Y>") +
-                   comp("<ComponentId>4</ComponentId>", "") +
-                   comp("<ComponentId>5</ComponentId>", "<X> -1.5e2 </X><Y>.5</Y>")),
+         comps_xml(comp_element("<ComponentId>1</ComponentId>", "<X/><Y>1</Y>") +
+                   comp_element("<ComponentId>2</ComponentId>", "<Y>1</Y>") +
+                   comp_element("<ComponentId>3</ComponentId>", "<X>1</X><Y>abc</Y>") +
+                   comp_element("<ComponentId>4</ComponentId>", "") +
+                   comp_element("<ComponentId>5</ComponentId>", "<X> -1.5e2 </X><Y>.5</Y>")),
          {"ID 2", "ID 4", "ID 5"}},
         {"a value that is not finite once read is no number",
-         comps_xml(comp("<ComponentId>1</ComponentId>", "<X>1e400</X><Y>1</Y>") +
-                   comp("<ComponentId>2</ComponentId>", "<X>1</X><Y>" + std::string(400, '9') + "</Y>") +
-                   comp("<ComponentId>3</ComponentId>", "<X>-1e999</X>") +
-                   comp("<ComponentId>4</ComponentId>", "<X>1e-400</X><Y>1.7976931348623157e308</Y>")),
+         comps_xml(comp_element("<ComponentId>1</ComponentId>", "<X>1e400</X><Y>1</Y>") +
+                   comp_element("<ComponentId>2</ComponentId>", "<X>1</X><Y>" + std::string(400, '9') + "</Y>") +
+                   comp_element("<ComponentId>3</ComponentId>", "<X>-1e999</X>") +
+                   comp_element("<ComponentId>4</ComponentId>", "<X>1e-400</X><Y>1.7976931348623157e308</Y>")),
          {"ID 4"}},
         {"blank Name falls back",
-         comps_xml(comp("<ComponentId>4</ComponentId>", xy, "<Name>  </Name>")), {"ID 4"}},
+         comps_xml(comp_element("<ComponentId>4</ComponentId>", xy, "<Name>  </Name>")), {"ID 4"}},
         {"no ComponentDefinition: every child is a candidate",
          comps_xml("<Weapon><ComponentId>1</ComponentId><Body><BodyScaling>" + xy +
                    "</BodyScaling></Body></Weapon><Engine><ComponentId>2</ComponentId></Engine>"
@@ -300,12 +301,12 @@ TEST(ReaderComponents, Cases)
          {"ID 1", "S"}},
         {"ComponentDefinition children only when there are any",
          comps_xml("<Weapon><Name>W</Name><BodyScaling>" + xy + "</BodyScaling></Weapon>" +
-                   comp("<ComponentId>2</ComponentId>", xy)),
+                   comp_element("<ComponentId>2</ComponentId>", xy)),
          {"ID 2"}},
-        {"namespace root", "<ComponentList xmlns=\"urn:x\">" + comp("<ComponentId>1</ComponentId>", xy) +
+        {"namespace root", "<ComponentList xmlns=\"urn:x\">" + comp_element("<ComponentId>1</ComponentId>", xy) +
                                "</ComponentList>",
          {}},
-        {"not well-formed", comps_xml(comp("<ComponentId>1</ComponentId>", xy)) + "&bad;", {}},
+        {"not well-formed", comps_xml(comp_element("<ComponentId>1</ComponentId>", xy)) + "&bad;", {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -346,7 +347,7 @@ TEST(ReaderComponents, CommentNames)
         std::vector<std::string> names;
     };
     const std::string xy = "<X>1</X><Y>1</Y>";
-    auto named = [&](const std::string& id_and_comment) { return comp(id_and_comment, xy); };
+    auto named = [&](const std::string& id_and_comment) { return comp_element(id_and_comment, xy); };
     const std::vector<Case> cases = {
         {"comment with '>' is passed over for a later place",
          comps_xml(named("<ComponentId>5</ComponentId><!-- a > b -->") +
@@ -367,7 +368,7 @@ TEST(ReaderComponents, CommentNames)
         {"comment must follow the id directly",
          comps_xml(named("<ComponentId>9</ComponentId><Tag/><!-- Nine -->")), {"ID 9"}},
         {"id -1 takes a comment of another component",
-         comps_xml(comp("", xy, "<Extra><ComponentId>-1</ComponentId><!-- Minus --></Extra>")),
+         comps_xml(comp_element("", xy, "<Extra><ComponentId>-1</ComponentId><!-- Minus --></Extra>")),
          {"Minus"}},
     };
     for (const Case& c : cases) {

@@ -1,4 +1,5 @@
 #include "core/model/detail_edit.h"
+#include "tests/support/entries.h"
 
 #include <gtest/gtest.h>
 
@@ -6,32 +7,10 @@
 #include <string>
 
 using namespace tolvex;
+using tolvex::test::comp;
+using tolvex::test::hull;
 
 namespace {
-
-HullEntry hull(Whole original, std::optional<Whole> new_value, EntryStatus status)
-{
-    HullEntry e;
-    e.filename = "ShipHulls_Test.xml";
-    e.label_extra = "Frigate";
-    e.original = original;
-    e.new_value = new_value;
-    e.status = status;
-    return e;
-}
-
-ComponentEntry comp(std::optional<double> x_new, std::optional<double> y_new)
-{
-    ComponentEntry e;
-    e.filename = "ComponentDefinitions_Test.xml";
-    e.component_name = "Laser";
-    e.x_orig = 0.75;
-    e.y_orig = 1.0;
-    e.x_new = x_new;
-    e.y_new = y_new;
-    e.status = EntryStatus::Conflict;
-    return e;
-}
 
 TEST(DetailEdit, ShipHullTextsAppliedOrRefused)
 {
@@ -46,7 +25,8 @@ TEST(DetailEdit, ShipHullTextsAppliedOrRefused)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);
-        HullEntry e = hull(21, 7, EntryStatus::Conflict);
+        HullEntry e = hull({.file = "ShipHulls_Test.xml", .label = "Frigate", .original = 21, .new_value = 7,
+                            .status = EntryStatus::Conflict});
         const EditResult r = apply_hull_text(e, c.typed);
         if (c.stored) {
             EXPECT_TRUE(r.applied);
@@ -87,7 +67,8 @@ TEST(DetailEdit, ComponentTextsAppliedOrRefused)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.x) + " | " + c.y);
-        ComponentEntry e = comp(std::nullopt, 0.2);
+        ComponentEntry e = comp({.file = "ComponentDefinitions_Test.xml", .name = "Laser", .x = 0.75, .y = 1.0,
+                                  .y_new = 0.2, .status = EntryStatus::Conflict});
         const EditResult r = apply_comp_texts(e, c.x, c.y);
         EXPECT_EQ(r.applied, c.applied);
         EXPECT_EQ(c.applied ? r.status : r.error, c.message);
@@ -100,8 +81,8 @@ TEST(DetailEdit, ComponentTextsAppliedOrRefused)
 
 TEST(DetailEdit, FieldTextsShowTheNewValueElseTheOriginal)
 {
-    EXPECT_EQ(hull_field_text(hull(21, std::nullopt, EntryStatus::New)), "21");
-    EXPECT_EQ(hull_field_text(hull(21, 0, EntryStatus::New)), "0");
+    EXPECT_EQ(hull_field_text(hull({.original = 21})), "21");
+    EXPECT_EQ(hull_field_text(hull({.original = 21, .new_value = 0})), "0");
     EXPECT_EQ(comp_field_text(0.75, std::nullopt), "0.75");
     EXPECT_EQ(comp_field_text(0.75, 0.12), "0.12");
     EXPECT_EQ(comp_field_text(std::nullopt, std::nullopt), "");

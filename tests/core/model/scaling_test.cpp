@@ -1,4 +1,5 @@
 #include "core/model/scaling.h"
+#include "tests/support/entries.h"
 
 #include <gtest/gtest.h>
 
@@ -6,42 +7,22 @@
 #include <optional>
 
 using namespace tolvex;
+using tolvex::test::comp;
+using tolvex::test::hull;
 
 namespace {
 
 constexpr double SIXTH = 1.0 / 6.0;
 
-HullEntry hull(Whole original, std::optional<Whole> new_value = std::nullopt, bool manual = false)
-{
-    HullEntry e;
-    e.filename = "ShipHulls.xml";
-    e.original = original;
-    e.new_value = new_value;
-    e.manual = manual;
-    return e;
-}
-
-ComponentEntry comp(std::optional<double> x_orig, std::optional<double> y_orig,
-                    std::optional<double> x_new = std::nullopt, std::optional<double> y_new = std::nullopt,
-                    bool manual = false)
-{
-    ComponentEntry e;
-    e.filename = "ComponentDefinitions.xml";
-    e.x_orig = x_orig;
-    e.y_orig = y_orig;
-    e.x_new = x_new;
-    e.y_new = y_new;
-    e.manual = manual;
-    return e;
-}
-
 } // namespace
 
 TEST(ScalingPreview, FillsOnlyAbsentValuesAndKeepsFlagsAndStatus)
 {
-    HullList hulls = {hull(100), hull(15, 9), hull(30, 4, true)};
+    HullList hulls = {hull({.original = 100}), hull({.original = 15, .new_value = 9}),
+                      hull({.original = 30, .new_value = 4, .manual = true})};
     hulls[0].status = EntryStatus::Conflict;
-    ComponentList comps = {comp(1.0, 2.0), comp(0.75, 3.0, 0.9), comp(std::nullopt, 6.0)};
+    ComponentList comps = {comp({.x = 1.0, .y = 2.0}), comp({.x = 0.75, .y = 3.0, .x_new = 0.9}),
+                           comp({.x = std::nullopt, .y = 6.0})};
     comps[0].status = EntryStatus::Normal;
 
     preview_entries(hulls, comps, SIXTH, SIXTH);
@@ -68,9 +49,12 @@ TEST(ScalingPreview, FillsOnlyAbsentValuesAndKeepsFlagsAndStatus)
 
 TEST(ScalingRecalc, ReplacesAllButManualValues)
 {
-    HullList hulls = {hull(100, 50), hull(15, 9, true), hull(21)};
+    HullList hulls = {hull({.original = 100, .new_value = 50}),
+                      hull({.original = 15, .new_value = 9, .manual = true}), hull({.original = 21})};
     hulls[0].status = EntryStatus::Normal;
-    ComponentList comps = {comp(std::nullopt, 6.0, 0.4, 0.4), comp(2.0, 2.0, 0.5, 0.5, true), comp(0.75, 2.25)};
+    ComponentList comps = {comp({.x = std::nullopt, .y = 6.0, .x_new = 0.4, .y_new = 0.4}),
+                           comp({.x = 2.0, .y = 2.0, .x_new = 0.5, .y_new = 0.5, .manual = true}),
+                           comp({.x = 0.75, .y = 2.25})};
     comps[0].status = EntryStatus::Conflict;
 
     const RecalcCounts counts = recalc_entries(hulls, comps, SIXTH, SIXTH);
@@ -95,8 +79,8 @@ TEST(ScalingRecalc, ReplacesAllButManualValues)
 
 TEST(ScalingRecalc, AllManualCountsNothing)
 {
-    HullList hulls = {hull(10, 3, true)};
-    ComponentList comps = {comp(1.0, 1.0, 0.2, 0.2, true)};
+    HullList hulls = {hull({.original = 10, .new_value = 3, .manual = true})};
+    ComponentList comps = {comp({.x = 1.0, .y = 1.0, .x_new = 0.2, .y_new = 0.2, .manual = true})};
     const RecalcCounts counts = recalc_entries(hulls, comps, SIXTH, SIXTH);
     EXPECT_EQ(counts.ships, 0);
     EXPECT_EQ(counts.components, 0);
@@ -106,9 +90,9 @@ TEST(ScalingRecalc, AllManualCountsNothing)
 
 TEST(ScalingReset, ClearsValuesAndManualKeepsStatus)
 {
-    HullList hulls = {hull(10, 3, true)};
+    HullList hulls = {hull({.original = 10, .new_value = 3, .manual = true})};
     hulls[0].status = EntryStatus::Normal;
-    ComponentList comps = {comp(1.0, 1.0, 0.2, 0.2, true)};
+    ComponentList comps = {comp({.x = 1.0, .y = 1.0, .x_new = 0.2, .y_new = 0.2, .manual = true})};
     comps[0].status = EntryStatus::Conflict;
 
     reset_entries(hulls, comps);

@@ -7,6 +7,7 @@
 #include "core/settings/conflict_choices.h"
 #include "core/model/detail_edit.h"
 #include "core/model/scaling.h"
+#include "tests/support/entries.h"
 
 #include <gtest/gtest.h>
 
@@ -14,31 +15,10 @@
 #include <string>
 
 using namespace tolvex;
+using tolvex::test::comp;
+using tolvex::test::hull;
 
 namespace {
-
-HullEntry hull(const std::string& file, Whole original, std::optional<Whole> new_value = std::nullopt,
-               bool manual = false)
-{
-    HullEntry e;
-    e.filename = file;
-    e.label_extra = "hull";
-    e.original = original;
-    e.new_value = new_value;
-    e.manual = manual;
-    return e;
-}
-
-ComponentEntry comp(const std::string& file, Whole id, std::optional<double> x, std::optional<double> y)
-{
-    ComponentEntry e;
-    e.filename = file;
-    e.component_name = "comp";
-    e.component_id = id;
-    e.x_orig = x;
-    e.y_orig = y;
-    return e;
-}
 
 ParsedSettings doc_of(const std::string& text)
 {
@@ -76,7 +56,7 @@ TEST(OverrideMatching, HullRecordsDecideByTheirOriginal)
         {"null original", 100, R"({"original": null, "new_value": 20})", EntryStatus::Conflict, std::nullopt},
     };
     for (const Case& c : cases) {
-        HullList hulls = {hull("H.xml", c.original, std::nullopt, true)};
+        HullList hulls = {hull({.file = "H.xml", .original = c.original, .manual = true})};
         ComponentList comps;
         const MatchResult r = match_overrides(hulls, comps, doc_of(hull_doc(c.record)));
         EXPECT_FALSE(r.error) << c.what;
@@ -119,7 +99,7 @@ TEST(OverrideMatching, ComponentRecordsCompareXAndYWithAbsentEqualOnlyToAbsent)
     };
     for (const Case& c : cases) {
         HullList hulls;
-        ComponentList comps = {comp("C.xml", 7, c.x, c.y)};
+        ComponentList comps = {comp({.file = "C.xml", .id = 7, .x = c.x, .y = c.y})};
         const MatchResult r = match_overrides(hulls, comps, doc_of(comp_doc(c.record)));
         EXPECT_FALSE(r.error) << c.what;
         EXPECT_EQ(comps[0].status, c.status) << c.what;
@@ -130,8 +110,11 @@ TEST(OverrideMatching, ComponentRecordsCompareXAndYWithAbsentEqualOnlyToAbsent)
 
 TEST(OverrideMatching, ConflictRecordsCarryBothOriginalsInListOrder)
 {
-    HullList hulls = {hull("A.xml", 10), hull("A.xml", 100), hull("B.xml", 5)};
-    ComponentList comps = {comp("C.xml", 7, 1.0, std::nullopt), comp("C.xml", -1, 2.0, 2.0)};
+    HullList hulls = {hull({.file = "A.xml", .label = "hull", .original = 10}),
+                      hull({.file = "A.xml", .label = "hull", .original = 100}),
+                      hull({.file = "B.xml", .label = "hull", .original = 5})};
+    ComponentList comps = {comp({.file = "C.xml", .id = 7, .name = "comp", .x = 1.0}),
+                           comp({.file = "C.xml", .id = -1, .name = "comp", .x = 2.0, .y = 2.0})};
     const MatchResult r = match_overrides(hulls, comps, doc_of(R"({
       "comp_overrides": {
         "C.xml::-1::1": {"x_orig": 3.0, "y_orig": 2.0, "x_new": 0.5, "y_new": Infinity},
@@ -173,9 +156,11 @@ TEST(OverrideMatching, ConflictRecordsCarryBothOriginalsInListOrder)
 TEST(OverrideMatching, EntriesWithoutARecordBecomeNewAndKeepTheirValues)
 {
     // As after a menu load on entries that carry typed values.
-    HullList hulls = {hull("H.xml", 15, 9, true), hull("H.xml", 21, 4, true), hull("H.xml", 30, 5, true)};
+    HullList hulls = {hull({.file = "H.xml", .original = 15, .new_value = 9, .manual = true}),
+                      hull({.file = "H.xml", .original = 21, .new_value = 4, .manual = true}),
+                      hull({.file = "H.xml", .original = 30, .new_value = 5, .manual = true})};
     hulls[0].status = hulls[1].status = hulls[2].status = EntryStatus::Normal;
-    ComponentList comps = {comp("C.xml", 7, 1.0, 1.0)};
+    ComponentList comps = {comp({.file = "C.xml", .id = 7, .x = 1.0, .y = 1.0})};
     comps[0].x_new = 0.3;
     comps[0].manual = true;
     const MatchResult r = match_overrides(hulls, comps, doc_of(R"({"hull_overrides": {
@@ -197,9 +182,10 @@ TEST(OverrideMatching, EntriesWithoutARecordBecomeNewAndKeepTheirValues)
 
 TEST(OverrideMatching, AMalformedRecordStopsMatchingAtItsEntry)
 {
-    HullList hulls = {hull("H.xml", 15), hull("H.xml", 21), hull("H.xml", 3), hull("H.xml", 40)};
+    HullList hulls = {hull({.file = "H.xml", .original = 15}), hull({.file = "H.xml", .original = 21}),
+                      hull({.file = "H.xml", .original = 3}), hull({.file = "H.xml", .original = 40})};
     hulls[3].status = EntryStatus::Normal;
-    ComponentList comps = {comp("C.xml", 7, 1.0, 1.0)};
+    ComponentList comps = {comp({.file = "C.xml", .id = 7, .x = 1.0, .y = 1.0})};
     comps[0].status = EntryStatus::Conflict;
     const MatchResult r = match_overrides(hulls, comps, doc_of(R"({
       "hull_overrides": {
@@ -224,7 +210,7 @@ TEST(OverrideMatching, AMalformedRecordStopsMatchingAtItsEntry)
 
 TEST(OverrideMatching, MalformedRecordsUnderNoEntrysKeyAreIgnored)
 {
-    HullList hulls = {hull("H.xml", 15)};
+    HullList hulls = {hull({.file = "H.xml", .original = 15})};
     ComponentList comps;
     const MatchResult r = match_overrides(
         hulls, comps, doc_of(R"({"hull_overrides": {"Old.xml::0": "junk", "H.xml::0": {"original": 15, "new_value": 2}}})"));
@@ -236,9 +222,9 @@ TEST(OverrideMatching, AnOverrideMapThatIsNoObjectChangesNothing)
 {
     for (const char* text : {R"({"hull_overrides": [1], "comp_overrides": {}})",
                              R"({"hull_overrides": {}, "comp_overrides": null})"}) {
-        HullList hulls = {hull("H.xml", 15)};
+        HullList hulls = {hull({.file = "H.xml", .original = 15})};
         hulls[0].status = EntryStatus::Conflict;
-        ComponentList comps = {comp("C.xml", 7, 1.0, 1.0)};
+        ComponentList comps = {comp({.file = "C.xml", .id = 7, .x = 1.0, .y = 1.0})};
         comps[0].status = EntryStatus::Normal;
         const MatchResult r = match_overrides(hulls, comps, doc_of(text));
         EXPECT_TRUE(r.error) << text;
@@ -249,9 +235,9 @@ TEST(OverrideMatching, AnOverrideMapThatIsNoObjectChangesNothing)
 
 TEST(OverrideMatching, MissingMapsMakeEveryEntryNew)
 {
-    HullList hulls = {hull("H.xml", 15)};
+    HullList hulls = {hull({.file = "H.xml", .original = 15})};
     hulls[0].status = EntryStatus::Normal;
-    ComponentList comps = {comp("C.xml", 7, 1.0, 1.0)};
+    ComponentList comps = {comp({.file = "C.xml", .id = 7, .x = 1.0, .y = 1.0})};
     comps[0].status = EntryStatus::Conflict;
     const MatchResult r = match_overrides(hulls, comps, doc_of("{}"));
     EXPECT_FALSE(r.error);
@@ -262,14 +248,17 @@ TEST(OverrideMatching, MissingMapsMakeEveryEntryNew)
 
 TEST(OverrideMatching, SavedDocumentMatchesTheSameEntriesWithoutConflict)
 {
-    HullList hulls = {hull("H.xml", 15, 2), hull("H.xml", 21)};
-    ComponentList comps = {comp("C.xml", 7, 0.1, std::nullopt), comp("C.xml", 8, 1.0, 0.3)};
+    HullList hulls = {hull({.file = "H.xml", .original = 15, .new_value = 2}),
+                      hull({.file = "H.xml", .original = 21})};
+    ComponentList comps = {comp({.file = "C.xml", .id = 7, .x = 0.1}),
+                           comp({.file = "C.xml", .id = 8, .x = 1.0, .y = 0.3})};
     comps[0].x_new = 0.02;
     comps[1].y_new = 0.1;
     const std::string text = settings_json(config_data(Settings{}, hulls, comps));
 
-    HullList fresh_hulls = {hull("H.xml", 15), hull("H.xml", 21)};
-    ComponentList fresh_comps = {comp("C.xml", 7, 0.1, std::nullopt), comp("C.xml", 8, 1.0, 0.3)};
+    HullList fresh_hulls = {hull({.file = "H.xml", .original = 15}), hull({.file = "H.xml", .original = 21})};
+    ComponentList fresh_comps = {comp({.file = "C.xml", .id = 7, .x = 0.1}),
+                                 comp({.file = "C.xml", .id = 8, .x = 1.0, .y = 0.3})};
     const MatchResult r = match_overrides(fresh_hulls, fresh_comps, doc_of(text));
     EXPECT_FALSE(r.error);
     EXPECT_TRUE(r.conflicts.empty());
@@ -286,8 +275,8 @@ TEST(OverrideMatching, SavedDocumentMatchesTheSameEntriesWithoutConflict)
 // when its value 20 was saved and is 100 now; the component's X was 0.5 and
 // is 0.75 now.
 struct UndecidedConflicts {
-    HullList hulls = {hull("H.xml", 100)};
-    ComponentList comps = {comp("C.xml", 7, 0.75, 1.0)};
+    HullList hulls = {hull({.file = "H.xml", .original = 100})};
+    ComponentList comps = {comp({.file = "C.xml", .id = 7, .x = 0.75, .y = 1.0})};
 
     UndecidedConflicts()
     {

@@ -3,6 +3,7 @@
 
 #include "core/settings/settings_document.h"
 #include "tests/support/child_process.h"
+#include "tests/support/entries.h"
 
 #include <QDir>
 #include <QFile>
@@ -23,30 +24,10 @@
 #include <vector>
 
 using namespace tolvex;
+using tolvex::test::comp;
+using tolvex::test::hull;
 
 namespace {
-
-HullEntry hull(const std::string& file, Whole original, std::optional<Whole> new_value = std::nullopt)
-{
-    HullEntry e;
-    e.filename = file;
-    e.original = original;
-    e.new_value = new_value;
-    return e;
-}
-
-ComponentEntry comp(const std::string& file, Whole id, std::optional<double> x, std::optional<double> y,
-                    std::optional<double> x_new = std::nullopt, std::optional<double> y_new = std::nullopt)
-{
-    ComponentEntry e;
-    e.filename = file;
-    e.component_id = id;
-    e.x_orig = x;
-    e.y_orig = y;
-    e.x_new = x_new;
-    e.y_new = y_new;
-    return e;
-}
 
 const char* const EXAMPLE_DOCUMENT = R"({
   "src_path": "D:\\Mods\\Source",
@@ -94,11 +75,13 @@ ConfigData example_data()
     s.dst_path = "D:\\Mods\\Target";
     s.comp_frac = "Custom value";
     s.comp_custom = "0.2";
-    const HullList hulls = {hull("ShipHulls_Test.xml", 15, 2), hull("ShipHulls_Test.xml", 21),
-                            hull("ShipHulls_Test.xml", 3, 1)};
+    const std::string hf = "ShipHulls_Test.xml";
+    const HullList hulls = {hull({.file = hf, .original = 15, .new_value = 2}), hull({.file = hf, .original = 21}),
+                            hull({.file = hf, .original = 3, .new_value = 1})};
     const std::string cf = "ComponentDefinitions_Test.xml";
-    const ComponentList comps = {comp(cf, 12, 0.75, 1.0, 0.15, 1.0), comp(cf, 13, 2.25, std::nullopt, 0.45),
-                                 comp(cf, -1, 1.0, 1.0, 0.2)};
+    const ComponentList comps = {comp({.file = cf, .id = 12, .x = 0.75, .y = 1.0, .x_new = 0.15, .y_new = 1.0}),
+                                 comp({.file = cf, .id = 13, .x = 2.25, .x_new = 0.45}),
+                                 comp({.file = cf, .id = -1, .x = 1.0, .y = 1.0, .x_new = 0.2})};
     return config_data(s, hulls, comps);
 }
 
@@ -230,9 +213,11 @@ TEST(SettingsDocument, NumberTextsOfHandEditedFilesReadAsTheirValues)
 
 TEST(SettingsDocument, OnlyEntriesWithNewValuesAreWrittenUnderTheirListIndex)
 {
-    const HullList hulls = {hull("ShipHulls_A.xml", 10), hull("ShipHulls_B.xml", 20, 3)};
-    const ComponentList comps = {comp("C.xml", 5, 1.0, 2.0), comp("C.xml", 6, 1.0, 2.0, std::nullopt, 0.5),
-                                 comp("D.xml", -1, 1.0, std::nullopt, 0.25)};
+    const HullList hulls = {hull({.file = "ShipHulls_A.xml", .original = 10}),
+                            hull({.file = "ShipHulls_B.xml", .original = 20, .new_value = 3})};
+    const ComponentList comps = {comp({.file = "C.xml", .id = 5, .x = 1.0, .y = 2.0}),
+                                 comp({.file = "C.xml", .id = 6, .x = 1.0, .y = 2.0, .y_new = 0.5}),
+                                 comp({.file = "D.xml", .id = -1, .x = 1.0, .x_new = 0.25})};
     const ConfigData data = config_data(Settings{}, hulls, comps);
     ASSERT_EQ(data.hull_overrides.size(), 1u);
     EXPECT_EQ(data.hull_overrides[0].first, "ShipHulls_B.xml::1");

@@ -1,4 +1,5 @@
 #include "core/views/overview_report.h"
+#include "tests/support/entries.h"
 
 #include <gtest/gtest.h>
 
@@ -7,45 +8,27 @@
 #include <vector>
 
 using namespace tolvex;
+using tolvex::test::comp;
+using tolvex::test::hull;
 
 namespace {
 
-HullEntry hull(std::string file, std::string label, Whole original, std::optional<Whole> new_value = std::nullopt)
-{
-    HullEntry e;
-    e.filename = std::move(file);
-    e.filepath = "/src/" + e.filename;
-    e.label_extra = std::move(label);
-    e.original = original;
-    e.new_value = new_value;
-    return e;
-}
-
-ComponentEntry comp(std::string name, std::optional<double> x_orig, std::optional<double> y_orig,
-                    std::optional<double> x_new = std::nullopt, std::optional<double> y_new = std::nullopt,
-                    std::string file = "ComponentDefinitions_Weapons.xml")
-{
-    ComponentEntry e;
-    e.filename = std::move(file);
-    e.filepath = "/src/" + e.filename;
-    e.component_name = std::move(name);
-    e.x_orig = x_orig;
-    e.y_orig = y_orig;
-    e.x_new = x_new;
-    e.y_new = y_new;
-    return e;
-}
+const char* const WEAPONS = "ComponentDefinitions_Weapons.xml";
 
 HullList example_hulls()
 {
-    return {hull("ShipHulls.xml", "Escort · Alpha", 42, 7), hull("ShipHulls.xml", "Frigate · Beta", 4, 1),
-            hull("ShipHulls.xml", "Station", 300), hull("ShipHulls_Mod.xml", "Freighter", 1, 1)};
+    return {hull({.label = "Escort · Alpha", .original = 42, .new_value = 7}),
+            hull({.label = "Frigate · Beta", .original = 4, .new_value = 1}),
+            hull({.label = "Station", .original = 300}),
+            hull({.file = "ShipHulls_Mod.xml", .label = "Freighter", .original = 1, .new_value = 1})};
 }
 
 ComponentList example_comps()
 {
-    return {comp("Cannon A", 0.6, 0.6, 0.1, 0.1), comp("Beam B", 1.2, 1.0, 0.2, 1.0),
-            comp("Turret C", 0.5, 0.5, 0.5, 0.5), comp("Launcher D", 0.8, 0.8)};
+    return {comp({.file = WEAPONS, .name = "Cannon A", .x = 0.6, .y = 0.6, .x_new = 0.1, .y_new = 0.1}),
+            comp({.file = WEAPONS, .name = "Beam B", .x = 1.2, .y = 1.0, .x_new = 0.2, .y_new = 1.0}),
+            comp({.file = WEAPONS, .name = "Turret C", .x = 0.5, .y = 0.5, .x_new = 0.5, .y_new = 0.5}),
+            comp({.file = WEAPONS, .name = "Launcher D", .x = 0.8, .y = 0.8})};
 }
 
 } // namespace
@@ -92,7 +75,8 @@ TEST(ReportHulls, EdgeCases)
     // right; the same new value as the original still gets the arrow; a
     // negative original shrunk to 1 is flagged.
     const std::string long_name(45, 'N');
-    EXPECT_EQ(fmt_hulls({hull("ShipHulls.xml", long_name, 5, 5), hull("ShipHulls.xml", "Neg", -3, 1)}),
+    EXPECT_EQ(fmt_hulls({hull({.label = long_name, .original = 5, .new_value = 5}),
+                         hull({.label = "Neg", .original = -3, .new_value = 1})}),
               "  Ship                                        Before     After\n"
               "\n"
               "ShipHulls.xml\n"
@@ -102,8 +86,9 @@ TEST(ReportHulls, EdgeCases)
               "  2 entries");
 
     // A file name that comes back after another file starts a new group.
-    EXPECT_EQ(fmt_hulls({hull("ShipHulls.xml", "A", 1), hull("ShipHulls_B.xml", "B", 2),
-                         hull("ShipHulls.xml", "C", 3)}),
+    EXPECT_EQ(fmt_hulls({hull({.label = "A", .original = 1}),
+                         hull({.file = "ShipHulls_B.xml", .label = "B", .original = 2}),
+                         hull({.label = "C", .original = 3})}),
               "  Ship                                          Size\n"
               "\n"
               "ShipHulls.xml\n"
@@ -150,7 +135,7 @@ Comp.Def._Weapons.xml
 
 TEST(ReportComps, OnlyYNewValueGivesBeforeAfterWithXOriginalAsAfter)
 {
-    EXPECT_EQ(fmt_comps({comp("Beam B", 1.2, 1.0, std::nullopt, 0.5)}),
+    EXPECT_EQ(fmt_comps({comp({.file = WEAPONS, .name = "Beam B", .x = 1.2, .y = 1.0, .y_new = 0.5})}),
               R"(  Component                                  X before X after  Y before Y after
 
 Comp.Def._Weapons.xml
@@ -162,7 +147,8 @@ Comp.Def._Weapons.xml
 TEST(ReportComps, AbsentOriginalsShowADash)
 {
     // Plain form: the missing coordinate is a dash in its column.
-    EXPECT_EQ(fmt_comps({comp("Only Y", std::nullopt, 2.0), comp("Bare", std::nullopt, std::nullopt)}),
+    EXPECT_EQ(fmt_comps({comp({.file = WEAPONS, .name = "Only Y", .y = 2.0}),
+                         comp({.file = WEAPONS, .name = "Bare"})}),
               "  Component                                        X        Y\n"
               "\n"
               "Comp.Def._Weapons.xml\n"
@@ -173,7 +159,8 @@ TEST(ReportComps, AbsentOriginalsShowADash)
 
     // Before/after: an absent original with a new value counts as changed;
     // without a new value the dash is also the after value.
-    EXPECT_EQ(fmt_comps({comp("Gained X", std::nullopt, 2.0, 0.5, 2.0), comp("Only Y", std::nullopt, 2.0, std::nullopt, 0.33)}),
+    EXPECT_EQ(fmt_comps({comp({.file = WEAPONS, .name = "Gained X", .y = 2.0, .x_new = 0.5, .y_new = 2.0}),
+                         comp({.file = WEAPONS, .name = "Only Y", .y = 2.0, .y_new = 0.33})}),
               "  Component                                  X before X after  Y before Y after\n"
               "\n"
               "Comp.Def._Weapons.xml\n"
@@ -186,8 +173,10 @@ TEST(ReportComps, AbsentOriginalsShowADash)
 TEST(ReportComps, UnchangedEntriesAreCountedButGetNoLine)
 {
     // A file all of whose entries are unchanged keeps its heading alone.
-    const ComponentList comps = {comp("Same", 1.0, 1.0, 1.0, 1.0, "ComponentDefinitions_A.xml"),
-                                 comp("Moved", 1.0, 1.0, 0.17, std::nullopt, "ComponentDefinitions_B.xml")};
+    const ComponentList comps = {comp({.file = "ComponentDefinitions_A.xml", .name = "Same", .x = 1.0, .y = 1.0,
+                                       .x_new = 1.0, .y_new = 1.0}),
+                                 comp({.file = "ComponentDefinitions_B.xml", .name = "Moved", .x = 1.0, .y = 1.0,
+                                       .x_new = 0.17})};
     EXPECT_EQ(fmt_comps(comps),
               "  Component                                  X before X after  Y before Y after\n"
               "\n"
@@ -229,7 +218,7 @@ TEST(ReportComps, EveryValueOfALongListShowsItsOwnText)
     std::vector<std::string> lines;
     for (int i = 0; i < 3000; ++i) {
         const std::string name = "C" + std::to_string(i);
-        comps.push_back(comp(name, i + 0.5, i + 0.25));
+        comps.push_back(comp({.file = WEAPONS, .name = name, .x = i + 0.5, .y = i + 0.25}));
         lines.push_back("\n    " + name + std::string(NW - name.size(), ' ') + ' ' + right(std::to_string(i) + ".5")
                         + "  " + right(std::to_string(i) + ".25"));
     }
