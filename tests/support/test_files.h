@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
 
 namespace tolvex::test {
 
@@ -32,6 +33,12 @@ inline QByteArray read_file(const QString& path)
     if (!f.open(QIODevice::ReadOnly))
         return "<missing>";
     return f.readAll();
+}
+
+// The same as text, for tests that compare std::string.
+inline std::string read_text(const QString& path)
+{
+    return read_file(path).toStdString();
 }
 
 // `text` as the program writes it on this system: every LF becomes the line

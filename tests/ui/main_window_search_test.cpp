@@ -17,7 +17,6 @@
 #include <QAbstractItemModelTester>
 #include <QApplication>
 #include <QBoxLayout>
-#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -75,12 +74,7 @@ protected:
         ASSERT_EQ(window->session().comp_data().size(), 5u);
     }
 
-    void write(const char* name, const char* text)
-    {
-        QFile f(src.filePath(QString::fromLatin1(name)));
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(text);
-    }
+    void write(const char* name, const char* text) { write_file(src.filePath(QString::fromLatin1(name)), text); }
 
     void show_active()
     {

@@ -2,6 +2,7 @@
 #include "core/data/readers.h"
 #include "core/sys/platform.h"
 #include "tests/support/child_process.h"
+#include "tests/support/test_files.h"
 
 #include <gtest/gtest.h>
 
@@ -21,15 +22,9 @@
 #include <sys/stat.h>
 
 using namespace tolvex;
+using tolvex::test::write_file;
 
 namespace {
-
-void write_file(const QString& path, const QByteArray& bytes)
-{
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-}
 
 std::string path_text(const QTemporaryDir& dir)
 {

@@ -7,6 +7,7 @@
 #include "core/data/readers.h"
 #include "core/model/scaling.h"
 #include "tests/support/child_process.h"
+#include "tests/support/test_files.h"
 
 #include <QDir>
 #include <QFile>
@@ -21,25 +22,12 @@
 #include <vector>
 
 using namespace tolvex;
+using tolvex::test::read_text;
+using tolvex::test::write_file;
 
 namespace {
 
 const QString FIXTURES = QStringLiteral(TOLVEX_FIXTURES);
-
-std::string read_all(const QString& path)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return "<unreadable " + path.toStdString() + ">";
-    return f.readAll().toStdString();
-}
-
-void write_all(const QString& path, const std::string& text)
-{
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(text.data(), static_cast<qint64>(text.size()));
-}
 
 std::string hull_file(const std::string& name, int size)
 {
@@ -70,30 +58,30 @@ TEST_F(FileWriter, OutputFormIsByteExact)
     HullList hulls = parse_shiphull_file((FIXTURES + "/writer/ShipHulls_Form.xml").toStdString());
     ASSERT_EQ(hulls.size(), 2u);
     hulls[0].new_value = 2;
-    const std::string expected = read_all(FIXTURES + "/writer/ShipHulls_Form.expected.xml");
+    const std::string expected = read_text(FIXTURES + "/writer/ShipHulls_Form.expected.xml");
 
     SaveResult r = save_files(hulls, {}, spath("lf"), "\n");
     EXPECT_EQ(r.saved, 1);
     EXPECT_TRUE(r.failures.empty());
-    EXPECT_EQ(read_all(path("lf/ShipHulls_Form.xml")), expected);
+    EXPECT_EQ(read_text(path("lf/ShipHulls_Form.xml")), expected);
 
     r = save_files(hulls, {}, spath("crlf"), "\r\n");
     EXPECT_EQ(r.saved, 1);
-    EXPECT_EQ(read_all(path("crlf/ShipHulls_Form.xml")), replace_all(expected, "\n", "\r\n"));
+    EXPECT_EQ(read_text(path("crlf/ShipHulls_Form.xml")), replace_all(expected, "\n", "\r\n"));
 }
 
 TEST_F(FileWriter, SourceLineEndsDoNotSurvive)
 {
-    write_all(path("ShipHulls_Crlf.xml"), replace_all(hull_file("A", 5), "\n", "\r\n"));
+    write_file(path("ShipHulls_Crlf.xml"), replace_all(hull_file("A", 5), "\n", "\r\n"));
     const HullList hulls = parse_shiphull_file(spath("ShipHulls_Crlf.xml"));
     ASSERT_EQ(hulls.size(), 1u);
     ASSERT_EQ(save_files(hulls, {}, spath("out"), "\n").saved, 1);
-    EXPECT_EQ(read_all(path("out/ShipHulls_Crlf.xml")).find('\r'), std::string::npos);
+    EXPECT_EQ(read_text(path("out/ShipHulls_Crlf.xml")).find('\r'), std::string::npos);
 }
 
 TEST_F(FileWriter, ComponentValuesGoOnlyIntoPresentElements)
 {
-    write_all(path("ComponentDefinitions_A.xml"),
+    write_file(path("ComponentDefinitions_A.xml"),
               "<ComponentList>\n"
               "<ComponentDefinition><Name>A</Name><BodyScaling><X>0.75</X><Y>1</Y></BodyScaling>"
               "</ComponentDefinition>\n"
@@ -109,7 +97,7 @@ TEST_F(FileWriter, ComponentValuesGoOnlyIntoPresentElements)
 
     const SaveResult r = save_files({}, comps, spath("out"), "\n");
     EXPECT_EQ(r.saved, 1);
-    EXPECT_EQ(read_all(path("out/ComponentDefinitions_A.xml")),
+    EXPECT_EQ(read_text(path("out/ComponentDefinitions_A.xml")),
               "<?xml version='1.0' encoding='utf-8'?>\n<ComponentList>\n"
               "<ComponentDefinition><Name>A</Name><BodyScaling><X>0.12</X><Y>-0.0</Y></BodyScaling>"
               "</ComponentDefinition>\n"
@@ -126,7 +114,7 @@ TEST_F(FileWriter, ComponentValuesGoOnlyIntoPresentElements)
 // largest finite number, which the reader takes again.
 TEST_F(FileWriter, PreviewBeyondTheRangeOfNumbersWritesTheLargestFiniteOne)
 {
-    write_all(path("ComponentDefinitions_Big.xml"),
+    write_file(path("ComponentDefinitions_Big.xml"),
               "<ComponentList><ComponentDefinition><Name>A</Name>"
               "<BodyScaling><X>1e308</X><Y>-1e308</Y></BodyScaling></ComponentDefinition></ComponentList>");
     ComponentList comps = parse_componentdef_file(spath("ComponentDefinitions_Big.xml"));
@@ -135,7 +123,7 @@ TEST_F(FileWriter, PreviewBeyondTheRangeOfNumbersWritesTheLargestFiniteOne)
     preview_entries(hulls, comps, 2.0, 2.0);
 
     ASSERT_EQ(save_files(hulls, comps, spath("out"), "\n").saved, 1);
-    EXPECT_EQ(read_all(path("out/ComponentDefinitions_Big.xml")),
+    EXPECT_EQ(read_text(path("out/ComponentDefinitions_Big.xml")),
               "<?xml version='1.0' encoding='utf-8'?>\n<ComponentList><ComponentDefinition><Name>A</Name>"
               "<BodyScaling><X>1.7976931348623157e+308</X><Y>-1.7976931348623157e+308</Y></BodyScaling>"
               "</ComponentDefinition></ComponentList>");
@@ -149,17 +137,17 @@ TEST_F(FileWriter, PreviewBeyondTheRangeOfNumbersWritesTheLargestFiniteOne)
 // save wrote another value for it.
 TEST_F(FileWriter, SavedValuesDoNotStickToTheDocument)
 {
-    write_all(path("ShipHulls_A.xml"), hull_file("A", 18));
+    write_file(path("ShipHulls_A.xml"), hull_file("A", 18));
     HullList hulls = parse_shiphull_file(spath("ShipHulls_A.xml"));
     ASSERT_EQ(hulls.size(), 1u);
 
     hulls[0].new_value = 3;
     ASSERT_EQ(save_files(hulls, {}, spath("first"), "\n").saved, 1);
-    EXPECT_NE(read_all(path("first/ShipHulls_A.xml")).find("<DisplaySize>3</DisplaySize>"), std::string::npos);
+    EXPECT_NE(read_text(path("first/ShipHulls_A.xml")).find("<DisplaySize>3</DisplaySize>"), std::string::npos);
 
     hulls[0].new_value.reset();
     ASSERT_EQ(save_files(hulls, {}, spath("second"), "\n").saved, 1);
-    EXPECT_NE(read_all(path("second/ShipHulls_A.xml")).find("<DisplaySize>18</DisplaySize>"),
+    EXPECT_NE(read_text(path("second/ShipHulls_A.xml")).find("<DisplaySize>18</DisplaySize>"),
               std::string::npos);
     EXPECT_EQ(hulls[0].elem.text(), "18");
     EXPECT_EQ(hulls[0].original, 18);
@@ -167,9 +155,9 @@ TEST_F(FileWriter, SavedValuesDoNotStickToTheDocument)
 
 TEST_F(FileWriter, CreatesMissingFoldersAndWritesEveryFileWithEntries)
 {
-    write_all(path("ShipHulls_A.xml"), hull_file("A", 10));
-    write_all(path("ShipHulls_B.xml"), hull_file("B", 20));
-    write_all(path("ComponentDefinitions_C.xml"),
+    write_file(path("ShipHulls_A.xml"), hull_file("A", 10));
+    write_file(path("ShipHulls_B.xml"), hull_file("B", 20));
+    write_file(path("ComponentDefinitions_C.xml"),
               "<L><ComponentDefinition><BodyScaling><X>1</X></BodyScaling></ComponentDefinition></L>");
     HullList hulls = parse_shiphull_file(spath("ShipHulls_A.xml"));
     const HullList b = parse_shiphull_file(spath("ShipHulls_B.xml"));
@@ -189,16 +177,16 @@ TEST_F(FileWriter, CreatesMissingFoldersAndWritesEveryFileWithEntries)
     EXPECT_TRUE(r.failures.empty());
     EXPECT_EQ(QDir(path("one/two")).entryList(QDir::Files, QDir::Name),
               (QStringList{"ComponentDefinitions_C.xml", "ShipHulls_A.xml", "ShipHulls_B.xml"}));
-    EXPECT_EQ(read_all(path("one/two/ShipHulls_B.xml")),
+    EXPECT_EQ(read_text(path("one/two/ShipHulls_B.xml")),
               "<?xml version='1.0' encoding='utf-8'?>\n" +
                   hull_file("B", 20).substr(0, hull_file("B", 20).size() - 1));
 }
 
 TEST_F(FileWriter, TargetThatIsAFileWritesNothing)
 {
-    write_all(path("ShipHulls_A.xml"), hull_file("A", 10));
+    write_file(path("ShipHulls_A.xml"), hull_file("A", 10));
     const HullList hulls = parse_shiphull_file(spath("ShipHulls_A.xml"));
-    write_all(path("target"), "not a folder");
+    write_file(path("target"), "not a folder");
 
     for (const QString& dst : {QStringLiteral("target"), QStringLiteral("target/below")}) {
         SCOPED_TRACE(dst.toStdString());
@@ -210,14 +198,14 @@ TEST_F(FileWriter, TargetThatIsAFileWritesNothing)
         EXPECT_EQ(r.saved, 0);
         EXPECT_TRUE(r.failures.empty());
     }
-    EXPECT_EQ(read_all(path("target")), "not a folder");
+    EXPECT_EQ(read_text(path("target")), "not a folder");
 }
 
 TEST_F(FileWriter, OneFileFailsTheOthersAreWritten)
 {
     HullList hulls;
     for (const char* name : {"ShipHulls_A.xml", "ShipHulls_B.xml", "ShipHulls_C.xml"}) {
-        write_all(path(name), hull_file(name, 10));
+        write_file(path(name), hull_file(name, 10));
         const HullList one = parse_shiphull_file(spath(name));
         hulls.insert(hulls.end(), one.begin(), one.end());
     }
@@ -234,14 +222,14 @@ TEST_F(FileWriter, OneFileFailsTheOthersAreWritten)
 
 TEST_F(FileWriter, SourceFolderAsTargetReplacesTheSourceFiles)
 {
-    write_all(path("ShipHulls_A.xml"), "<?xml version=\"1.0\"?>\n<!-- c -->\n" + hull_file("A", 12));
+    write_file(path("ShipHulls_A.xml"), "<?xml version=\"1.0\"?>\n<!-- c -->\n" + hull_file("A", 12));
     HullList hulls = parse_shiphull_file(spath("ShipHulls_A.xml"));
     ASSERT_EQ(hulls.size(), 1u);
     hulls[0].new_value = 2;
 
     const SaveResult r = save_files(hulls, {}, tmp.path().toStdString(), "\n");
     EXPECT_EQ(r.saved, 1);
-    const std::string written = read_all(path("ShipHulls_A.xml"));
+    const std::string written = read_text(path("ShipHulls_A.xml"));
     EXPECT_EQ(written.rfind("<?xml version='1.0' encoding='utf-8'?>\n<HullList>", 0), 0u);
     EXPECT_NE(written.find("<DisplaySize>2</DisplaySize>"), std::string::npos);
     // No temporary file stays behind.
@@ -253,20 +241,20 @@ TEST_F(FileWriter, SourceFolderAsTargetReplacesTheSourceFiles)
 TEST_F(FileWriter, GroupsFollowFirstOccurrence)
 {
     // Entries of one file that do not stand together still make one file.
-    write_all(path("ShipHulls_A.xml"), hull_file("A", 10));
-    write_all(path("ShipHulls_B.xml"), hull_file("B", 20));
+    write_file(path("ShipHulls_A.xml"), hull_file("A", 10));
+    write_file(path("ShipHulls_B.xml"), hull_file("B", 20));
     const HullList a = parse_shiphull_file(spath("ShipHulls_A.xml"));
     const HullList b = parse_shiphull_file(spath("ShipHulls_B.xml"));
     HullList hulls{a[0], b[0], a[0]};
     hulls[2].new_value = 7;  // the later entry of A still counts
     const SaveResult r = save_files(hulls, {}, spath("out"), "\n");
     EXPECT_EQ(r.saved, 2);
-    EXPECT_NE(read_all(path("out/ShipHulls_A.xml")).find("<DisplaySize>7</DisplaySize>"), std::string::npos);
+    EXPECT_NE(read_text(path("out/ShipHulls_A.xml")).find("<DisplaySize>7</DisplaySize>"), std::string::npos);
 }
 
 TEST_F(FileWriter, RelativeTargetIsTakenFromTheWorkingFolder)
 {
-    write_all(path("ShipHulls_A.xml"), hull_file("A", 10));
+    write_file(path("ShipHulls_A.xml"), hull_file("A", 10));
     const HullList hulls = parse_shiphull_file(spath("ShipHulls_A.xml"));
     const QString before = QDir::currentPath();
     ASSERT_TRUE(QDir::setCurrent(tmp.path()));
@@ -303,21 +291,21 @@ TEST_F(FileWriter, MemoryThatRunsOutStopsTheSaveAndLeavesEveryFileAsItWas)
                                 (unlocked ? "lock free" : "lock held"));
     }
     ASSERT_TRUE(QDir(tmp.path()).mkpath("src") && QDir(tmp.path()).mkpath("dst"));
-    write_all(path("src/ShipHulls_A.xml"), hull_file("A", 60));
+    write_file(path("src/ShipHulls_A.xml"), hull_file("A", 60));
     std::string large = "<L>";
     for (int i = 0; i < 187'500; ++i)
         large += "<ShipHull><Name>N</Name><DisplaySize>7</DisplaySize></ShipHull>";
-    write_all(path("src/ShipHulls_B.xml"), large + "</L>");
-    write_all(path("dst/ShipHulls_A.xml"), "old A");
-    write_all(path("dst/ShipHulls_B.xml"), "old B");
+    write_file(path("src/ShipHulls_B.xml"), large + "</L>");
+    write_file(path("dst/ShipHulls_A.xml"), "old A");
+    write_file(path("dst/ShipHulls_B.xml"), "old B");
     const std::string role = "|" + spath("src") + "|" + spath("dst");
 
     const std::optional<std::string> stopped =
         tolvex::test::run_test_alone("FileWriter.MemoryThatRunsOutStopsTheSaveAndLeavesEveryFileAsItWas", "4" + role);
     ASSERT_TRUE(stopped.has_value()) << "the save ended the program";
     EXPECT_EQ(*stopped, std::string("0 saved|") + SAVE_STOPPED + "|lock free");
-    EXPECT_TRUE(read_all(path("dst/ShipHulls_A.xml")) == "old A");
-    EXPECT_TRUE(read_all(path("dst/ShipHulls_B.xml")) == "old B");
+    EXPECT_TRUE(read_text(path("dst/ShipHulls_A.xml")) == "old A");
+    EXPECT_TRUE(read_text(path("dst/ShipHulls_B.xml")) == "old B");
     EXPECT_EQ(QDir(path("dst")).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
               QStringList({"ShipHulls_A.xml", "ShipHulls_B.xml"}));
 
@@ -325,6 +313,6 @@ TEST_F(FileWriter, MemoryThatRunsOutStopsTheSaveAndLeavesEveryFileAsItWas)
         tolvex::test::run_test_alone("FileWriter.MemoryThatRunsOutStopsTheSaveAndLeavesEveryFileAsItWas", "1024" + role);
     ASSERT_TRUE(saved.has_value());
     EXPECT_EQ(*saved, "2 saved||lock free");
-    EXPECT_NE(read_all(path("dst/ShipHulls_A.xml")).find("<DisplaySize>30</DisplaySize>"), std::string::npos);
+    EXPECT_NE(read_text(path("dst/ShipHulls_A.xml")).find("<DisplaySize>30</DisplaySize>"), std::string::npos);
 }
 #endif // _WIN32

@@ -3,6 +3,7 @@
 #include "core/data/comment_names.h"
 #include "core/data/readers.h"
 #include "core/sys/platform.h"
+#include "tests/support/test_files.h"
 
 #include <QDir>
 #include <QFile>
@@ -15,6 +16,7 @@
 #include <vector>
 
 using namespace tolvex;
+using tolvex::test::write_file;
 
 namespace {
 
@@ -175,10 +177,7 @@ TEST(ReaderFiles, FilesReadLikeTheirBytes)
     ASSERT_TRUE(tmp.isValid());
     const std::string path = tmp.filePath("ComponentDefinitions_T.xml").toStdString();
     for (const std::string& bytes : cases) {
-        QFile f(QString::fromStdString(path));
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        f.write(bytes.data(), static_cast<qint64>(bytes.size()));
-        f.close();
+        write_file(QString::fromStdString(path), bytes);
         std::string file_problem, bytes_problem;
         const ComponentList from_file = parse_componentdef_file(path, &file_problem);
         const ComponentList from_bytes = parse_componentdef_bytes(path, bytes, &bytes_problem);

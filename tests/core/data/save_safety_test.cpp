@@ -27,23 +27,10 @@
 #include <thread>
 
 using namespace tolvex;
+using tolvex::test::read_text;
+using tolvex::test::write_file;
 
 namespace {
-
-std::string read_all(const QString& path)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return "<unreadable>";
-    return f.readAll().toStdString();
-}
-
-void write_all(const QString& path, const std::string& text)
-{
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << path.toStdString();
-    f.write(text.data(), static_cast<qint64>(text.size()));
-}
 
 std::string hull_file(const std::string& name, int size)
 {
@@ -124,7 +111,7 @@ TEST_F(SaveSafety, TwoSourceFilesNeverBecomeOneTargetFile)
         for (std::size_t i = 0; i < c.sources.size(); ++i) {
             const QString source = dir.filePath(QString::fromStdString(c.sources[i]));
             ASSERT_TRUE(QDir().mkpath(QFileInfo(source).path()));
-            write_all(source, hull_file("H" + std::to_string(i), 10 + static_cast<int>(i)));
+            write_file(source, hull_file("H" + std::to_string(i), 10 + static_cast<int>(i)));
             HullList one = parse_shiphull_file(source.toStdString());
             ASSERT_EQ(one.size(), 1u);
             EXPECT_EQ(one[0].filename, QFileInfo(source).fileName().toStdString());
@@ -139,7 +126,7 @@ TEST_F(SaveSafety, TwoSourceFilesNeverBecomeOneTargetFile)
             targets << QString::fromStdString(t);
         EXPECT_EQ(QDir(dir.filePath("out")).entryList(QDir::Files | QDir::Hidden, QDir::Name), targets);
         // The first source's copy is the one written.
-        EXPECT_EQ(read_all(dir.filePath("out/") + targets.value(0)), written(hull_file("H0", 10)));
+        EXPECT_EQ(read_text(dir.filePath("out/") + targets.value(0)), written(hull_file("H0", 10)));
     }
 }
 
@@ -149,8 +136,8 @@ TEST_F(SaveSafety, TwoSourceFilesNeverBecomeOneTargetFile)
 TEST_F(SaveSafety, AnalysisKeepsBackslashesInFileNames)
 {
     ASSERT_TRUE(QDir(tmp.path()).mkpath("src"));
-    write_all(path("src/ShipHulls_a\\c.xml"), hull_file("A", 1));
-    write_all(path("src/ShipHulls_b\\c.xml"), hull_file("B", 2));
+    write_file(path("src/ShipHulls_a\\c.xml"), hull_file("A", 1));
+    write_file(path("src/ShipHulls_b\\c.xml"), hull_file("B", 2));
     const AnalysisResult result = analyse("src");
     ASSERT_EQ(result.hulls.size(), 2u);
     EXPECT_EQ(result.hulls[0].filename, "ShipHulls_a\\c.xml");
@@ -168,10 +155,10 @@ TEST_F(SaveSafety, AFullDeviceGivesTheSystemsReasonAndLeavesNoPartialFile)
 {
     ASSERT_TRUE(QDir(tmp.path()).mkpath("out"));
     const std::string big_name(20000, 'x');  // far beyond the limit below
-    write_all(path("ShipHulls_A.xml"), hull_file("small", 1));
-    write_all(path("ShipHulls_B.xml"), hull_file(big_name, 2));
-    write_all(path("ShipHulls_C.xml"), hull_file("small", 3));
-    write_all(path("out/ShipHulls_B.xml"), "old copy");
+    write_file(path("ShipHulls_A.xml"), hull_file("small", 1));
+    write_file(path("ShipHulls_B.xml"), hull_file(big_name, 2));
+    write_file(path("ShipHulls_C.xml"), hull_file("small", 3));
+    write_file(path("out/ShipHulls_B.xml"), "old copy");
     HullList hulls;
     for (const char* name : {"ShipHulls_A.xml", "ShipHulls_B.xml", "ShipHulls_C.xml"}) {
         HullList one = parse_shiphull_file(spath(name));
@@ -190,8 +177,8 @@ TEST_F(SaveSafety, AFullDeviceGivesTheSystemsReasonAndLeavesNoPartialFile)
         setup);
     ASSERT_TRUE(report.has_value());
     EXPECT_EQ(*report, "2\nShipHulls_B.xml: " + std::generic_category().message(EFBIG) + "\n");
-    EXPECT_EQ(read_all(path("out/ShipHulls_B.xml")), "old copy");
-    EXPECT_EQ(read_all(path("out/ShipHulls_C.xml")), written(hull_file("small", 3)));
+    EXPECT_EQ(read_text(path("out/ShipHulls_B.xml")), "old copy");
+    EXPECT_EQ(read_text(path("out/ShipHulls_C.xml")), written(hull_file("small", 3)));
     EXPECT_EQ(QDir(path("out")).entryList(QDir::Files | QDir::Hidden, QDir::Name),
               (QStringList{"ShipHulls_A.xml", "ShipHulls_B.xml", "ShipHulls_C.xml"}));
 }
@@ -216,7 +203,7 @@ TEST_F(SaveSafety, ASourceFileChangedSinceTheAnalysisIsNotReplaced)
                                        QFileDevice::FileModificationTime));
          }, hull_file("A", 10)},
         {"rewritten, same size", [&](const QString& file) {
-             write_all(file, edited);
+             write_file(file, edited);
              QFile f(file);
              ASSERT_TRUE(f.open(QIODevice::ReadWrite));
              ASSERT_TRUE(f.setFileTime(QDateTime::currentDateTimeUtc().addSecs(3600),
@@ -228,8 +215,8 @@ TEST_F(SaveSafety, ASourceFileChangedSinceTheAnalysisIsNotReplaced)
         SCOPED_TRACE(c.what);
         QTemporaryDir dir;
         ASSERT_TRUE(dir.isValid());
-        write_all(dir.filePath("ShipHulls_A.xml"), hull_file("A", 10));
-        write_all(dir.filePath("ShipHulls_B.xml"), hull_file("B", 20));
+        write_file(dir.filePath("ShipHulls_A.xml"), hull_file("A", 10));
+        write_file(dir.filePath("ShipHulls_B.xml"), hull_file("B", 20));
         const std::optional<DataFiles> files = find_data_files(dir.path().toStdString());
         ASSERT_TRUE(files.has_value());
         AnalysisResult analysed = read_data_files(*files);
@@ -244,10 +231,10 @@ TEST_F(SaveSafety, ASourceFileChangedSinceTheAnalysisIsNotReplaced)
         EXPECT_EQ(r.failures,
                   std::vector<std::string>{"ShipHulls_A.xml: changed on disk since the analysis; not replaced"});
         if (c.after)
-            EXPECT_EQ(read_all(dir.filePath("ShipHulls_A.xml")), *c.after);
+            EXPECT_EQ(read_text(dir.filePath("ShipHulls_A.xml")), *c.after);
         else
             EXPECT_FALSE(QFileInfo::exists(dir.filePath("ShipHulls_A.xml")));
-        EXPECT_EQ(read_all(dir.filePath("ShipHulls_B.xml")), written(hull_file("B", 3)));
+        EXPECT_EQ(read_text(dir.filePath("ShipHulls_B.xml")), written(hull_file("B", 3)));
     }
 }
 
@@ -256,8 +243,8 @@ TEST_F(SaveSafety, ASourceFileChangedSinceTheAnalysisIsNotReplaced)
 // not replaced either.
 TEST_F(SaveSafety, ASourceFileChangedWhileTheSaveIsUnderWayIsNotReplaced)
 {
-    write_all(path("ShipHulls_A.xml"), hull_file("A", 10));
-    write_all(path("ShipHulls_B.xml"), hull_file("B", 20));
+    write_file(path("ShipHulls_A.xml"), hull_file("A", 10));
+    write_file(path("ShipHulls_B.xml"), hull_file("B", 20));
     AnalysisResult analysed = analyse(".");
     ASSERT_EQ(analysed.hulls.size(), 2u);
     analysed.hulls[0].new_value = 2;
@@ -269,14 +256,14 @@ TEST_F(SaveSafety, ASourceFileChangedWhileTheSaveIsUnderWayIsNotReplaced)
     // Told before the second file is written, when the first one's copy is done.
     options.progress = [&](std::size_t number, std::size_t, const std::string&) {
         if (number == 2)
-            write_all(path("ShipHulls_A.xml"), edited);
+            write_file(path("ShipHulls_A.xml"), edited);
     };
     const SaveResult r = save_files(analysed.hulls, {}, tmp.path().toStdString(), options);
     EXPECT_EQ(r.saved, 1);
     EXPECT_EQ(r.failures,
               std::vector<std::string>{"ShipHulls_A.xml: changed on disk since the analysis; not replaced"});
-    EXPECT_EQ(read_all(path("ShipHulls_A.xml")), edited);
-    EXPECT_EQ(read_all(path("ShipHulls_B.xml")), written(hull_file("B", 3)));
+    EXPECT_EQ(read_text(path("ShipHulls_A.xml")), edited);
+    EXPECT_EQ(read_text(path("ShipHulls_B.xml")), written(hull_file("B", 3)));
     EXPECT_EQ(QDir(tmp.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name),
               (QStringList{"ShipHulls_A.xml", "ShipHulls_B.xml"}));
 }
@@ -289,9 +276,9 @@ TEST_F(SaveSafety, ASourceFileThatLinksIntoTheTargetIsLookedAtThere)
 {
     ASSERT_TRUE(QDir(tmp.path()).mkpath("src"));
     ASSERT_TRUE(QDir(tmp.path()).mkpath("dst"));
-    write_all(path("dst/ShipHulls_A.xml"), hull_file("A", 10));
+    write_file(path("dst/ShipHulls_A.xml"), hull_file("A", 10));
     ASSERT_TRUE(QFile::link("../dst/ShipHulls_A.xml", path("src/ShipHulls_A.xml")));
-    write_all(path("src/ShipHulls_B.xml"), hull_file("B", 20));
+    write_file(path("src/ShipHulls_B.xml"), hull_file("B", 20));
     AnalysisResult analysed = analyse("src");
     ASSERT_EQ(analysed.hulls.size(), 2u);
     ASSERT_TRUE(analysed.hulls[0].source && analysed.hulls[1].source);
@@ -302,13 +289,13 @@ TEST_F(SaveSafety, ASourceFileThatLinksIntoTheTargetIsLookedAtThere)
     analysed.hulls[1].new_value = 3;
 
     const std::string edited = hull_file("A edited", 10);
-    write_all(path("dst/ShipHulls_A.xml"), edited);
+    write_file(path("dst/ShipHulls_A.xml"), edited);
     const SaveResult r = save_files(analysed.hulls, {}, spath("dst"), "\n");
     EXPECT_EQ(r.saved, 1);
     EXPECT_EQ(r.failures,
               std::vector<std::string>{"ShipHulls_A.xml: changed on disk since the analysis; not replaced"});
-    EXPECT_EQ(read_all(path("dst/ShipHulls_A.xml")), edited);
-    EXPECT_EQ(read_all(path("dst/ShipHulls_B.xml")), written(hull_file("B", 3)));
+    EXPECT_EQ(read_text(path("dst/ShipHulls_A.xml")), edited);
+    EXPECT_EQ(read_text(path("dst/ShipHulls_B.xml")), written(hull_file("B", 3)));
 }
 #endif
 
@@ -320,24 +307,24 @@ TEST_F(SaveSafety, ASourceFileThatLinksIntoTheTargetIsLookedAtThere)
 TEST_F(SaveSafety, AnEditJustAfterTheLastLookIsPutBack)
 {
     ASSERT_TRUE(QDir(tmp.path()).mkpath("out"));
-    write_all(path("out/ShipHulls_A.xml"), "as read");
-    write_all(path("out/ShipHulls_B.xml"), "as read");
+    write_file(path("out/ShipHulls_A.xml"), "as read");
+    write_file(path("out/ShipHulls_B.xml"), "as read");
     FolderWriter writer(spath("out"));
     ASSERT_EQ(writer.lock(std::chrono::milliseconds(0)), FolderWriter::LockResult::Taken);
     // "A" is edited while it is looked at the first time; "B" is not.
     const auto check_of = [this](const QString& name, bool edit) {
         return [this, name, edit, looks = 0](const std::string& current, const std::string&) mutable {
-            const bool as_read = read_all(path("out/") + QString::fromStdString(current)) == "as read";
+            const bool as_read = read_text(path("out/") + QString::fromStdString(current)) == "as read";
             if (edit && looks++ == 0)
-                write_all(path("out/" + name), "edited");
+                write_file(path("out/" + name), "edited");
             return as_read ? std::string() : std::string("changed");
         };
     };
     ASSERT_EQ(writer.stage("ShipHulls_A.xml", "copy", check_of("ShipHulls_A.xml", true)), "");
     ASSERT_EQ(writer.stage("ShipHulls_B.xml", "copy", check_of("ShipHulls_B.xml", false)), "");
     EXPECT_EQ(writer.commit(), (std::vector<std::string>{"changed", ""}));
-    EXPECT_EQ(read_all(path("out/ShipHulls_A.xml")), "edited");
-    EXPECT_EQ(read_all(path("out/ShipHulls_B.xml")), "copy");
+    EXPECT_EQ(read_text(path("out/ShipHulls_A.xml")), "edited");
+    EXPECT_EQ(read_text(path("out/ShipHulls_B.xml")), "copy");
     EXPECT_EQ(test::folder_listing(path("out")), (QStringList{"ShipHulls_A.xml", "ShipHulls_B.xml"}));
 }
 #endif
@@ -348,9 +335,9 @@ TEST_F(SaveSafety, AnEditJustAfterTheLastLookIsPutBack)
 TEST_F(SaveSafety, ASourceFileDeletedBeforeItIsReadIsLeftOut)
 {
     ASSERT_TRUE(QDir(tmp.path()).mkpath("src"));
-    write_all(path("src/ShipHulls_A.xml"), hull_file("A", 10));
-    write_all(path("src/ShipHulls_B.xml"), hull_file("B", 20));
-    write_all(path("src/ComponentDefinitions_C.xml"),
+    write_file(path("src/ShipHulls_A.xml"), hull_file("A", 10));
+    write_file(path("src/ShipHulls_B.xml"), hull_file("B", 20));
+    write_file(path("src/ComponentDefinitions_C.xml"),
               "<L><ComponentDefinition><BodyScaling><X>1</X></BodyScaling></ComponentDefinition></L>");
     const std::optional<DataFiles> files = find_data_files(spath("src"));
     ASSERT_TRUE(files.has_value());
@@ -369,7 +356,7 @@ TEST_F(SaveSafety, ASourceFileDeletedBeforeItIsReadIsLeftOut)
     EXPECT_TRUE(r.failures.empty());
     EXPECT_EQ(QDir(path("out")).entryList(QDir::Files | QDir::Hidden, QDir::Name),
               (QStringList{"ComponentDefinitions_C.xml", "ShipHulls_B.xml"}));
-    EXPECT_EQ(read_all(path("out/ShipHulls_B.xml")), written(hull_file("B", 3)));
+    EXPECT_EQ(read_text(path("out/ShipHulls_B.xml")), written(hull_file("B", 3)));
     EXPECT_FALSE(QFileInfo::exists(path("src/ShipHulls_A.xml")));
 }
 
@@ -384,7 +371,7 @@ TEST_F(SaveSafety, SavingOverTheSourcesTwiceReplacesThemBothTimes)
     ASSERT_TRUE(QFile::link(path("src"), path("link")));
     const QString first_target = "link";
 #endif
-    write_all(path("src/ShipHulls_A.xml"), hull_file("A", 10));
+    write_file(path("src/ShipHulls_A.xml"), hull_file("A", 10));
     AnalysisResult analysed = analyse("src");
     ASSERT_EQ(analysed.hulls.size(), 1u);
 
@@ -396,14 +383,14 @@ TEST_F(SaveSafety, SavingOverTheSourcesTwiceReplacesThemBothTimes)
     r = save_files(analysed.hulls, {}, spath("src"), "\n");
     EXPECT_EQ(r.saved, 1);
     EXPECT_TRUE(r.failures.empty()) << r.failures[0];
-    EXPECT_EQ(read_all(path("src/ShipHulls_A.xml")), written(hull_file("A", 3)));
+    EXPECT_EQ(read_text(path("src/ShipHulls_A.xml")), written(hull_file("A", 3)));
 }
 
 TEST_F(SaveSafety, TheTargetIsTheSourceFolderAlsoInAnotherSpelling)
 {
     ASSERT_TRUE(QDir(tmp.path()).mkpath("src/sub"));
     ASSERT_TRUE(QDir(tmp.path()).mkpath("analysed"));
-    write_all(path("analysed/ShipHulls_A.xml"), hull_file("A", 10));
+    write_file(path("analysed/ShipHulls_A.xml"), hull_file("A", 10));
     const AnalysisResult analysed = analyse("analysed");
     const HullList& hulls = analysed.hulls;
 
@@ -449,7 +436,7 @@ TEST_F(SaveSafety, LeftoversOfAKilledSettingsSaveAreRemovedByTheNextSave)
     const QStringList alike{".tolvex-ABCD1234.tmp", ".tolvex-abcd123.tmp", ".tolvex-abcd1234.tmp.old",
                             ".tolvex-save-abcd1234.json"};
     for (const QString& name : leftovers + alike)
-        write_all(path(name), "left");
+        write_file(path(name), "left");
     ASSERT_TRUE(QDir(tmp.path()).mkdir(".tolvex-save-folder01.tmp"));
     // Where names differ only in letter case for the file system, a name
     // like a leftover's is the leftover.

@@ -5,8 +5,8 @@
 #include "core/data/readers.h"
 #include "core/xml/encoding.h"
 #include "core/xml/xml_writer.h"
+#include "tests/support/test_files.h"
 
-#include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -15,6 +15,7 @@
 #include <vector>
 
 using namespace tolvex;
+using tolvex::test::write_file;
 
 namespace {
 
@@ -212,10 +213,7 @@ TEST(TextEncodings, OneParserReadsFileAfterFileInTheirEncodings)
     for (std::size_t round = 0; round < 2; ++round) {
         for (std::size_t i = 0; i < std::size(bytes); ++i) {
             const QString path = tmp.filePath(QString("ShipHulls_%1.xml").arg(i));
-            QFile f(path);
-            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-            f.write(bytes[i].data(), static_cast<qint64>(bytes[i].size()));
-            f.close();
+            write_file(path, bytes[i]);
             std::string problem;
             const HullList hulls = parse_shiphull_file(path.toStdString(), &problem, &parser);
             ASSERT_EQ(hulls.size(), 1u) << i << ": " << problem;

@@ -4,6 +4,7 @@
 #include "core/settings/settings_document.h"
 #include "core/settings/settings_location.h"
 #include "tests/support/child_process.h"
+#include "tests/support/test_files.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -26,12 +27,7 @@ const QString NAME = QString::fromLatin1(CONFIG_FILE_NAME);
 bool set_mode(const QString& path, mode_t mode) { return chmod(QFile::encodeName(path).constData(), mode) == 0; }
 #endif
 
-void write_file(const QString& path, const QByteArray& bytes)
-{
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    ASSERT_EQ(f.write(bytes), bytes.size());
-}
+using test::write_file;
 
 } // namespace
 
