@@ -9,8 +9,8 @@
 #include "ui/entry_table_view.h"
 #include "ui/main_window.h"
 #include "ui/theme.h"
-#include "tests/ui/fake_dialogs.h"
-#include "tests/ui/offscreen_screens.h"
+#include "tests/support/fake_dialogs.h"
+#include "tests/support/offscreen_screens.h"
 
 #include <QApplication>
 #include <QDir>

@@ -12,7 +12,7 @@
 
 #include "ui/main_window.h"
 #include "ui/theme.h"
-#include "tests/ui/fake_dialogs.h"
+#include "tests/support/fake_dialogs.h"
 
 #include <QApplication>
 #include <QLineEdit>

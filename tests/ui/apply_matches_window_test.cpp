@@ -2,7 +2,7 @@
 // and Save write for the same folder and factors.
 
 #include "tests/app/apply_runner.h"
-#include "tests/ui/fake_dialogs.h"
+#include "tests/support/fake_dialogs.h"
 #include "ui/main_window.h"
 
 #include <QApplication>

@@ -9,8 +9,8 @@
 #include "ui/main_window.h"
 #include "ui/search_bar.h"
 #include "ui/theme.h"
-#include "tests/ui/fake_dialogs.h"
-#include "tests/ui/window_test_support.h"
+#include "tests/support/fake_dialogs.h"
+#include "tests/support/window_test_support.h"
 #include "tests/support/test_app.h"
 
 #include <QApplication>

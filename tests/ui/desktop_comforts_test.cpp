@@ -4,9 +4,9 @@
 
 #include "ui/main_window.h"
 #include "ui/folder_drop.h"
-#include "tests/ui/fake_dialogs.h"
+#include "tests/support/fake_dialogs.h"
 #include "tests/support/test_app.h"
-#include "tests/ui/window_test_support.h"
+#include "tests/support/window_test_support.h"
 
 #include <QAction>
 #include <QApplication>

@@ -11,8 +11,8 @@
 #include "ui/search_bar.h"
 #include "ui/size_preview_canvas.h"
 #include "ui/theme.h"
-#include "tests/ui/fake_dialogs.h"
-#include "tests/ui/window_test_support.h"
+#include "tests/support/fake_dialogs.h"
+#include "tests/support/window_test_support.h"
 #include "tests/support/test_app.h"
 
 #include <QApplication>

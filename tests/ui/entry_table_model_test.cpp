@@ -4,9 +4,9 @@
 #include "ui/entry_tab.h"
 #include "ui/entry_table_model.h"
 #include "ui/entry_table_view.h"
-#include "tests/ui/fake_dialogs.h"
+#include "tests/support/fake_dialogs.h"
 #include "tests/support/entries.h"
-#include "tests/ui/window_test_support.h"
+#include "tests/support/window_test_support.h"
 
 #include <QApplication>
 #include <QHeaderView>

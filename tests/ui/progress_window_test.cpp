@@ -3,10 +3,10 @@
 
 #include "ui/main_window.h"
 #include "ui/progress_display.h"
-#include "tests/ui/fake_dialogs.h"
-#include "tests/ui/fake_progress.h"
+#include "tests/support/fake_dialogs.h"
+#include "tests/support/fake_progress.h"
 #include "tests/support/test_app.h"
-#include "tests/ui/window_test_support.h"
+#include "tests/support/window_test_support.h"
 #include "tests/support/test_files.h"
 
 #include <QApplication>

@@ -7,10 +7,10 @@
 #include "ui/entry_table_model.h"
 #include "ui/entry_table_view.h"
 #include "ui/theme.h"
-#include "tests/ui/fake_dialogs.h"
+#include "tests/support/fake_dialogs.h"
 #include "tests/support/entries.h"
 #include "tests/support/test_app.h"
-#include "tests/ui/window_test_support.h"
+#include "tests/support/window_test_support.h"
 
 #include <QAbstractItemModelTester>
 #include <QApplication>

@@ -5,8 +5,8 @@
 #include "ui/conflict_dialog.h"
 #include "ui/entry_table_model.h"
 #include "ui/theme.h"
-#include "tests/ui/fake_dialogs.h"
-#include "tests/ui/window_test_support.h"
+#include "tests/support/fake_dialogs.h"
+#include "tests/support/window_test_support.h"
 #include "tests/support/child_process.h"
 #include "tests/support/test_app.h"
 

@@ -1,6 +1,6 @@
 // Test runner for the widget tests: one QApplication on Qt's offscreen
 // platform, so no display is needed, with the screens of offscreen_screens.h.
-#include "tests/ui/offscreen_screens.h"
+#include "tests/support/offscreen_screens.h"
 
 #include <QApplication>
 #include <gtest/gtest.h>

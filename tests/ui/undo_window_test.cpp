@@ -10,9 +10,9 @@
 #include "ui/report_pane.h"
 #include "ui/search_bar.h"
 #include "ui/size_preview_canvas.h"
-#include "tests/ui/fake_dialogs.h"
+#include "tests/support/fake_dialogs.h"
 #include "tests/support/test_app.h"
-#include "tests/ui/window_test_support.h"
+#include "tests/support/window_test_support.h"
 
 #include <QAction>
 #include <QApplication>

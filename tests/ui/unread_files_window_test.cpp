@@ -3,9 +3,9 @@
 
 #include "ui/main_window.h"
 #include "ui/theme.h"
-#include "tests/ui/fake_dialogs.h"
+#include "tests/support/fake_dialogs.h"
 #include "tests/support/test_app.h"
-#include "tests/ui/window_test_support.h"
+#include "tests/support/window_test_support.h"
 #include "tests/support/test_files.h"
 #include "core/views/unread_files.h"
 #include "ui/dialogs.h"

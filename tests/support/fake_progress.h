@@ -2,7 +2,7 @@
 // A progress display for the window tests: records what a command tells it.
 
 #include "ui/progress_display.h"
-#include "tests/ui/fake_dialogs.h"
+#include "tests/support/fake_dialogs.h"
 
 #include <QStringList>
 

@@ -1,4 +1,4 @@
-#include "tests/ui/fake_dialogs.h"
+#include "tests/support/fake_dialogs.h"
 
 #include <ostream>
 
