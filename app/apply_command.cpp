@@ -21,14 +21,6 @@
 #include <string_view>
 #include <vector>
 
-#ifdef _WIN32
-#include <io.h>
-#define TOLVEX_ISATTY(fd) _isatty(fd)
-#else
-#include <unistd.h>
-#define TOLVEX_ISATTY(fd) isatty(fd)
-#endif
-
 #ifndef TOLVEX_VERSION
 #define TOLVEX_VERSION "0"
 #endif
@@ -69,7 +61,7 @@ void print(std::FILE* to, const QString& text) { print(to, text.toStdString()); 
 // overwrites; only on a terminal, so scripts get clean output.
 ReadProgress terminal_progress()
 {
-    if (!TOLVEX_ISATTY(2))
+    if (!is_terminal(stderr))
         return {};
     return [](std::size_t number, std::size_t total, const std::string& path) {
         const std::string line = "\rReading " + std::to_string(number) + "/" + std::to_string(total) + " "

@@ -1,10 +1,13 @@
 // The parts of the folder writer (core/sys/folder_writer.h) that are alike on
-// every system: the wait for the folder's lock and the write of one file.
+// every system: the wait for the folder's lock, the start of a stage, the
+// error texts and the temporary names, and the write of one file.
 
 #include "core/sys/folder_writer.h"
-#include "core/sys/temp_names.h"
+#include "core/sys/folder_writer_parts.h"
 
 #include "core/sys/platform.h"
+
+#include <QString>
 
 #include <algorithm>
 #include <filesystem>
@@ -20,10 +23,24 @@ constexpr std::chrono::milliseconds LOCK_POLL{50};
 
 } // namespace
 
+std::string system_text(int error)
+{
+    return std::generic_category().message(error);
+}
+
+std::string not_writable_text(const std::string& shown)
+{
+    return QStringLiteral("Existing file %1 is not writable").arg(QString::fromStdString(shown)).toStdString();
+}
+
 FolderWriter::LockResult FolderWriter::lock(std::chrono::milliseconds wait)
 {
     if (locked_)
         return LockResult::Taken;
+    if (!open_error_.empty()) {
+        lock_error_ = open_error_;
+        return LockResult::Failed;
+    }
     const auto deadline = std::chrono::steady_clock::now() + wait;
     for (;;) {
         const LockResult result = try_lock();
@@ -39,6 +56,13 @@ FolderWriter::LockResult FolderWriter::lock(std::chrono::milliseconds wait)
     locked_ = true;
     remove_leftovers();
     return LockResult::Taken;
+}
+
+std::string FolderWriter::stage(const std::string& name, std::string_view text, ReplaceCheck check)
+{
+    if (!locked_)
+        return lock_error_.empty() ? std::string("The folder is not locked.") : lock_error_;
+    return stage_locked(name, text, std::move(check));
 }
 
 std::string write_atomically(const std::string& path, std::string_view text, std::chrono::milliseconds lock_wait)

@@ -78,16 +78,23 @@ private:
         ReplaceCheck check;
         std::string error;
     };
-    // One try, the system's own: Busy while another writer holds the lock.
+    // The system's part (folder_writer_posix.cpp, folder_writer_windows.cpp).
+    // One try at the lock of a folder that was opened: Busy while another
+    // writer holds it.
     LockResult try_lock();
     void remove_leftovers();
+    // `stage` once the folder is locked.
+    std::string stage_locked(const std::string& name, std::string_view text, ReplaceCheck check);
 
     std::string folder_;
-    int dir_ = -1;  // the open folder (on Windows 0 once the folder was found)
-    std::string open_error_;
+    std::string open_error_;  // why the folder could not be opened; empty when it was
+#ifdef _WIN32
+    void* lock_file_ = nullptr;  // the open lock file while this writer holds the lock
+#else
+    int dir_ = -1;  // the open folder, whose lock is the save lock
+#endif
     bool locked_ = false;
     std::string lock_error_;
-    void* lock_file_ = nullptr;  // Windows only: the open lock file
     std::vector<Staged> staged_;
     bool committed_ = false;
 };

@@ -1,5 +1,8 @@
+// Replacing whole files atomically on POSIX systems (core/sys/folder_writer.h;
+// the Windows version is core/sys/folder_writer_windows.cpp).
+
 #include "core/sys/folder_writer.h"
-#include "core/sys/temp_names.h"
+#include "core/sys/folder_writer_parts.h"
 
 #include <QDir>
 #include <QString>
@@ -26,11 +29,6 @@ namespace {
 // Threads that put files in place, and the files it takes to start another.
 constexpr std::size_t RENAME_THREADS = 4;
 constexpr std::size_t FILES_PER_THREAD = 4;
-
-std::string system_text(int error)
-{
-    return std::generic_category().message(error);
-}
 
 // Writes all of `text` to `fd`; 0 or the error number of the failing write.
 // A device that takes only part of the text fails the next write with the
@@ -124,10 +122,6 @@ FolderWriter::~FolderWriter()
 
 FolderWriter::LockResult FolderWriter::try_lock()
 {
-    if (dir_ < 0) {
-        lock_error_ = open_error_;
-        return LockResult::Failed;
-    }
     for (;;) {
         if (::flock(dir_, LOCK_EX | LOCK_NB) == 0)
             return LockResult::Taken;
@@ -140,10 +134,8 @@ FolderWriter::LockResult FolderWriter::try_lock()
     }
 }
 
-std::string FolderWriter::stage(const std::string& name, std::string_view text, ReplaceCheck check)
+std::string FolderWriter::stage_locked(const std::string& name, std::string_view text, ReplaceCheck check)
 {
-    if (!locked_)
-        return lock_error_.empty() ? std::string("The folder is not locked.") : lock_error_;
     // The new file takes the permissions of the file it replaces; a new
     // file gets the usual ones (0666 less the process's mask).
     struct stat old {};
@@ -152,20 +144,16 @@ std::string FolderWriter::stage(const std::string& name, std::string_view text, 
         return FOLDER_IN_THE_WAY;
     // A file that its owner keeps read-only is not replaced.
     if (exists && S_ISREG(old.st_mode) && ::faccessat(dir_, name.c_str(), W_OK, 0) != 0 && errno == EACCES)
-        return QStringLiteral("Existing file %1 is not writable")
-            .arg(QDir(QString::fromStdString(folder_)).filePath(QString::fromStdString(name)))
-            .toStdString();
+        return not_writable_text(
+            QDir(QString::fromStdString(folder_)).filePath(QString::fromStdString(name)).toStdString());
 
     std::string temp;
-    int fd = -1;
-    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-        temp = random_temp_name();
-        fd = ::openat(dir_, temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd < 0 && errno != EEXIST)
-            return system_text(errno);
-    }
+    std::string failed;
+    const int fd = create_temp_file(
+        [&](const std::string& t) { return ::openat(dir_, t.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666); },
+        temp, failed);
     if (fd < 0)
-        return system_text(EEXIST);
+        return failed;
     if (exists && S_ISREG(old.st_mode))
         ::fchmod(fd, old.st_mode & 07777);
 

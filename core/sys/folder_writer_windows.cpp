@@ -5,7 +5,7 @@
 // returns only when the move is on the device.
 
 #include "core/sys/folder_writer.h"
-#include "core/sys/temp_names.h"
+#include "core/sys/folder_writer_parts.h"
 
 #include "core/sys/platform.h"
 
@@ -26,11 +26,6 @@ namespace tolvex {
 
 namespace {
 
-std::string system_text(int error)
-{
-    return std::generic_category().message(error);
-}
-
 // The text of a Windows error number.
 std::string error_text(DWORD error)
 {
@@ -47,7 +42,7 @@ std::string last_error_text()
 int write_all(int fd, std::string_view text)
 {
     while (!text.empty()) {
-        const unsigned piece = static_cast<unsigned>(std::min<std::size_t>(text.size(), 1u << 30));
+        const unsigned piece = static_cast<unsigned>(std::min<std::size_t>(text.size(), IO_PIECE));
         const int n = ::_write(fd, text.data(), piece);
         if (n < 0)
             return errno;
@@ -63,15 +58,13 @@ int write_all(int fd, std::string_view text)
 FolderWriter::FolderWriter(const std::string& folder) : folder_(folder)
 {
     std::error_code ec;
-    if (std::filesystem::is_directory(to_fs_path(folder), ec))
-        dir_ = 0;
-    else
+    if (!std::filesystem::is_directory(to_fs_path(folder), ec))
         open_error_ = ec ? ec.message() : system_text(ENOENT);
 }
 
 FolderWriter::~FolderWriter()
 {
-    if (dir_ >= 0 && !committed_)
+    if (!committed_)
         for (const Staged& s : staged_)
             ::_wunlink((to_fs_path(folder_) / to_fs_path(s.temp)).c_str());
     if (lock_file_) {
@@ -116,10 +109,6 @@ bool is_being_removed(const std::filesystem::path& path)
 
 FolderWriter::LockResult FolderWriter::try_lock()
 {
-    if (dir_ < 0) {
-        lock_error_ = open_error_;
-        return LockResult::Failed;
-    }
     // The lock file itself, never what a link in its place points to, and
     // only a regular file. Every writer opens it for as long as it tries
     // or holds the lock, and the holder removes it when it lets the lock
@@ -166,10 +155,8 @@ FolderWriter::LockResult FolderWriter::try_lock()
     return LockResult::Busy;
 }
 
-std::string FolderWriter::stage(const std::string& name, std::string_view text, ReplaceCheck check)
+std::string FolderWriter::stage_locked(const std::string& name, std::string_view text, ReplaceCheck check)
 {
-    if (!locked_)
-        return lock_error_.empty() ? std::string("The folder is not locked.") : lock_error_;
     const std::filesystem::path folder = to_fs_path(folder_);
     const std::filesystem::path target = folder / to_fs_path(name);
     const DWORD attributes = ::GetFileAttributesW(target.c_str());
@@ -177,23 +164,21 @@ std::string FolderWriter::stage(const std::string& name, std::string_view text, 
         return FOLDER_IN_THE_WAY;
     // A file that its owner keeps read-only is not replaced.
     if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY))
-        return QStringLiteral("Existing file %1 is not writable")
-            .arg(QDir::toNativeSeparators(QString::fromStdString(from_fs_path(target))))
-            .toStdString();
+        return not_writable_text(
+            QDir::toNativeSeparators(QString::fromStdString(from_fs_path(target))).toStdString());
 
     std::string temp;
+    std::string failed;
     std::filesystem::path temp_path;  // made before the file, so that removing it needs no memory
-    int fd = -1;
-    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-        temp = random_temp_name();
-        temp_path = folder / to_fs_path(temp);
-        fd = ::_wopen(temp_path.c_str(),
-                      _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY | _O_NOINHERIT, _S_IREAD | _S_IWRITE);
-        if (fd < 0 && errno != EEXIST)
-            return system_text(errno);
-    }
+    const int fd = create_temp_file(
+        [&](const std::string& t) {
+            temp_path = folder / to_fs_path(t);
+            return ::_wopen(temp_path.c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY | _O_NOINHERIT,
+                            _S_IREAD | _S_IWRITE);
+        },
+        temp, failed);
     if (fd < 0)
-        return system_text(EEXIST);
+        return failed;
 
     // Flushed to the device before it can take the old file's place.
     int error = write_all(fd, text);

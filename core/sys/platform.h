@@ -2,7 +2,9 @@
 // The rules that differ between Windows and other systems, kept in one
 // place: line ends of written files, path separators, whether the file
 // system compares names without letter case, how a path text names a file,
-// and the system calls that read a file.
+// the console, and the system calls that read a file. Written alike for
+// every system in platform.cpp; the system calls in platform_posix.cpp and
+// platform_windows.cpp, of which CMake builds the one of the system.
 
 #include <cstddef>
 #include <cstdint>
@@ -31,6 +33,10 @@ inline constexpr bool NAMES_IGNORE_CASE = true;
 #else
 inline constexpr bool NAMES_IGNORE_CASE = false;
 #endif
+
+// The most one read or write of a file asks the system for: 1 GiB, which
+// fits the int that Windows' calls take.
+inline constexpr std::size_t IO_PIECE = std::size_t{1} << 30;
 
 inline bool is_path_separator(char c) { return PATH_SEPARATORS.find(c) != std::string_view::npos; }
 
@@ -62,6 +68,10 @@ std::vector<std::string> argument_bytes(int argc, char** argv);
 // stands for (the C runtime would read its bytes in the locale's code page),
 // elsewhere byte for byte.
 void write_text(std::FILE* to, std::string_view text);
+
+// Whether `stream` writes to a terminal (a console on Windows), where the
+// program may show what a script should not get, such as a progress line.
+bool is_terminal(std::FILE* stream);
 
 // While it lives, the console of a command line program shows what the
 // program prints: on Windows the console's output code page becomes UTF-8
