@@ -72,7 +72,9 @@ SearchBar& open_bar(int tab)
 // A term that matches about one row in ten of the tab.
 QString some_term(int tab) { return tab == 1 ? QStringLiteral("warden") : QStringLiteral("beam"); }
 
-void type(SearchBar& bar, const QString& term)
+// Out of line, so that a profiler can count the typed keystrokes alone
+// (callgrind --toggle-collect='*type(tolvex::SearchBar&*').
+[[gnu::noinline]] void type(SearchBar& bar, const QString& term)
 {
     search_field(bar)->setText(term);
     QApplication::processEvents();
@@ -176,19 +178,16 @@ void BM_FilterKeystroke(benchmark::State& state)
 }
 
 template <typename Entry>
-void index_first_term(benchmark::State& state, const std::vector<Entry>& list,
-                      std::string (*cell)(const Entry&, int), int columns, const std::string& term)
+void index_first_term(benchmark::State& state, const std::vector<Entry>& list, const std::string& term)
 {
     std::vector<int> rows(list.size());
     for (std::size_t i = 0; i < rows.size(); ++i)
         rows[i] = static_cast<int>(i);
-    SearchIndex index([&](std::size_t row, std::span<std::string> cells) {
-        for (std::size_t column = 0; column < cells.size(); ++column)
-            cells[column] = cell(list[row], static_cast<int>(column));
-    });
+    SearchRowWriter writer;
+    SearchIndex index([&](std::size_t row, SearchIndex::CellWriter& out) { writer.write(list[row], out); });
     std::size_t matches = 0;
     for (auto _ : state) {
-        index.reset(list.size(), columns);
+        index.reset(list.size());
         matches = index.split(term, rows).matches.size();
     }
     state.counters["matches"] = static_cast<double>(matches);
@@ -201,9 +200,9 @@ void BM_SearchIndexFirstTerm(benchmark::State& state)
     const Session& s = analysed_window().session();
     const std::string term = search_term(some_term(tab).toStdString());
     if (tab == 1)
-        index_first_term(state, s.hull_data(), hull_cell_text, HULL_COLUMN_COUNT, term);
+        index_first_term(state, s.hull_data(), term);
     else
-        index_first_term(state, s.comp_data(), comp_cell_text, COMP_COLUMN_COUNT, term);
+        index_first_term(state, s.comp_data(), term);
 }
 
 void tabs(benchmark::internal::Benchmark* b)

@@ -82,6 +82,12 @@ std::string EntryTableModel::cell_utf8(int row, int column) const
     return entry_cell(static_cast<std::size_t>(row), column);
 }
 
+void EntryTableModel::search_cells(std::size_t row, SearchIndex::CellWriter& out) const
+{
+    if (row < entry_count())
+        entry_search_cells(row, out);
+}
+
 RowMark EntryTableModel::shown_mark(int row) const
 {
     const unsigned char m = marks_[static_cast<std::size_t>(row)];

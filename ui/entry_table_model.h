@@ -65,6 +65,9 @@ public:
     QString cell_text(int row, int column) const;
     // The same as UTF-8; empty for a row or column outside the table.
     std::string cell_utf8(int row, int column) const;
+    // Writes the cells of a row as the search reads them; nothing for a row
+    // outside the table.
+    void search_cells(std::size_t row, SearchIndex::CellWriter& out) const;
 
     // Appends "search_hit" to the marks of each of `rows` (rows outside the
     // table are skipped), announced as one change of the rows' colours.
@@ -83,6 +86,8 @@ protected:
     virtual EntryStatus entry_status(std::size_t index) const = 0;
     // UTF-8 text of one cell; index is below entry_count().
     virtual std::string entry_cell(std::size_t index, int column) const = 0;
+    // All cells of one entry into the search; index is below entry_count().
+    virtual void entry_search_cells(std::size_t index, SearchIndex::CellWriter& out) const = 0;
 
 private:
     // Per row: the status mark, plus HIT_BIT while "search_hit" is set.
@@ -108,9 +113,15 @@ protected:
     std::size_t entry_count() const override { return list_.size(); }
     EntryStatus entry_status(std::size_t index) const override { return list_[index].status; }
     std::string entry_cell(std::size_t index, int column) const override { return cell(list_[index], column); }
+    void entry_search_cells(std::size_t index, SearchIndex::CellWriter& out) const override
+    {
+        row_writer_.write(list_[index], out);
+    }
 
 private:
     const std::vector<Entry>& list_;
+    // Keeps the label head of the last file read; used only by the search.
+    mutable SearchRowWriter row_writer_;
 };
 
 class HullTableModel : public ListTableModel<HullEntry, hull_cell_text> {

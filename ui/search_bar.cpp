@@ -81,10 +81,9 @@ SearchBar::SearchBar(QWidget* parent, Dialogs& dialogs, EntryTableView* tree, Se
       on_apply_all_cb_(std::move(on_apply_all_cb)),
       dialogs_(dialogs),
       info_color_(css(TEXT_DIM)),
-      index_([this](std::size_t row, std::span<std::string> cells) {
+      index_([this](std::size_t row, SearchIndex::CellWriter& out) {
           if (EntryTableModel* m = model())
-              for (std::size_t c = 0; c < cells.size(); ++c)
-                  cells[c] = m->cell_utf8(static_cast<int>(row), static_cast<int>(c));
+              m->search_cells(row, out);
       })
 {
     setObjectName(QStringLiteral("searchBar"));
@@ -192,9 +191,9 @@ void SearchBar::set_tree(EntryTableView* t)
     EntryTableModel* m = model();
     if (!m)
         return;
-    index_.reset(static_cast<std::size_t>(m->rowCount()), m->columnCount());
+    index_.reset(static_cast<std::size_t>(m->rowCount()));
     connect(m, &QAbstractItemModel::modelReset, this,
-            [this, m] { index_.reset(static_cast<std::size_t>(m->rowCount()), m->columnCount()); });
+            [this, m] { index_.reset(static_cast<std::size_t>(m->rowCount())); });
     // Cell changes make those rows be read again; colour changes do not.
     connect(m, &QAbstractItemModel::dataChanged, this,
             [this](const QModelIndex& top_left, const QModelIndex& bottom_right, const QList<int>& roles) {
@@ -271,7 +270,7 @@ SearchIndex::Split SearchBar::split_shown(const std::string& term)
     // The index follows the table's changes; a size that differs means rows
     // came or went without a rebuild: read them all again.
     if (m && index_.size() != static_cast<std::size_t>(m->rowCount()))
-        index_.reset(static_cast<std::size_t>(m->rowCount()), m->columnCount());
+        index_.reset(static_cast<std::size_t>(m->rowCount()));
     return index_.split(term, shown_rows());
 }
 

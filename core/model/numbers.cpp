@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <cstdint>
 #include <limits>
 #include <system_error>
@@ -252,11 +253,15 @@ DecimalInput decimal_text(std::string_view s)
     return input;
 }
 
+std::size_t number_text(Whole v, char* out)
+{
+    return static_cast<std::size_t>(std::to_chars(out, out + NUMBER_TEXT_MAX, v).ptr - out);
+}
+
 std::string number_text(Whole v)
 {
-    char buffer[24];
-    const auto written = std::to_chars(buffer, buffer + sizeof buffer, v);
-    return std::string(buffer, written.ptr);
+    char buffer[NUMBER_TEXT_MAX];
+    return std::string(buffer, number_text(v, buffer));
 }
 
 namespace {
@@ -276,29 +281,72 @@ struct ShortestDigits {
 // found at a smaller k; and another one of the same length lies at least
 // 10^-k, more than 4 units in the last place of v, away, so it cannot read
 // back as v. These are therefore the same digits as the general converter's.
-bool short_decimal_digits(double magnitude, ShortestDigits& out)
+bool short_decimal(double magnitude, std::uint64_t& r, int& k)
 {
     constexpr double LIMIT = 1125899906842624.0;  // 2^50
     double scale = 1.0;
-    for (int k = 0; k <= 6; ++k, scale *= 10.0) {
+    for (k = 0; k <= 6; ++k, scale *= 10.0) {
         const double scaled = magnitude * scale;
         if (scaled >= LIMIT)
             return false;
-        const double r = std::nearbyint(scaled);
-        if (r == 0.0 || r / scale != magnitude)
+        const double rounded = std::nearbyint(scaled);
+        if (rounded == 0.0 || rounded / scale != magnitude)
             continue;
-        auto whole = static_cast<std::uint64_t>(r);
-        int trailing_zeros = 0;
-        while (whole % 10 == 0) {
-            whole /= 10;
-            ++trailing_zeros;
-        }
-        const auto written = std::to_chars(out.digits, out.digits + sizeof out.digits, whole);
-        out.count = static_cast<int>(written.ptr - out.digits);
-        out.exponent = out.count + trailing_zeros - 1 - k;
+        r = static_cast<std::uint64_t>(rounded);
         return true;
     }
     return false;
+}
+
+bool short_decimal_digits(double magnitude, ShortestDigits& out)
+{
+    std::uint64_t whole = 0;
+    int k = 0;
+    if (!short_decimal(magnitude, whole, k))
+        return false;
+    int trailing_zeros = 0;
+    while (whole % 10 == 0) {
+        whole /= 10;
+        ++trailing_zeros;
+    }
+    const auto written = std::to_chars(out.digits, out.digits + sizeof out.digits, whole);
+    out.count = static_cast<int>(written.ptr - out.digits);
+    out.exponent = out.count + trailing_zeros - 1 - k;
+    return true;
+}
+
+// The text of a short decimal r / 10^k of at least 10^-4 (fixed form):
+// the whole part, the point and the k places, or ".0" for k = 0. The last
+// place is no zero, since k is the smallest.
+char* put_short_decimal(char* at, std::uint64_t r, int k)
+{
+    constexpr std::uint64_t POWERS[] = {1, 10, 100, 1000, 10000, 100000, 1000000};
+    const std::uint64_t scale = POWERS[k];
+    at = std::to_chars(at, at + 20, r / scale).ptr;
+    *at++ = '.';
+    if (k == 0) {
+        *at++ = '0';
+        return at;
+    }
+    std::uint64_t places = r % scale;
+    for (int i = k - 1; i >= 0; --i, places /= 10)
+        at[i] = static_cast<char>('0' + places % 10);
+    return at + k;
+}
+
+// The text of a short decimal of at least 10^-4 (its sign first), put at
+// `at`, which it moves past it; false with nothing put for other values.
+bool short_text(double v, char*& at)
+{
+    const double magnitude = std::fabs(v);
+    std::uint64_t r = 0;
+    int k = 0;
+    if (magnitude < 1e-4 || !short_decimal(magnitude, r, k))
+        return false;
+    if (v < 0)
+        *at++ = '-';
+    at = put_short_decimal(at, r, k);
+    return true;
 }
 
 void general_digits(double magnitude, ShortestDigits& out)
@@ -317,60 +365,83 @@ void general_digits(double magnitude, ShortestDigits& out)
     std::from_chars(exp_text.data(), exp_text.data() + exp_text.size(), out.exponent);
 }
 
+// Any other finite, non-zero value: its shortest digits, in fixed form
+// from 10^-4 up to 10^16, else in scientific form ("1.5e+16", "2.5e-07").
+char* put_digits_text(double v, char* at)
+{
+    const auto put = [&at](std::string_view text) {
+        std::memcpy(at, text.data(), text.size());
+        at += text.size();
+    };
+    const auto zeros = [&at](int count) {
+        for (; count > 0; --count)
+            *at++ = '0';
+    };
+    ShortestDigits shortest;
+    // From 10^-4 on short decimals took short_text's way.
+    if (std::fabs(v) >= 1e-4 || !short_decimal_digits(std::fabs(v), shortest))
+        general_digits(std::fabs(v), shortest);
+    const std::string_view digits(shortest.digits, static_cast<std::size_t>(shortest.count));
+    const int count = shortest.count;
+    const int exponent = shortest.exponent;
+    if (v < 0)
+        *at++ = '-';
+    if (exponent >= 0 && exponent < 16) {
+        const int int_len = exponent + 1;
+        if (count <= int_len) {
+            put(digits);
+            zeros(int_len - count);
+            put(".0");
+        } else {
+            put(digits.substr(0, static_cast<std::size_t>(int_len)));
+            *at++ = '.';
+            put(digits.substr(static_cast<std::size_t>(int_len)));
+        }
+    } else if (exponent < 0 && exponent >= -4) {
+        put("0.");
+        zeros(-exponent - 1);
+        put(digits);
+    } else {
+        *at++ = digits[0];
+        if (count > 1) {
+            *at++ = '.';
+            put(digits.substr(1));
+        }
+        *at++ = 'e';
+        *at++ = exponent < 0 ? '-' : '+';
+        const int magnitude = exponent < 0 ? -exponent : exponent;
+        if (magnitude < 10)
+            *at++ = '0';
+        at = std::to_chars(at, at + 4, magnitude).ptr;
+    }
+    return at;
+}
+
 } // namespace
+
+std::size_t number_text(double v, char* out)
+{
+    std::string_view fixed;
+    if (std::isnan(v))
+        fixed = "nan";
+    else if (std::isinf(v))
+        fixed = v < 0 ? "-inf" : "inf";
+    else if (v == 0.0)
+        fixed = std::signbit(v) ? "-0.0" : "0.0";
+    if (!fixed.empty()) {
+        std::memcpy(out, fixed.data(), fixed.size());
+        return fixed.size();
+    }
+    char* at = out;
+    if (!short_text(v, at))
+        at = put_digits_text(v, at);
+    return static_cast<std::size_t>(at - out);
+}
 
 std::string number_text(double v)
 {
-    if (std::isnan(v))
-        return "nan";
-    if (std::isinf(v))
-        return v < 0 ? "-inf" : "inf";
-    if (v == 0.0)
-        return std::signbit(v) ? "-0.0" : "0.0";
-
-    ShortestDigits shortest;
-    if (!short_decimal_digits(std::fabs(v), shortest))
-        general_digits(std::fabs(v), shortest);
-    const std::string_view digits(shortest.digits, static_cast<std::size_t>(shortest.count));
-    const int exponent = shortest.exponent;
-
-    std::string out;
-    if (v < 0)
-        out += '-';
-    const int count = static_cast<int>(digits.size());
-
-    if (exponent >= -4 && exponent < 16) {
-        if (exponent >= 0) {
-            const int int_len = exponent + 1;
-            if (count <= int_len) {
-                out += digits;
-                out.append(static_cast<std::size_t>(int_len - count), '0');
-                out += ".0";
-            } else {
-                out.append(digits, 0, static_cast<std::size_t>(int_len));
-                out += '.';
-                out.append(digits, static_cast<std::size_t>(int_len));
-            }
-        } else {
-            out += "0.";
-            out.append(static_cast<std::size_t>(-exponent - 1), '0');
-            out += digits;
-        }
-        return out;
-    }
-
-    out += digits[0];
-    if (count > 1) {
-        out += '.';
-        out.append(digits, 1);
-    }
-    out += 'e';
-    out += exponent < 0 ? '-' : '+';
-    const int magnitude = exponent < 0 ? -exponent : exponent;
-    if (magnitude < 10)
-        out += '0';
-    out += std::to_string(magnitude);
-    return out;
+    char buffer[NUMBER_TEXT_MAX];
+    return std::string(buffer, number_text(v, buffer));
 }
 
 std::string factor_text(double factor)

@@ -2,6 +2,7 @@
 // Number rules of the tool: reading typed numbers and factors, the two
 // scaling rules, and number text (the one form in which numbers become text).
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -51,6 +52,11 @@ DecimalInput decimal_text(std::string_view s);
 // Number text.
 std::string number_text(Whole v);
 std::string number_text(double v);
+// The same text written to `out`, which has room for NUMBER_TEXT_MAX bytes;
+// gives its length. No string is made.
+inline constexpr std::size_t NUMBER_TEXT_MAX = 32;
+std::size_t number_text(Whole v, char* out);
+std::size_t number_text(double v, char* out);
 
 // A factor in fixed form with four digits after the point ("0.1667").
 std::string factor_text(double factor);

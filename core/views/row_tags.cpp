@@ -49,7 +49,7 @@ std::string row_tag(EntryStatus status, std::size_t index)
     return mark_name(status_mark(status, index));
 }
 
-std::string status_lbl_txt(EntryStatus status)
+std::string_view status_lbl_txt(EntryStatus status)
 {
     switch (status) {
     case EntryStatus::New:

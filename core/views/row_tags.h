@@ -31,6 +31,6 @@ std::string row_tag(EntryStatus status, std::size_t index);
 
 // Text of the status column (`_status_lbl_txt`): "new", "conflict", or ""
 // for a normal entry.
-std::string status_lbl_txt(EntryStatus status);
+std::string_view status_lbl_txt(EntryStatus status);
 
 } // namespace tolvex

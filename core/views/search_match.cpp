@@ -132,10 +132,8 @@ SearchIndex::SearchIndex(RowCells row_cells) : row_cells_(std::move(row_cells)) 
 
 void SearchIndex::Free::operator()(char* p) const { std::free(p); }
 
-void SearchIndex::reset(std::size_t rows, int columns)
+void SearchIndex::reset(std::size_t rows)
 {
-    columns_ = std::max(columns, 0);
-    cells_.assign(static_cast<std::size_t>(columns_), std::string());
     texts_.reset();
     used_ = capacity_ = 0;
     garbage_ = 0;
@@ -189,16 +187,21 @@ void SearchIndex::compact()
     garbage_ = 0;
 }
 
-void SearchIndex::append_cell(const std::string& cell)
+void SearchIndex::append_cell(std::string_view head, std::string_view tail)
 {
-    reserve_texts(cell.size() + 1 + WORD);
+    const std::size_t size = head.size() + tail.size();
+    reserve_texts(size + 1 + WORD);
     char* at = texts_.get() + used_;
-    std::memcpy(at, cell.data(), cell.size());
-    std::memset(at + cell.size(), 0, WORD);  // read with the cell's last bytes
-    if (lower_simple(at, cell.size())) {
-        used_ += cell.size();
+    std::memcpy(at, head.data(), head.size());
+    std::memcpy(at + head.size(), tail.data(), tail.size());
+    std::memset(at + size, 0, WORD);  // read with the cell's last bytes
+    if (lower_simple(at, size)) {
+        used_ += size;
     } else {
-        const std::string lowered = fully_lowered(cell);
+        std::string shown;
+        shown.reserve(size);
+        shown.append(head).append(tail);
+        const std::string lowered = fully_lowered(shown);
         reserve_texts(lowered.size() + 1);
         std::memcpy(texts_.get() + used_, lowered.data(), lowered.size());
         used_ += lowered.size();
@@ -211,12 +214,14 @@ std::string_view SearchIndex::text(std::size_t row)
     if (stale_[row]) {
         if (garbage_ > used_ / 2 && garbage_ >= (std::size_t{1} << 16))
             compact();
-        for (std::string& cell : cells_)
-            cell.clear();
-        row_cells_(row, cells_);
         const std::size_t at = used_;
-        for (const std::string& cell : cells_)
-            append_cell(cell);
+        CellWriter out(*this);
+        try {
+            row_cells_(row, out);
+        } catch (...) {
+            used_ = at;  // a row half read is not kept
+            throw;
+        }
         begin_[row] = at;
         length_[row] = used_ - at;
         stale_[row] = 0;

@@ -5,6 +5,7 @@
 // ("İ" becomes "i̇", "ẞ" becomes "ß"), applied to term and cells alike.
 
 #include <cstddef>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <span>
@@ -29,16 +30,50 @@ std::string search_term(std::string_view typed);
 // over these texts, without building a cell text.
 class SearchIndex {
 public:
-    // Writes the UTF-8 texts of one row's cells, as the table shows them,
-    // into `cells` (one per column, empty when given); cells it leaves empty
-    // match nothing. One call per row, so that the reader finds its table once.
-    using RowCells = std::function<void(std::size_t row, std::span<std::string> cells)>;
+    // Takes one row's cells, in column order, straight into the index: each
+    // is lowered on its way in, and no text of its own is made for it.
+    class CellWriter {
+    public:
+        // A cell's UTF-8 text as the table shows it.
+        void cell(std::string_view shown) { index_.append_cell(shown, {}); }
+        // A cell shown as `head` followed by `tail`, without joining them first.
+        void cell(std::string_view head, std::string_view tail) { index_.append_cell(head, tail); }
+        // A cell whose text lowering leaves as it is, taken without looking
+        // at it: number texts, the en dash, lower-case ASCII without NUL.
+        void folded_cell(std::string_view folded)
+        {
+            folded_cell(folded.size(), [folded](char* at) {
+                std::memcpy(at, folded.data(), folded.size());
+                return folded.size();
+            });
+        }
+        // The same, written in place by `put(char* at)`, which gives its
+        // length, at most `most` bytes.
+        template <typename Put>
+        void folded_cell(std::size_t most, Put&& put)
+        {
+            index_.reserve_texts(most + 1);
+            char* at = index_.texts_.get() + index_.used_;
+            const std::size_t size = put(at);
+            at[size] = '\0';
+            index_.used_ += size + 1;
+        }
+
+    private:
+        friend class SearchIndex;
+        explicit CellWriter(SearchIndex& index) : index_(index) {}
+        SearchIndex& index_;
+    };
+
+    // Writes the cells of one row, as the table shows them, into `out`; a
+    // row may give fewer cells than the table has columns. One call per
+    // row, so that the reader finds its table once.
+    using RowCells = std::function<void(std::size_t row, CellWriter& out)>;
 
     explicit SearchIndex(RowCells row_cells);
 
-    // The table now holds `rows` rows of `columns` cells; every row is read
-    // anew when needed.
-    void reset(std::size_t rows, int columns);
+    // The table now holds `rows` rows; every row is read anew when needed.
+    void reset(std::size_t rows);
     // Rows first..last (inclusive) changed their cells. Rows beyond the
     // table are ignored.
     void invalidate(std::size_t first, std::size_t last);
@@ -53,16 +88,19 @@ public:
     // the table never matches.
     Split split(std::string_view term, std::span<const int> rows);
 
-private:
-    // The folded text of a row, read first when stale; valid until the next
-    // row is read.
+    // The folded text of a row as matched: its cells, each followed by a
+    // NUL. Read first when stale; valid until the next row is read. The row
+    // must be inside the table.
     std::string_view text(std::size_t row);
+
+private:
     // Moves the rows' texts together when more than half of the buffer is
     // texts of rows read again since.
     void compact();
 
-    // Appends the folded text of one cell and a NUL to texts_.
-    void append_cell(const std::string& cell);
+    // Appends the folded text of one cell (shown as head and tail) and a
+    // NUL to texts_.
+    void append_cell(std::string_view head, std::string_view tail);
     // Makes room for `more` bytes after what texts_ holds.
     void reserve_texts(std::size_t more)
     {
@@ -76,8 +114,6 @@ private:
     };
 
     RowCells row_cells_;
-    int columns_ = 0;
-    std::vector<std::string> cells_;  // the cells of the row being read
     // The rows' folded cells, each cell followed by a NUL, one row after
     // another in the order they were read: one buffer instead of a string
     // per row. A row read again is appended; its old text stays behind as

@@ -12,6 +12,22 @@ std::string number_or_absent(const std::optional<T>& v)
     return v ? number_text(*v) : std::string(ABSENT_TEXT);
 }
 
+// Number texts ("-1.5e+20", "nan") and the dash are lower case already.
+template <typename T>
+void number_cell(T v, SearchIndex::CellWriter& out)
+{
+    out.folded_cell(NUMBER_TEXT_MAX, [v](char* at) { return number_text(v, at); });
+}
+
+template <typename T>
+void number_or_absent_cell(const std::optional<T>& v, SearchIndex::CellWriter& out)
+{
+    if (v)
+        number_cell(*v, out);
+    else
+        out.folded_cell(ABSENT_TEXT);
+}
+
 } // namespace
 
 std::string hull_cell_text(const HullEntry& e, int column)
@@ -24,7 +40,7 @@ std::string hull_cell_text(const HullEntry& e, int column)
     case 2:
         return number_or_absent(e.new_value);
     case 3:
-        return status_lbl_txt(e.status);
+        return std::string(status_lbl_txt(e.status));
     default:
         return {};
     }
@@ -44,10 +60,39 @@ std::string comp_cell_text(const ComponentEntry& e, int column)
     case 4:
         return number_or_absent(e.y_new);
     case 5:
-        return status_lbl_txt(e.status);
+        return std::string(status_lbl_txt(e.status));
     default:
         return {};
     }
+}
+
+void SearchRowWriter::label(const SharedText& filename, std::string_view shown, SearchIndex::CellWriter& out)
+{
+    // The same text as the entries' label(): "{shortened file name} / {shown}".
+    if (filename.str() != filename_) {
+        filename_ = filename.str();
+        head_ = shorten_filename(filename_);
+        head_ += " / ";
+    }
+    out.cell(head_, shown);
+}
+
+void SearchRowWriter::write(const HullEntry& e, SearchIndex::CellWriter& out)
+{
+    label(e.filename, e.label_extra, out);
+    number_cell(e.original, out);
+    number_or_absent_cell(e.new_value, out);
+    out.folded_cell(status_lbl_txt(e.status));
+}
+
+void SearchRowWriter::write(const ComponentEntry& e, SearchIndex::CellWriter& out)
+{
+    label(e.filename, e.component_name, out);
+    number_or_absent_cell(e.x_orig, out);
+    number_or_absent_cell(e.y_orig, out);
+    number_or_absent_cell(e.x_new, out);
+    number_or_absent_cell(e.y_new, out);
+    out.folded_cell(status_lbl_txt(e.status));
 }
 
 } // namespace tolvex

@@ -4,6 +4,7 @@
 // and the status text.
 
 #include "core/model/entries.h"
+#include "core/views/search_match.h"
 
 #include <string>
 
@@ -20,5 +21,20 @@ inline constexpr const char* ABSENT_TEXT = "\u2013";
 // UTF-8 text of one cell; empty for a column outside the table.
 std::string hull_cell_text(const HullEntry& e, int column);
 std::string comp_cell_text(const ComponentEntry& e, int column);
+
+// Writes whole rows into a search index: the same cells as the two
+// functions above, without making a string for each. The head of a label
+// (the shortened file name and " / ") is made once for the rows of one file.
+class SearchRowWriter {
+public:
+    void write(const HullEntry& e, SearchIndex::CellWriter& out);
+    void write(const ComponentEntry& e, SearchIndex::CellWriter& out);
+
+private:
+    void label(const SharedText& filename, std::string_view shown, SearchIndex::CellWriter& out);
+
+    std::string filename_;  // the file name of the last label
+    std::string head_;      // its head
+};
 
 } // namespace tolvex

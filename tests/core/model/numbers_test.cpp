@@ -11,6 +11,7 @@
 #include <limits>
 #include <random>
 #include <string>
+#include <string_view>
 #include <utility>
 
 using namespace tolvex;
@@ -648,6 +649,16 @@ TEST(NumbersText, SameDigitsAsTheShortestConverterText)
         const std::string text = number_text(v);
         ASSERT_EQ(digits_and_exponent(text), digits_and_exponent(std::string(buffer, written.ptr))) << text;
         ASSERT_EQ(text[0] == '-', v < 0) << text;
+        // Fixed form from 10^-4 up to 10^16: no zero before the first digit
+        // but for "0.", and after the point none at the end but for ".0".
+        const double magnitude = std::fabs(v);
+        const std::string_view unsigned_text = std::string_view(text).substr(v < 0 ? 1 : 0);
+        ASSERT_EQ(text.find('e') == std::string::npos, magnitude >= 1e-4 && magnitude < 1e16) << text;
+        if (magnitude >= 1e-4 && magnitude < 1e16) {
+            ASSERT_NE(unsigned_text.find('.'), std::string_view::npos) << text;
+            ASSERT_TRUE(unsigned_text[0] != '0' || unsigned_text[1] == '.') << text;
+            ASSERT_TRUE(unsigned_text.back() != '0' || unsigned_text.ends_with(".0")) << text;
+        }
     }
     // The ends of the quicker way: 2^50, the first double past it, 10^-6 steps.
     for (const double v : {1125899906842624.0, 1125899906842624.25, 1125899906842623.75, 0.000001,

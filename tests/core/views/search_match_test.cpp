@@ -3,10 +3,13 @@
 
 #include "core/views/search_match.h"
 #include "core/views/table_cells.h"
+#include "tests/support/entries.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 #include <numeric>
 
 namespace tolvex {
@@ -15,8 +18,11 @@ namespace {
 // One row's cells, searched through an index of that single row.
 bool matches(const std::vector<std::string>& cells, const char* typed)
 {
-    SearchIndex index([&cells](std::size_t, std::span<std::string> out) { std::copy(cells.begin(), cells.end(), out.begin()); });
-    index.reset(1, static_cast<int>(cells.size()));
+    SearchIndex index([&cells](std::size_t, SearchIndex::CellWriter& out) {
+        for (const std::string& cell : cells)
+            out.cell(cell);
+    });
+    index.reset(1);
     const std::vector<int> rows = {0};
     return !index.split(search_term(typed), rows).matches.empty();
 }
@@ -92,9 +98,11 @@ class TableIndex : public ::testing::Test {
 protected:
     std::vector<std::vector<std::string>> table = {{"Alpha", "1"}, {"Beta", "2"}, {"Gamma", "3"}};
     int reads = 0;
-    SearchIndex index{[this](std::size_t row, std::span<std::string> cells) {
-        for (std::size_t column = 0; column < cells.size(); ++column, ++reads)
-            cells[column] = table[row][column];
+    SearchIndex index{[this](std::size_t row, SearchIndex::CellWriter& out) {
+        for (const std::string& cell : table[row]) {
+            out.cell(cell);
+            ++reads;
+        }
     }};
 
     std::vector<int> all_rows() const
@@ -108,7 +116,7 @@ protected:
 
 TEST_F(TableIndex, SplitKeepsTheGivenOrderAndSkipsRowsOutsideTheTable)
 {
-    index.reset(table.size(), 2);
+    index.reset(table.size());
     const std::vector<int> rows = {2, 0, 7, -1, 1};
     const SearchIndex::Split parts = index.split("a", rows);
     EXPECT_EQ(parts.matches, (std::vector<int>{2, 0, 1}));
@@ -119,7 +127,7 @@ TEST_F(TableIndex, SplitKeepsTheGivenOrderAndSkipsRowsOutsideTheTable)
 
 TEST_F(TableIndex, RowsAreReadOnceAndAgainOnlyAfterTheyChanged)
 {
-    index.reset(table.size(), 2);
+    index.reset(table.size());
     EXPECT_EQ(find("beta"), (std::vector<int>{1}));
     EXPECT_EQ(reads, 6);
     EXPECT_EQ(find("gam"), (std::vector<int>{2}));
@@ -134,7 +142,7 @@ TEST_F(TableIndex, RowsAreReadOnceAndAgainOnlyAfterTheyChanged)
     EXPECT_EQ(find("beta"), (std::vector<int>{2}));
 
     table.push_back({"Epsilon", "4"});
-    index.reset(table.size(), 2);
+    index.reset(table.size());
     EXPECT_EQ(find("EPS"), (std::vector<int>{3}));
 }
 
@@ -165,6 +173,58 @@ TEST(TableCells, CellsAsTheTablesShowThem)
         EXPECT_EQ(comp_cell_text(c, col), expected[col]) << col;
 }
 
+// What the search reads of a row: each shown cell folded, followed by a NUL.
+template <typename Entry>
+std::string folded_cells(const Entry& e, std::string (*cell)(const Entry&, int), int columns)
+{
+    std::string out;
+    for (int column = 0; column < columns; ++column)
+        out += fold_text(cell(e, column)) + '\0';
+    return out;
+}
+
+// The row writer gives the search the cells the tables show, without
+// making them: rows of one file after another (the label head made once per
+// file), file names and labels that need full lowering or hold bytes that
+// are no UTF-8, and numbers of every form.
+TEST(TableCells, SearchReadsTheShownCellsFolded)
+{
+    using test::comp;
+    using test::hull;
+    const std::vector<HullEntry> hulls = {
+        hull({.file = "ShipHulls_A.xml", .label = "Corvette", .original = 36}),
+        hull({.file = "ShipHulls_A.xml", .label = "WARDEN \u00B7 7", .original = 1, .new_value = 5,
+              .status = EntryStatus::Normal}),
+        hull({.file = "ShipHulls_\u0130.xml", .label = "Frigate", .original = 120, .new_value = 60,
+              .status = EntryStatus::Conflict}),
+        hull({.file = "ShipHulls_A.xml", .label = "GRO\u1E9E", .original = -3, .new_value = 0}),
+        hull({.file = "ShipHulls_\xE9.XML", .label = "\x80Lancer", .original = 9223372036854775807,
+              .status = EntryStatus::Normal}),
+        hull({.file = "", .label = ""}),
+    };
+    const double inf = std::numeric_limits<double>::infinity();
+    const std::vector<ComponentEntry> comps = {
+        comp({.file = "ComponentDefinitions_W.xml", .name = "Ion Cannon", .x = 2.25, .x_new = 0.0, .y_new = -1.5,
+              .status = EntryStatus::Conflict}),
+        comp({.file = "ComponentDefinitions_W.xml", .name = "BEAM \u216B", .x = std::nan(""), .y = inf,
+              .x_new = 1e20, .y_new = 1e-5}),
+        comp({.file = "ComponentDefinitions_ComponentDefinitions_X.xml", .name = "Rack", .x = -0.0,
+              .y = 123456789012345678.0, .x_new = 0.0001, .y_new = -inf, .status = EntryStatus::Normal}),
+        comp({.file = "COMPONENTDEFINITIONS_W.XML", .name = "\u00C4rger", .x = 0.75, .y = 1.0}),
+        comp({.file = "ComponentDefinitions_W.xml", .name = "Mk\u2013II", .x = 1.0 / 3.0, .y = 112.5,
+              .x_new = 5e-324, .y_new = 1.7976931348623157e308, .status = EntryStatus::Normal}),
+    };
+    SearchRowWriter writer;
+    SearchIndex hull_index([&](std::size_t row, SearchIndex::CellWriter& out) { writer.write(hulls[row], out); });
+    hull_index.reset(hulls.size());
+    for (std::size_t row = 0; row < hulls.size(); ++row)
+        EXPECT_EQ(hull_index.text(row), folded_cells(hulls[row], hull_cell_text, HULL_COLUMN_COUNT)) << row;
+    SearchIndex comp_index([&](std::size_t row, SearchIndex::CellWriter& out) { writer.write(comps[row], out); });
+    comp_index.reset(comps.size());
+    for (std::size_t row = 0; row < comps.size(); ++row)
+        EXPECT_EQ(comp_index.text(row), folded_cells(comps[row], comp_cell_text, COMP_COLUMN_COUNT)) << row;
+}
+
 TEST_F(TableIndex, RowsChangedAgainAndAgainKeepTheirOwnText)
 {
     // Long cells, so that the texts left behind by rows read again pass the
@@ -173,7 +233,7 @@ TEST_F(TableIndex, RowsChangedAgainAndAgainKeepTheirOwnText)
     table.clear();
     for (int row = 0; row < 50; ++row)
         table.push_back({"Row" + std::to_string(row) + "gen0" + filler, "0"});
-    index.reset(table.size(), 2);
+    index.reset(table.size());
     EXPECT_EQ(find("row7gen0").size(), 1u);
     for (int gen = 1; gen <= 40; ++gen) {
         for (std::size_t row = 0; row < table.size(); row += 3) {
