@@ -16,6 +16,7 @@
 #include <memory>
 #include <new>
 #include <optional>
+#include <random>
 #include <string>
 #include <unordered_map>
 
@@ -544,7 +545,26 @@ constexpr std::size_t MAX_REUSED_BUFFER = std::size_t{64} << 20;
 
 } // namespace
 
-XmlBufferParser::XmlBufferParser() : parser_(create_parser()) {}
+namespace {
+
+// A random salt for the hash tables of a parser that reads text after text:
+// a reset parser forgets its salt, and would draw a new one from the system
+// for each text. 0 when no random source is at hand: the parser then draws
+// its own, as a new one does.
+unsigned long random_salt()
+{
+    try {
+        std::random_device source;
+        const auto high = static_cast<unsigned long long>(source());
+        return static_cast<unsigned long>(high << 32 ^ source());
+    } catch (const std::exception&) {
+        return 0;
+    }
+}
+
+} // namespace
+
+XmlBufferParser::XmlBufferParser() : parser_(create_parser()), salt_(random_salt()) {}
 
 XmlBufferParser::~XmlBufferParser()
 {
@@ -574,6 +594,7 @@ char* XmlBufferParser::buffer(std::size_t size)
     }
     const auto parser = static_cast<XML_Parser>(parser_);
     if (!parser) return nullptr;
+    XML_SetHashSalt(parser, salt_);  // the parser's own, kept from text to text
     // Never asked for nothing: expat may have no buffer yet to point to.
     const std::size_t asked = std::max(size, expected_);
     auto* room = static_cast<char*>(XML_GetBuffer(parser, static_cast<int>(asked) + 1));

@@ -429,6 +429,7 @@ public:
 
 private:
     void* parser_;
+    unsigned long salt_;     // the hash salt of every text this parser reads
     char* text_ = nullptr;   // the room given for the text
     std::unique_ptr<XmlNameIndex> names_;  // made with the first text
     bool used_ = false;      // given a text since the last reset
