@@ -125,7 +125,7 @@ template <typename Entry> void add_sources(const std::vector<Group<Entry>>& grou
     for (const Group<Entry>& group : groups) {
         if (SourceFile* source = group.first->source.get()) {
             run.sources.try_emplace(path_key(source->listed_path), source);
-            run.sources.try_emplace(path_key(source->real_path), source);
+            run.sources.try_emplace(path_key(source->real_path()), source);
         }
     }
 }

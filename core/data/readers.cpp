@@ -169,15 +169,46 @@ Coordinate read_coordinate(XmlElement elem)
 
 namespace {
 
-HullList hull_entries(const std::string& filepath, const ParsedText& parsed)
+// What the entries of one file share: its path as given, its name and the
+// file as read (null for text that was not read from a file). Their texts
+// are kept in one record, and the path as given only when it differs from
+// the listed path: a folder may hold thousands of files of one entry.
+struct EntryFile {
+    SharedText path;
+    SharedText name;
+    std::shared_ptr<SourceFile> source;
+};
+
+EntryFile entry_file(const std::string& filepath, std::optional<SourceFile> read)
+{
+    struct Record {
+        SourceFile source;
+        std::string path;  // empty when it is the listed path
+        std::string name;
+    };
+    const auto record = std::make_shared<Record>();
+    record->name = base_name(filepath);
+    const std::string* path = &record->path;
+    if (read && read->listed_path == filepath)
+        path = &record->source.listed_path;
+    else
+        record->path = filepath;
+    EntryFile out{SharedText(std::shared_ptr<const std::string>(record, path)),
+                  SharedText(std::shared_ptr<const std::string>(record, &record->name)), nullptr};
+    if (read) {
+        record->source = std::move(*read);
+        out.source = std::shared_ptr<SourceFile>(record, &record->source);
+    }
+    return out;
+}
+
+HullList hull_entries(const EntryFile& file, const ParsedText& parsed)
 {
     HullList out;
     const std::shared_ptr<const XmlDocument>& doc = parsed.doc;
     if (!doc)
         return out;
 
-    const SharedText path(filepath);
-    const SharedText filename = base_name(filepath);
     std::size_t hulls = 0;  // room for all at once: the list never moves
     for (const XmlElement hull : doc->root().children())
         hulls += hull.is("ShipHull");
@@ -195,8 +226,9 @@ HullList hull_entries(const std::string& filepath, const ParsedText& parsed)
             continue;
 
         HullEntry e;
-        e.filepath = path;
-        e.filename = filename;
+        e.filepath = file.path;
+        e.filename = file.name;
+        e.source = file.source;
         e.label_extra = hull_description(hull);
         e.elem = size;
         e.tree = doc;
@@ -206,7 +238,7 @@ HullList hull_entries(const std::string& filepath, const ParsedText& parsed)
     return out;
 }
 
-ComponentList comp_entries(const std::string& filepath, const ParsedText& parsed)
+ComponentList comp_entries(const EntryFile& file, const ParsedText& parsed)
 {
     ComponentList out;
     const std::shared_ptr<const XmlDocument>& doc = parsed.doc;
@@ -224,8 +256,6 @@ ComponentList comp_entries(const std::string& filepath, const ParsedText& parsed
         for (const XmlElement child : root.children())
             candidates.push_back(child);
 
-    const SharedText path(filepath);
-    const SharedText filename = base_name(filepath);
     // Built on first need, with one pass over the text for all ids.
     std::optional<CommentNameIndex> comment_names;
     std::string converted;
@@ -264,8 +294,9 @@ ComponentList comp_entries(const std::string& filepath, const ParsedText& parsed
             name = "ID " + number_text(id);
 
         ComponentEntry e;
-        e.filepath = path;
-        e.filename = filename;
+        e.filepath = file.path;
+        e.filename = file.name;
+        e.source = file.source;
         e.component_id = id;
         e.component_name = std::move(name);
         e.x_elem = x_elem;
@@ -282,7 +313,7 @@ ComponentList comp_entries(const std::string& filepath, const ParsedText& parsed
 // A file too large for the buffer is read into `raw`; text that is not
 // valid UTF-8 is parsed from its decoded form in `decoded`.
 ParsedText parse_file_text(const std::string& filepath, XmlBufferParser& parser, const ResolvedFolder* folder,
-                           std::string& raw, std::string& decoded, std::shared_ptr<SourceFile>& source,
+                           std::string& raw, std::string& decoded, std::optional<SourceFile>& source,
                            std::string* problem)
 {
     char* data = nullptr;
@@ -315,11 +346,11 @@ List parse_file(const std::string& filepath, std::string* problem, XmlBufferPars
         parser = &own.emplace();
     // The parser holds the text until the entries are read.
     std::string raw, decoded;
-    std::shared_ptr<SourceFile> source;
-    List out = entries(filepath, parse_file_text(filepath, *parser, folder, raw, decoded, source, problem));
-    for (auto& e : out)
-        e.source = source;
-    return out;
+    std::optional<SourceFile> source;
+    const ParsedText parsed = parse_file_text(filepath, *parser, folder, raw, decoded, source, problem);
+    if (!parsed.doc)
+        return {};
+    return entries(entry_file(filepath, std::move(source)), parsed);
 }
 
 // A reader that runs out of memory gives no entries, and says why; what it
@@ -342,7 +373,8 @@ HullList parse_shiphull_bytes(const std::string& filepath, std::string_view byte
 {
     return unless_out_of_memory<HullList>(problem, [&] {
         std::string storage;
-        return hull_entries(filepath, parse_text(bytes, nullptr, storage, problem));
+        const ParsedText parsed = parse_text(bytes, nullptr, storage, problem);
+        return parsed.doc ? hull_entries(entry_file(filepath, std::nullopt), parsed) : HullList{};
     });
 }
 
@@ -351,7 +383,8 @@ ComponentList parse_componentdef_bytes(const std::string& filepath, std::string_
 {
     return unless_out_of_memory<ComponentList>(problem, [&] {
         std::string storage;
-        return comp_entries(filepath, parse_text(bytes, nullptr, storage, problem));
+        const ParsedText parsed = parse_text(bytes, nullptr, storage, problem);
+        return parsed.doc ? comp_entries(entry_file(filepath, std::nullopt), parsed) : ComponentList{};
     });
 }
 

@@ -15,6 +15,9 @@ public:
     SharedText() = default;
     SharedText(std::string text) : text_(std::make_shared<const std::string>(std::move(text))) {}
     SharedText(const char* text) : SharedText(std::string(text)) {}
+    // A text kept by something else, such as one of the strings of a record
+    // that the entries of a file share: no allocation of its own.
+    explicit SharedText(std::shared_ptr<const std::string> text) : text_(std::move(text)) {}
 
     const std::string& str() const { return text_ ? *text_ : empty_text(); }
     operator const std::string&() const { return str(); }

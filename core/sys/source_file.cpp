@@ -98,15 +98,17 @@ std::optional<SourceRead> read_source_file(const std::string& path, const std::f
         }
         return std::nullopt;
     }
-    auto source = std::make_shared<SourceFile>();
-    source->stamp = read.stamp;
+    SourceRead out;
+    out.size = read.size;
+    out.source.stamp = read.stamp;
     const fs::path p = to_fs_path(path);
     const std::string parent = folder_part(p);
     const std::string resolved = folder && folder->given == parent ? folder->resolved : resolved_path(parent);
-    source->listed_path = from_fs_path(to_fs_path(resolved) / p.filename());
+    out.source.listed_path = from_fs_path(to_fs_path(resolved) / p.filename());
     // A name that is no link is the file itself.
-    source->real_path = read.name_is_file ? source->listed_path : resolved_path(path);
-    return SourceRead{read.size, std::move(source)};
+    if (!read.name_is_file)
+        out.source.set_real_path(resolved_path(path));
+    return out;
 }
 
 std::string resolved_path(const std::string& path)

@@ -25,8 +25,17 @@ FileStamp file_stamp(const std::string& path);
 
 struct SourceFile {
     std::string listed_path;  // its folder with links resolved, joined with its name
-    std::string real_path;    // the file itself with links resolved
     FileStamp stamp;          // as read, or as a save of this program last left it
+
+    // The file itself with links resolved: its listed path unless that is a link.
+    const std::string& real_path() const { return other_real_path_.empty() ? listed_path : other_real_path_; }
+    void set_real_path(std::string path)
+    {
+        other_real_path_ = path == listed_path ? std::string() : std::move(path);
+    }
+
+private:
+    std::string other_real_path_;  // empty when it is the listed path: a folder holds thousands of files
 };
 
 // Why read_regular_file did not read a file.
@@ -68,7 +77,7 @@ ResolvedFolder resolved_folder_of(const std::string& path);
 
 struct SourceRead {
     std::size_t size = 0;  // bytes read
-    std::shared_ptr<SourceFile> source;
+    SourceFile source;
 };
 
 // The bytes of a regular file, or of a link to one, read up to the size the

@@ -283,8 +283,8 @@ TEST_F(SaveSafety, ASourceFileThatLinksIntoTheTargetIsLookedAtThere)
     ASSERT_EQ(analysed.hulls.size(), 2u);
     ASSERT_TRUE(analysed.hulls[0].source && analysed.hulls[1].source);
     const auto real = [&](const QString& rel) { return QFileInfo(path(rel)).canonicalFilePath().toStdString(); };
-    EXPECT_EQ(analysed.hulls[0].source->real_path, real("dst/ShipHulls_A.xml"));
-    EXPECT_EQ(analysed.hulls[1].source->real_path, real("src/ShipHulls_B.xml"));
+    EXPECT_EQ(analysed.hulls[0].source->real_path(), real("dst/ShipHulls_A.xml"));
+    EXPECT_EQ(analysed.hulls[1].source->real_path(), real("src/ShipHulls_B.xml"));
     analysed.hulls[0].new_value = 2;
     analysed.hulls[1].new_value = 3;
 
