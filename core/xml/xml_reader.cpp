@@ -96,6 +96,63 @@ private:
     std::array<CacheSlot, 256> cache_{};
 };
 
+// The texts of a document as they are written: grown by realloc, so that
+// a small one is cut to its size in place and a large one is moved without
+// a copy; handed to the document at the end.
+class XmlTextStore {
+public:
+    XmlTextStore() = default;
+    XmlTextStore(const XmlTextStore&) = delete;
+    XmlTextStore& operator=(const XmlTextStore&) = delete;
+    ~XmlTextStore() { std::free(data_); }
+
+    std::size_t size() const { return size_; }
+    char* data() { return data_; }
+    void reserve(std::size_t bytes)
+    {
+        if (bytes > capacity_) regrow(bytes);
+    }
+    void append(const char* s, std::size_t n)
+    {
+        if (n > capacity_ - size_) regrow(std::max({size_ + n, 2 * capacity_, MIN_CAPACITY}));
+        std::memcpy(data_ + size_, s, n);
+        size_ += n;
+    }
+    void push_back(char c) { append(&c, 1); }
+    // Makes room for `n` zero bytes at `at`, moving what stands there back.
+    void insert_zeros(std::size_t at, std::size_t n)
+    {
+        if (n > capacity_ - size_) regrow(std::max({size_ + n, 2 * capacity_, MIN_CAPACITY}));
+        std::memmove(data_ + at + n, data_ + at, size_ - at);
+        std::memset(data_ + at, 0, n);
+        size_ += n;
+    }
+    // The texts, cut to their size unless `keep_room`; the store is empty then.
+    char* release(bool keep_room)
+    {
+        if (!keep_room && size_ < capacity_)
+            if (void* smaller = std::realloc(data_, std::max<std::size_t>(size_, 1))) data_ = static_cast<char*>(smaller);
+        char* out = data_;
+        data_ = nullptr;
+        size_ = capacity_ = 0;
+        return out;
+    }
+
+private:
+    static constexpr std::size_t MIN_CAPACITY = 64;
+    void regrow(std::size_t capacity)
+    {
+        void* bigger = std::realloc(data_, capacity);
+        if (!bigger) throw std::bad_alloc();
+        data_ = static_cast<char*>(bigger);
+        capacity_ = capacity;
+    }
+
+    char* data_ = nullptr;
+    std::size_t size_ = 0;
+    std::size_t capacity_ = 0;
+};
+
 // Collects expat's events into a document. Every record is complete when it
 // is written, apart from the subtree end, set at the element's end tag, and
 // the text that is still arriving.
@@ -111,10 +168,10 @@ public:
         // text's store grows as it is written, and is cut to its size at
         // the end.
         if (text_size >= SMALL_TEXT) {
-            doc_->chars_.reserve(text_size + 1);
-            use_large_pages_if_large(doc_->chars_);
+            chars_.reserve(text_size + 1);
+            use_large_pages_if_large(chars_.data(), text_size + 1);
         }
-        doc_->chars_.push_back('\0');  // the empty text
+        chars_.push_back('\0');  // the empty text
         // Element records start with room in proportion to the text: data
         // files hold about one element in every 20 to 30 bytes.
         doc_->nodes_.set_first_block(text_size / BYTES_PER_FIRST_RECORD);
@@ -133,7 +190,7 @@ public:
         n.head = name;  // the subtree's size is set at the end tag
         if (name >= XmlDocument::FAR_NAME) {
             n.head = XmlDocument::FAR_NAME;
-            d.far_names_.push_back({ordinal, name});
+            d.rare().far_names.push_back({ordinal, name});
         }
         n.text = 0;
         n.tail = 0;
@@ -144,10 +201,10 @@ public:
         const XML_Char** const end = atts + XML_GetSpecifiedAttributeCount(parser_);
         if (atts != end) {
             n.head |= XmlDocument::HAS_ATTRS;
-            d.attr_starts_.push_back({ordinal, static_cast<std::uint32_t>(d.attrs_.size())});
+            d.rare().attr_starts.push_back({ordinal, static_cast<std::uint32_t>(d.rare().attrs.size())});
         }
         for (const XML_Char** a = atts; a != end; a += 2) {
-            XmlDocument::Attr& attr = d.attrs_.push();
+            XmlDocument::Attr& attr = d.rare_->attrs.push();
             attr.name = intern(a[0]);
             attr.value = 0;
             target_ = &attr.value;
@@ -171,7 +228,7 @@ public:
             n.head |= span << XmlDocument::SPAN_SHIFT;
         } else {
             n.head |= XmlDocument::FAR_SPAN << XmlDocument::SPAN_SHIFT;
-            doc_->far_ends_.push_back({ordinal, doc_->count_});  // sorted when finished
+            doc_->rare().far_ends.push_back({ordinal, doc_->count_});  // sorted when finished
         }
         if (!open_.empty()) target_ = &n.tail;  // nothing is kept after the root
     }
@@ -193,7 +250,7 @@ public:
             if (!begin_in_store()) return;
         }
         if (!room_for(len)) return;
-        doc_->chars_.append(s, len);
+        chars_.append(s, len);
         len_ += len;
     }
 
@@ -214,14 +271,16 @@ public:
     {
         // End tags come after the ends of the subtrees within: the outer
         // elements were listed last.
-        std::vector<XmlDocument::Far>& ends = doc_->far_ends_;
-        std::sort(ends.begin(), ends.end(),
-                  [](const XmlDocument::Far& a, const XmlDocument::Far& b) { return a.element < b.element; });
+        if (doc_->rare_) {
+            std::vector<XmlDocument::Far>& ends = doc_->rare_->far_ends;
+            std::sort(ends.begin(), ends.end(),
+                      [](const XmlDocument::Far& a, const XmlDocument::Far& b) { return a.element < b.element; });
+            doc_->rare_->attrs.trim();
+        }
         // What the records and texts of a small document did not fill is
         // given back: a folder may hold thousands of them.
         doc_->nodes_.trim();
-        doc_->attrs_.trim();
-        if (doc_->chars_.size() < SMALL_TEXT) doc_->chars_.shrink_to_fit();
+        doc_->chars_.reset(chars_.release(chars_.size() >= SMALL_TEXT));
         return std::move(doc_);
     }
 
@@ -248,7 +307,7 @@ private:
     // False (and the parser stopped) when the store would outgrow 32-bit positions.
     bool room_for(std::size_t len)
     {
-        if (len + MAX_LENGTH_BYTES <= UINT32_MAX - doc_->chars_.size()) return true;
+        if (len + MAX_LENGTH_BYTES <= UINT32_MAX - chars_.size()) return true;
         stop(TOO_LARGE);
         return false;
     }
@@ -258,10 +317,9 @@ private:
     bool begin_in_store()
     {
         if (!room_for(blank_len_)) return false;
-        std::string& chars = doc_->chars_;
-        off_ = chars.size();
-        chars.push_back('\0');
-        chars.append(blank_.data(), blank_len_);
+        off_ = chars_.size();
+        chars_.push_back('\0');
+        chars_.append(blank_.data(), blank_len_);
         len_ = blank_len_;
         blank_len_ = 0;
         in_store_ = true;
@@ -290,15 +348,14 @@ private:
         in_store_ = false;
         const std::size_t len = len_;
         len_ = 0;
-        std::string& chars = doc_->chars_;
         unsigned char prefix[MAX_LENGTH_BYTES];
         std::size_t k = 0;
         for (std::size_t v = len;; v >>= 7) {
             prefix[k++] = static_cast<unsigned char>((v & 0x7F) | (v > 0x7F ? 0x80 : 0));
             if (v <= 0x7F) break;
         }
-        if (k > 1) chars.insert(off_ + 1, k - 1, '\0');
-        std::memcpy(chars.data() + off_, prefix, k);
+        if (k > 1) chars_.insert_zeros(off_ + 1, k - 1);
+        std::memcpy(chars_.data() + off_, prefix, k);
         ref = static_cast<std::uint32_t>(off_);
         if (shared) *shared = ref;
     }
@@ -344,6 +401,7 @@ private:
 
     XML_Parser parser_;
     std::shared_ptr<XmlDocument> doc_;
+    XmlTextStore chars_;  // the document's texts until it is finished
     XmlNameIndex& names_;
     std::vector<std::uint32_t> open_;  // elements whose end tag is still to come
     std::size_t deepest_ = 0;

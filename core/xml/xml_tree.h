@@ -93,8 +93,10 @@ public:
     XmlRecords& operator=(const XmlRecords&) = delete;
     ~XmlRecords()
     {
-        for (std::size_t k = 0; k < blocks_.size(); ++k)
-            release(blocks_[k], block_bytes(k));
+        for (std::size_t k = 0; k < blocks_; ++k)
+            release(table_[k], block_bytes(k));
+        if (table_ != &first_)
+            delete[] table_;
     }
     T& operator[](std::size_t i) { return *at(i); }
     const T& operator[](std::size_t i) const { return *at(i); }
@@ -109,10 +111,18 @@ public:
     {
         if (next_ == end_) {
             // The records are plain data, each written before it is read.
-            const std::size_t bytes = block_bytes(blocks_.size());
-            blocks_.reserve(blocks_.size() + 1);
+            const std::size_t bytes = block_bytes(blocks_);
+            if (blocks_ > 0) {
+                // The list of blocks is made anew for each block after the
+                // first: there are a few dozen at most.
+                auto* table = new T*[blocks_ + 1];
+                std::copy(table_, table_ + blocks_, table);
+                if (table_ != &first_)
+                    delete[] table_;
+                table_ = table;
+            }
             T* block = acquire(bytes);
-            blocks_.push_back(block);
+            table_[blocks_++] = block;
             next_ = block;
             end_ = block + bytes / sizeof(T);
         }
@@ -123,11 +133,12 @@ public:
     // one; no record is pushed after this.
     void trim()
     {
-        if (blocks_.empty() || block_bytes(blocks_.size() - 1) >= LARGE_REGION || next_ == end_)
+        if (blocks_ == 0 || block_bytes(blocks_ - 1) >= LARGE_REGION || next_ == end_)
             return;
-        const auto used = static_cast<std::size_t>(next_ - blocks_.back());
-        if (void* smaller = std::realloc(blocks_.back(), std::max<std::size_t>(used, 1) * sizeof(T)))
-            blocks_.back() = static_cast<T*>(smaller);
+        T*& last = table_[blocks_ - 1];
+        const auto used = static_cast<std::size_t>(next_ - last);
+        if (void* smaller = std::realloc(last, std::max<std::size_t>(used, 1) * sizeof(T)))
+            last = static_cast<T*>(smaller);
         next_ = end_ = nullptr;
     }
 
@@ -137,7 +148,7 @@ private:
     {
         // Block k begins at record (2^k - 1) << first_bits_.
         const auto k = static_cast<unsigned>(std::bit_width((i >> first_bits_) + 1) - 1);
-        return blocks_[k] + (i - (((std::size_t{1} << k) - 1) << first_bits_));
+        return table_[k] + (i - (((std::size_t{1} << k) - 1) << first_bits_));
     }
     std::size_t block_bytes(std::size_t k) const { return sizeof(T) << (first_bits_ + k); }
     // Small blocks come from malloc, so that the last one can shrink in place.
@@ -160,11 +171,15 @@ private:
             ::operator delete(block, LARGE_PAGE_ALIGN);
     }
 
-    std::vector<T*> blocks_;
+    // The blocks: a document of one block (most are small) keeps its list
+    // in first_, without an allocation of its own.
+    T* first_ = nullptr;
+    T** table_ = &first_;
     T* next_ = nullptr;  // where the next record goes
     T* end_ = nullptr;   // the end of the last block
     std::size_t size_ = 0;
-    unsigned first_bits_ = std::bit_width(MIN_FIRST - 1);
+    std::uint32_t blocks_ = 0;
+    std::uint32_t first_bits_ = std::bit_width(MIN_FIRST - 1);
 };
 
 // The names of the documents that one parser reads, each stored once and
@@ -208,14 +223,14 @@ public:
     std::uint32_t subtree_end(std::uint32_t ordinal) const
     {
         const std::uint32_t span = nodes_[ordinal].head >> SPAN_SHIFT;
-        return span != FAR_SPAN ? ordinal + span : far(far_ends_, ordinal);
+        return span != FAR_SPAN ? ordinal + span : far(rare_->far_ends, ordinal);
     }
     // Whether any element or attribute name is in a namespace.
     bool has_namespaces() const { return namespaced_; }
     // The attribute at a position among all attributes of the document.
     XmlAttribute attribute(std::uint32_t i) const
     {
-        const Attr& a = attrs_[i];
+        const Attr& a = rare_->attrs[i];
         return {(*names_)[a.name], view(a.value)};
     }
     // Size of the text the document was read from.
@@ -267,11 +282,11 @@ private:
     std::uint32_t name_number(std::uint32_t i) const
     {
         const std::uint32_t n = nodes_[i].head & NAME_MASK;
-        return n != FAR_NAME ? n : far(far_names_, i);
+        return n != FAR_NAME ? n : far(rare_->far_names, i);
     }
     std::string_view view(Text t) const
     {
-        const auto* p = reinterpret_cast<const unsigned char*>(chars_.data()) + t;
+        const auto* p = reinterpret_cast<const unsigned char*>(chars_.get()) + t;
         std::size_t len = *p & 0x7F;
         for (unsigned shift = 7; *p++ & 0x80; shift += 7) len |= std::size_t{*p & 0x7Fu} << shift;
         return std::string_view(reinterpret_cast<const char*>(p), len);
@@ -280,21 +295,38 @@ private:
     std::pair<std::uint32_t, std::uint32_t> attr_range(std::uint32_t i) const
     {
         if (!(nodes_[i].head & HAS_ATTRS)) return {0, 0};
-        const auto it = std::lower_bound(attr_starts_.begin(), attr_starts_.end(), i,
+        const std::vector<AttrStart>& starts = rare_->attr_starts;
+        const auto it = std::lower_bound(starts.begin(), starts.end(), i,
                                          [](const AttrStart& a, std::uint32_t e) { return a.element < e; });
         const std::uint32_t end =
-            it + 1 == attr_starts_.end() ? static_cast<std::uint32_t>(attrs_.size()) : (it + 1)->first;
+            it + 1 == starts.end() ? static_cast<std::uint32_t>(rare_->attrs.size()) : (it + 1)->first;
         return {it->first, end};
+    }
+
+    // What few documents hold: attributes, and names and subtrees too
+    // large for an element's head. Kept apart, so that a small document
+    // (a folder may hold thousands) is small.
+    struct Rare {
+        std::vector<Far> far_names;  // in document order
+        std::vector<Far> far_ends;   // in document order
+        XmlRecords<Attr> attrs;
+        std::vector<AttrStart> attr_starts;  // in document order
+    };
+    struct FreeChars {
+        void operator()(char* chars) const { std::free(chars); }
+    };
+    Rare& rare()  // for the builder
+    {
+        if (!rare_) rare_ = std::make_unique<Rare>();
+        return *rare_;
     }
 
     XmlRecords<Node> nodes_;
     std::uint32_t count_ = 0;
     bool namespaced_ = false;
-    std::vector<Far> far_names_;  // in document order
-    std::vector<Far> far_ends_;   // in document order
-    XmlRecords<Attr> attrs_;
-    std::vector<AttrStart> attr_starts_;  // in document order
-    std::string chars_;  // element texts, tails and attribute values, each after its length
+    std::unique_ptr<Rare> rare_;  // made when first needed
+    // Element texts, tails and attribute values, each after its length.
+    std::unique_ptr<char[], FreeChars> chars_;
     std::shared_ptr<const XmlNameTable> names_;  // shared with other documents of its parser
     std::size_t source_size_ = 0;
 };
