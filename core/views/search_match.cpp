@@ -192,8 +192,11 @@ void SearchIndex::append_cell(std::string_view head, std::string_view tail)
     const std::size_t size = head.size() + tail.size();
     reserve_texts(size + 1 + WORD);
     char* at = texts_.get() + used_;
-    std::memcpy(at, head.data(), head.size());
-    std::memcpy(at + head.size(), tail.data(), tail.size());
+    // An empty view may hold no pointer at all, which memcpy must not be given.
+    if (!head.empty())
+        std::memcpy(at, head.data(), head.size());
+    if (!tail.empty())
+        std::memcpy(at + head.size(), tail.data(), tail.size());
     std::memset(at + size, 0, WORD);  // read with the cell's last bytes
     if (lower_simple(at, size)) {
         used_ += size;
