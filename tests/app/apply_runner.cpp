@@ -8,8 +8,11 @@
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
 
+#include <filesystem>
+
 #ifndef _WIN32
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 
@@ -71,18 +74,21 @@ QString other_user_blocker(const QString& folder)
 #endif
 
 
-ApplyRun run_apply(const QStringList& args, const ChildSetup& setup)
+namespace {
+
+// Starts "tolvex-mod-tool apply {args}" as run_apply describes; false (and
+// a failure of the test) when there is no program to start.
+bool start_apply(QProcess& process, const QStringList& args, const ChildSetup& setup, bool one_heap = false)
 {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
         env.remove(name);
-    QProcess process;
-    process.setProcessEnvironment(env);
-    ApplyRun run;
     QString program = QStringLiteral(TOLVEX_APP);
 #ifdef _WIN32
     (void)setup;
 #else
+    if (one_heap || setup.address_space || setup.more_address_space)
+        env.insert("GLIBC_TUNABLES", MALLOC_TUNABLES);
     process.setChildProcessModifier([setup] {
         if (!limit_child(setup))
             _exit(3);
@@ -94,12 +100,22 @@ ApplyRun run_apply(const QStringList& args, const ChildSetup& setup)
         program = program_for_other_users().path;
         if (program.isEmpty()) {
             ADD_FAILURE() << "no program for another user: " << program_for_other_users().why.toStdString();
-            return run;
+            return false;
         }
     }
 #endif
+    process.setProcessEnvironment(env);
     process.start(program, QStringList{"apply"} + args);
-    if (!process.waitForFinished(120000)) {
+    return true;
+}
+
+// What the started program printed and its exit status, once it ended.
+ApplyRun finish_apply(QProcess& process)
+{
+    ApplyRun run;
+    const bool ended = process.state() == QProcess::NotRunning ? process.error() != QProcess::FailedToStart
+                                                               : process.waitForFinished(120000);
+    if (!ended) {
         ADD_FAILURE() << "the program did not finish: " << process.errorString().toStdString();
         process.kill();
         process.waitForFinished();
@@ -117,7 +133,75 @@ ApplyRun run_apply(const QStringList& args, const ChildSetup& setup)
     return run;
 }
 
+} // namespace
+
+ApplyRun run_apply(const QStringList& args, const ChildSetup& setup)
+{
+    QProcess process;
+    if (!start_apply(process, args, setup))
+        return {};
+    return finish_apply(process);
+}
+
 #ifndef _WIN32
+
+namespace {
+
+// The figure of a "{key} {n} kB" line of /proc/{pid}/status, in bytes; 0
+// when there is none.
+std::uint64_t status_bytes(qint64 pid, const QByteArray& key)
+{
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith(key))
+            return line.mid(key.size()).trimmed().split(' ').value(0).toULongLong() * 1024;
+    return 0;
+}
+
+// True when the process `pid` holds `folder` (resolved) open.
+bool holds_open(qint64 pid, const std::filesystem::path& folder)
+{
+    std::error_code error;
+    for (const auto& fd : std::filesystem::directory_iterator(QStringLiteral("/proc/%1/fd").arg(pid).toStdString(), error))
+        if (std::filesystem::read_symlink(fd.path(), error) == folder)
+            return true;
+    return false;
+}
+
+} // namespace
+
+ApplyRun run_apply_held_at_save(const QStringList& args, const QString& target, SaveWait& wait)
+{
+    QProcess process;
+    {
+        FolderWriter other_save(QFile::encodeName(target).toStdString());
+        if (other_save.lock(std::chrono::milliseconds(0)) != FolderWriter::LockResult::Taken) {
+            ADD_FAILURE() << "the save lock of " << target.toStdString() << " cannot be taken";
+            return {};
+        }
+        std::error_code error;
+        const std::filesystem::path folder = std::filesystem::canonical(QFile::encodeName(target).toStdString(), error);
+        if (!start_apply(process, args, {}, true) || !process.waitForStarted(60000))
+            return finish_apply(process);
+        // The program waits for the lock up to 3 s, trying every 50 ms.
+        const qint64 pid = process.processId();
+        while (!process.waitForFinished(2)) {
+            if (!holds_open(pid, folder))
+                continue;
+            wait.peak = status_bytes(pid, "VmPeak:");
+            if (wait.more_address_space) {
+                const auto bytes = static_cast<rlim_t>(status_bytes(pid, "VmSize:") + *wait.more_address_space);
+                const rlimit limit{bytes, bytes};
+                if (prlimit(static_cast<pid_t>(pid), RLIMIT_AS, &limit, nullptr) != 0)
+                    ADD_FAILURE() << "the program's address space cannot be bounded";
+            }
+            break;
+        }
+    }
+    return finish_apply(process);
+}
 
 ApplyRun run_apply_bytes(const std::vector<QByteArray>& args)
 {

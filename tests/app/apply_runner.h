@@ -9,6 +9,8 @@
 #include <QByteArray>
 #include <QStringList>
 
+#include <cstdint>
+#include <optional>
 #include <vector>
 
 namespace tolvex::test {
@@ -26,6 +28,24 @@ struct ApplyRun {
 ApplyRun run_apply(const QStringList& args, const ChildSetup& setup = {});
 
 #ifndef _WIN32
+// What run_apply_held_at_save does when the program comes to its save.
+struct SaveWait {
+    // Bytes of address space the program may take beyond what it holds
+    // when it comes to the save; none: no bound.
+    std::optional<std::uint64_t> more_address_space;
+    // Set by the run: the most address space the program held until then,
+    // in bytes; 0 when it never came to the save.
+    std::uint64_t peak = 0;
+};
+
+// "tolvex-mod-tool apply {args}" as run_apply, while this process holds the
+// save lock of the folder `target` (which must exist), and with the C
+// library's allocator set as for a bound (MALLOC_TUNABLES). When the
+// program has opened that folder to wait for the lock, it is measured and
+// bounded as `wait` says; then the lock is let go and the program saves.
+// POSIX only.
+ApplyRun run_apply_held_at_save(const QStringList& args, const QString& target, SaveWait& wait);
+
 // The same with arguments given as bytes, which need not be UTF-8 text
 // (a QString argument always is). POSIX only.
 ApplyRun run_apply_bytes(const std::vector<QByteArray>& args);

@@ -14,6 +14,9 @@ struct ChildSetup {
     // Bytes of address space the child may take beyond what it holds when
     // it starts; an allocation beyond them fails.
     std::optional<std::uint64_t> more_address_space;
+    // Bytes of address space in all, for a child that goes on to run a
+    // program (which starts afresh); an allocation beyond them fails.
+    std::optional<std::uint64_t> address_space;
     bool drop_root = false;                       // when run as root, go on as user and group "nobody"
     unsigned timeout_seconds = 20;                // the child is ended after this
 };
@@ -78,6 +81,12 @@ inline bool limit_child(const ChildSetup& setup)
     }
     if (setup.more_address_space && !limit_address_space(*setup.more_address_space))
         return false;
+    if (setup.address_space) {
+        const auto bytes = static_cast<rlim_t>(*setup.address_space);
+        const rlimit limit{bytes, bytes};
+        if (setrlimit(RLIMIT_AS, &limit) != 0)
+            return false;
+    }
     if (setup.drop_root && geteuid() == 0) {
         constexpr uid_t nobody = 65534;
         if (setgroups(0, nullptr) != 0 || setgid(nobody) != 0 || setuid(nobody) != 0)
@@ -179,6 +188,12 @@ inline std::optional<std::string> run_in_child(const std::function<std::string()
 // test finds its role with child_role(), does its part and hands its text
 // back with end_child(). The text, or nothing when the run did not end
 // normally (a crash, the timeout).
+// The C library's allocator set so that large blocks that are freed go back
+// to the system at once (it would otherwise keep them for later), and all
+// threads share one heap (another thread's heap is reserved in advance), so
+// that neither can stand in for a bound on the address space.
+inline constexpr const char* MALLOC_TUNABLES = "glibc.malloc.mmap_threshold=131072:glibc.malloc.arena_max=1";
+
 inline constexpr const char* ROLE_VARIABLE = "TOLVEX_TEST_ROLE";
 inline constexpr const char* OUTPUT_VARIABLE = "TOLVEX_TEST_OUTPUT";
 
@@ -192,13 +207,9 @@ inline std::optional<std::string> run_test_alone(const std::string& test, const 
         const int null = open("/dev/null", O_WRONLY);
         if (null < 0 || dup2(null, STDOUT_FILENO) < 0 || dup2(null, STDERR_FILENO) < 0)
             _exit(3);
-        // Large blocks that the test frees go back to the system at once (the
-        // C library would otherwise keep them for later), and all threads
-        // share one heap (another thread's heap is reserved in advance), so
-        // that neither can stand in for a bound on the address space.
         if (setenv(ROLE_VARIABLE, role.c_str(), 1) != 0 ||
             setenv(OUTPUT_VARIABLE, std::to_string(fd).c_str(), 1) != 0 ||
-            setenv("GLIBC_TUNABLES", "glibc.malloc.mmap_threshold=131072:glibc.malloc.arena_max=1", 1) != 0)
+            setenv("GLIBC_TUNABLES", MALLOC_TUNABLES, 1) != 0)
             _exit(3);
         execl("/proc/self/exe", "/proc/self/exe", filter.c_str(), static_cast<char*>(nullptr));
         _exit(127);

@@ -1,0 +1,191 @@
+// The command line's apply when memory runs out: the real program runs with
+// a bound on its address space, as under `ulimit -v`. Each bound is counted
+// from what the program itself takes (its libraries, its threads), measured
+// while it waits for the save lock that the test holds. POSIX only.
+
+#include "tests/app/apply_runner.h"
+
+#ifndef _WIN32  // a bound on the address space: POSIX only
+
+#include "core/data/file_writer.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QTemporaryDir>
+
+#include <cstdint>
+#include <map>
+#include <string>
+
+namespace tolvex::test {
+namespace {
+
+constexpr std::uint64_t MiB = std::uint64_t{1} << 20;
+
+const char* const HULLS = "<ShipHullList><ShipHull><Name>Corvette</Name><DisplaySize>36</DisplaySize></ShipHull>"
+                          "</ShipHullList>";
+const char* const COMPS = "<ComponentDefinitionList><ComponentDefinition><ComponentId>12</ComponentId>"
+                          "<BodyScaling><X>0.75</X><Y>1.0</Y></BodyScaling></ComponentDefinition>"
+                          "</ComponentDefinitionList>";
+const QStringList NAMES{"ComponentDefinitions_A.xml", "ShipHulls_A.xml", "ShipHulls_B.xml"};
+
+class ApplyMemoryTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!ADDRESS_SPACE_CAN_BE_BOUND)
+            GTEST_SKIP() << "the sanitizers reserve more address space than any bound";
+        ASSERT_TRUE(tmp.isValid());
+        for (const char* folder : {"src", "small", "new", "out"})
+            ASSERT_TRUE(QDir(tmp.path()).mkpath(folder));
+        for (const char* folder : {"src", "small"}) {
+            write_file(path(folder, "ShipHulls_A.xml"), HULLS);
+            write_file(path(folder, "ComponentDefinitions_A.xml"), COMPS);
+        }
+        // 12 MB of text, 187,500 entries: its reading takes more than 100 MiB.
+        write_file(path("src", "ShipHulls_B.xml"),
+                   "<L>" + QByteArray("<ShipHull><Name>N</Name><DisplaySize>7</DisplaySize></ShipHull>").repeated(187'500)
+                       + "</L>");
+        const ApplyRun whole = run_apply({"--src", path("src"), "--dst", path("new")});
+        ASSERT_EQ(whole.status, 0) << whole.err.toStdString();
+        for (const QString& name : NAMES)
+            new_bytes[name] = read_file(path("new", name));
+    }
+
+    QString path(const char* folder, const QString& name = {}) const
+    {
+        return tmp.filePath(name.isEmpty() ? QString(folder) : QString(folder) + "/" + name);
+    }
+
+    // The target folder holds an old copy of every file.
+    void write_old_copies() const
+    {
+        for (const QString& name : NAMES)
+            write_file(path("out", name), "old " + name.toUtf8());
+    }
+
+    // Each target file holds its old or its new bytes, whole, and nothing
+    // else is left in the folder (no temporary file); the names of the new
+    // ones.
+    QStringList expect_each_file_old_or_new() const
+    {
+        EXPECT_EQ(folder_listing(path("out")), NAMES);
+        QStringList written;
+        for (const QString& name : NAMES) {
+            const QByteArray bytes = read_file(path("out", name));
+            if (bytes == new_bytes.at(name))
+                written << name;
+            else
+                EXPECT_EQ(bytes, "old " + name.toUtf8()) << name.toStdString();
+        }
+        return written;
+    }
+
+    // Whatever the bound: the program ends by itself, with status 0 and its
+    // summary, or with status 1, no summary and, last on stderr, why it
+    // stopped.
+    static void expect_clean_end(const ApplyRun& run)
+    {
+        ASSERT_TRUE(run.status == 0 || run.status == 1)
+            << "status " << run.status << ", stderr: " << run.err.toStdString();
+        if (run.status == 0) {
+            EXPECT_TRUE(run.out.contains(" file(s) written")) << run.out.toStdString();
+            return;
+        }
+        EXPECT_EQ(run.out, "") << "a run that failed reports no success";
+        const std::string err = run.err.toStdString();
+        const auto ends_with = [&err](std::string line) {
+            line += '\n';
+            return err.size() >= line.size() && err.compare(err.size() - line.size(), line.size(), line) == 0;
+        };
+        EXPECT_TRUE(ends_with(SAVE_STOPPED) || ends_with(SAVE_STOPPED_WHILE_COMMITTING)
+                    || ends_with("Not enough memory; the run stopped."))
+            << err;
+    }
+
+    QTemporaryDir tmp;
+    std::map<QString, QByteArray> new_bytes;  // what a run without a bound writes
+};
+
+// Reading the large file runs out of memory: that file is named as unread,
+// the others are written, and since every file that gave entries was
+// written, the status is 0 (as for a damaged file). A bound just above the
+// program's needs for the small files always leaves the large file unread;
+// in between (here up to about 116 MiB more) the large file may run out at
+// any stage of its reading or the save may stop; with room, everything is
+// written.
+TEST_F(ApplyMemoryTest, MemoryThatRunsOutWhileReadingLeavesTheLargeFileUnreadAndWritesTheOthers)
+{
+    // What the program takes for the two small files up to its save.
+    SaveWait measure;
+    const ApplyRun small = run_apply_held_at_save({"--src", path("small"), "--dst", path("out")}, path("out"), measure);
+    ASSERT_EQ(small.status, 0) << small.err.toStdString();
+    ASSERT_GT(measure.peak, 0u);
+
+    struct Case {
+        std::uint64_t more_mib;
+        enum { LargeUnread, Either, AllWritten } expect;
+    };
+    for (const Case c : {Case{4, Case::LargeUnread}, Case{24, Case::LargeUnread}, Case{100, Case::Either},
+                         Case{116, Case::Either}, Case{1024, Case::AllWritten}}) {
+        SCOPED_TRACE(std::to_string(c.more_mib) + " MiB more than the small files take");
+        write_old_copies();
+        ChildSetup bound;
+        bound.address_space = measure.peak + c.more_mib * MiB;
+        const ApplyRun run = run_apply({"--src", path("src"), "--dst", path("out")}, bound);
+        ASSERT_NO_FATAL_FAILURE(expect_clean_end(run));
+        const QStringList written = expect_each_file_old_or_new();
+        if (c.expect == Case::LargeUnread) {
+            EXPECT_EQ(run.status, 0);
+            EXPECT_EQ(run.err, "ShipHulls_B.xml: not enough memory\n");
+            EXPECT_TRUE(run.out.startsWith("2 file(s) written, 1 hulls and 1 components changed")) << run.out.toStdString();
+            EXPECT_EQ(written, QStringList({"ComponentDefinitions_A.xml", "ShipHulls_A.xml"}));
+        } else if (c.expect == Case::AllWritten) {
+            EXPECT_EQ(run.status, 0);
+            EXPECT_EQ(run.err, "");
+            EXPECT_EQ(written, NAMES);
+        } else if (run.status == 0) {
+            EXPECT_EQ(written.size(), run.err.isEmpty() ? 3 : 2) << run.err.toStdString();
+        }
+    }
+}
+
+// The save runs out of memory: status 1 with the reason, no success
+// report, every file whole old or whole new, no temporary file left, and
+// the folder free for the next save (the last case writes into it). The
+// bound is set when the program comes to the save, counted from what it
+// holds then; here the save needs about 27 MiB more.
+TEST_F(ApplyMemoryTest, MemoryThatRunsOutWhileSavingStopsTheSaveWithStatusOne)
+{
+    struct Case {
+        std::uint64_t more_mib;
+        enum { NothingWritten, Either, AllWritten } expect;
+    };
+    for (const Case c : {Case{1, Case::NothingWritten}, Case{16, Case::NothingWritten}, Case{24, Case::Either},
+                         Case{27, Case::Either}, Case{30, Case::Either}, Case{1024, Case::AllWritten}}) {
+        SCOPED_TRACE(std::to_string(c.more_mib) + " MiB more at the save");
+        write_old_copies();
+        SaveWait wait;
+        wait.more_address_space = c.more_mib * MiB;
+        const ApplyRun run = run_apply_held_at_save({"--src", path("src"), "--dst", path("out")}, path("out"), wait);
+        ASSERT_GT(wait.peak, 0u) << "the program did not come to the save: " << run.err.toStdString();
+        ASSERT_NO_FATAL_FAILURE(expect_clean_end(run));
+        const QStringList written = expect_each_file_old_or_new();
+        if (c.expect == Case::NothingWritten) {
+            EXPECT_EQ(run.status, 1);
+            EXPECT_EQ(run.err.toStdString(), std::string(SAVE_STOPPED) + "\n");
+            EXPECT_TRUE(written.isEmpty()) << written.join(' ').toStdString();
+        } else if (c.expect == Case::AllWritten) {
+            EXPECT_EQ(run.status, 0) << run.err.toStdString();
+            EXPECT_EQ(written, NAMES);
+        } else if (run.status == 0) {
+            EXPECT_EQ(written, NAMES);
+        }
+    }
+}
+
+} // namespace
+} // namespace tolvex::test
+
+#endif // _WIN32
