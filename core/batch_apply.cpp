@@ -6,6 +6,7 @@
 #include "core/sys/source_file.h"
 
 #include <cmath>
+#include <new>
 #include <unordered_set>
 
 namespace tolvex {
@@ -231,8 +232,15 @@ BatchResult batch_apply(const BatchRequest& request)
     if (!request.save_settings_path.empty()) {
         settings.src_path = result.src_path;
         settings.dst_path = result.dst_path;
-        const std::string text = settings_json(session.config_data(settings));
-        if (std::optional<std::string> failure = write_settings_file(request.save_settings_path, text)) {
+        // The data files are written by now: memory that runs out for the
+        // settings is that file's failure, not the run's.
+        std::optional<std::string> failure;
+        try {
+            failure = write_settings_file(request.save_settings_path, settings_json(session.config_data(settings)));
+        } catch (const std::bad_alloc&) {
+            failure = SETTINGS_OUT_OF_MEMORY;
+        }
+        if (failure) {
             result.settings_failure = "Settings file " + request.save_settings_path + ": " + *failure;
             result.outcome = BatchResult::Outcome::WriteFailures;
         }

@@ -351,8 +351,12 @@ ConfigData Session::config_data(const Settings& settings) const
 
 std::optional<std::string> Session::write_settings(const Settings& settings)
 {
-    std::optional<std::string> error =
-        save_settings_file(QString::fromStdString(settings_file_), settings_json(config_data(settings)));
+    std::optional<std::string> error;
+    try {
+        error = save_settings_file(QString::fromStdString(settings_file_), settings_json(config_data(settings)));
+    } catch (const std::bad_alloc&) {
+        error = SETTINGS_OUT_OF_MEMORY;
+    }
     if (!error)
         kept_state_ = history_.state();
     return error;

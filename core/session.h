@@ -151,8 +151,8 @@ public:
     // The settings document of `settings` and the current entries.
     ConfigData config_data(const Settings& settings) const;
     // Writes that document into the settings file (its folder made when
-    // missing); nothing on success, else the reason. Written, the values
-    // count as kept.
+    // missing); nothing on success, else the reason (SETTINGS_OUT_OF_MEMORY
+    // when memory runs out). Written, the values count as kept.
     std::optional<std::string> write_settings(const Settings& settings);
 
     // Whether saving into `dst` replaces the files read (see

@@ -97,6 +97,10 @@ std::string settings_json(const ConfigData& data, std::string_view line_end = PL
 // Nothing on success, else the reason.
 std::optional<std::string> write_settings_file(const std::string& path, std::string_view text);
 
+// The reason of a settings file that was not written because memory ran out
+// for its text or its write; the old file stays whole.
+inline constexpr const char* SETTINGS_OUT_OF_MEMORY = "Not enough memory.";
+
 // ---- Reading --------------------------------------------------------------
 
 // A value found under an override key: the record, or why it is not one

@@ -8,10 +8,12 @@
 #ifndef _WIN32  // a bound on the address space: POSIX only
 
 #include "core/data/file_writer.h"
+#include "core/settings/settings_document.h"
 
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <cstdint>
@@ -70,35 +72,38 @@ protected:
     // ones.
     QStringList expect_each_file_old_or_new() const
     {
-        EXPECT_EQ(folder_listing(path("out")), NAMES);
+        EXPECT_EQ(folder_listing(path("out")).join(' ').toStdString(), NAMES.join(' ').toStdString());
         QStringList written;
         for (const QString& name : NAMES) {
             const QByteArray bytes = read_file(path("out", name));
             if (bytes == new_bytes.at(name))
                 written << name;
             else
-                EXPECT_EQ(bytes, "old " + name.toUtf8()) << name.toStdString();
+                EXPECT_TRUE(bytes == "old " + name.toUtf8())
+                    << name.toStdString() << " holds neither its old nor its new content: "
+                    << bytes.left(60).toStdString();
         }
         return written;
     }
 
     // Whatever the bound: the program ends by itself, with status 0 and its
-    // summary, or with status 1, no summary and, last on stderr, why it
-    // stopped.
+    // summary, or with status 1 and, last on stderr, why: the run or its
+    // save stopped (then no summary), or the settings file was not written
+    // (after the summary of the files written).
     static void expect_clean_end(const ApplyRun& run)
     {
         ASSERT_TRUE(run.status == 0 || run.status == 1)
             << "status " << run.status << ", stderr: " << run.err.toStdString();
-        if (run.status == 0) {
-            EXPECT_TRUE(run.out.contains(" file(s) written")) << run.out.toStdString();
-            return;
-        }
-        EXPECT_EQ(run.out, "") << "a run that failed reports no success";
         const std::string err = run.err.toStdString();
         const auto ends_with = [&err](std::string line) {
             line += '\n';
             return err.size() >= line.size() && err.compare(err.size() - line.size(), line.size(), line) == 0;
         };
+        if (run.status == 0 || ends_with(std::string(": ") + SETTINGS_OUT_OF_MEMORY)) {
+            EXPECT_TRUE(run.out.contains(" file(s) written")) << run.out.toStdString();
+            return;
+        }
+        EXPECT_EQ(run.out, "") << "a run that failed reports no success";
         EXPECT_TRUE(ends_with(SAVE_STOPPED) || ends_with(SAVE_STOPPED_WHILE_COMMITTING)
                     || ends_with("Not enough memory; the run stopped."))
             << err;
@@ -138,13 +143,13 @@ TEST_F(ApplyMemoryTest, MemoryThatRunsOutWhileReadingLeavesTheLargeFileUnreadAnd
         const QStringList written = expect_each_file_old_or_new();
         if (c.expect == Case::LargeUnread) {
             EXPECT_EQ(run.status, 0);
-            EXPECT_EQ(run.err, "ShipHulls_B.xml: not enough memory\n");
+            EXPECT_EQ(run.err.toStdString(), "ShipHulls_B.xml: not enough memory\n");
             EXPECT_TRUE(run.out.startsWith("2 file(s) written, 1 hulls and 1 components changed")) << run.out.toStdString();
-            EXPECT_EQ(written, QStringList({"ComponentDefinitions_A.xml", "ShipHulls_A.xml"}));
+            EXPECT_EQ(written.join(' ').toStdString(), "ComponentDefinitions_A.xml ShipHulls_A.xml");
         } else if (c.expect == Case::AllWritten) {
             EXPECT_EQ(run.status, 0);
-            EXPECT_EQ(run.err, "");
-            EXPECT_EQ(written, NAMES);
+            EXPECT_EQ(run.err.toStdString(), "");
+            EXPECT_EQ(written.join(' ').toStdString(), NAMES.join(' ').toStdString());
         } else if (run.status == 0) {
             EXPECT_EQ(written.size(), run.err.isEmpty() ? 3 : 2) << run.err.toStdString();
         }
@@ -178,9 +183,42 @@ TEST_F(ApplyMemoryTest, MemoryThatRunsOutWhileSavingStopsTheSaveWithStatusOne)
             EXPECT_TRUE(written.isEmpty()) << written.join(' ').toStdString();
         } else if (c.expect == Case::AllWritten) {
             EXPECT_EQ(run.status, 0) << run.err.toStdString();
-            EXPECT_EQ(written, NAMES);
+            EXPECT_EQ(written.join(' ').toStdString(), NAMES.join(' ').toStdString());
         } else if (run.status == 0) {
-            EXPECT_EQ(written, NAMES);
+            EXPECT_EQ(written.join(' ').toStdString(), NAMES.join(' ').toStdString());
+        }
+    }
+}
+
+// Memory that runs out for the --save-settings file once the data files
+// are written: the run does not stop there. The summary counts the files
+// written, the settings file is named with the reason, the status is 1, and
+// no settings file is left. A long file name makes each saved value's key
+// long, so that the settings need several times what the save needs.
+TEST_F(ApplyMemoryTest, ASettingsFileThatMemoryRunsOutForIsNamedAfterTheFilesWritten)
+{
+    const QString large = "ShipHulls_" + QString(230, 'L') + ".xml";
+    ASSERT_TRUE(QFile::copy(path("src", "ShipHulls_B.xml"), path("small", large)));
+    const QString settings = tmp.filePath("settings.json");
+    for (const std::uint64_t more_mib : {36, 48, 1024}) {
+        SCOPED_TRACE(std::to_string(more_mib) + " MiB more at the save");
+        ASSERT_TRUE(QDir(path("out")).removeRecursively() && QDir(tmp.path()).mkpath("out"));
+        SaveWait wait;
+        wait.more_address_space = more_mib * MiB;
+        const ApplyRun run = run_apply_held_at_save(
+            {"--src", path("small"), "--dst", path("out"), "--save-settings", settings}, path("out"), wait);
+        ASSERT_GT(wait.peak, 0u) << "the program did not come to the save: " << run.err.toStdString();
+        ASSERT_NO_FATAL_FAILURE(expect_clean_end(run));
+        if (more_mib == 1024) {
+            EXPECT_EQ(run.status, 0) << run.err.toStdString();
+            EXPECT_TRUE(QFileInfo::exists(settings));
+        } else if (QFileInfo::exists(path("out", large))) {
+            // The save got through: the settings could not.
+            EXPECT_EQ(run.status, 1);
+            EXPECT_TRUE(run.out.startsWith("3 file(s) written, 187501 hulls and 1 components changed"))
+                << run.out.toStdString();
+            EXPECT_EQ(run.err.toStdString(), "Settings file " + settings.toStdString() + ": " + SETTINGS_OUT_OF_MEMORY + "\n");
+            EXPECT_FALSE(QFileInfo::exists(settings));
         }
     }
 }

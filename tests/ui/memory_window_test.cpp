@@ -8,6 +8,7 @@
 
 #include "core/data/analysis.h"
 #include "core/data/file_writer.h"
+#include "core/settings/settings_document.h"
 #include "ui/main_window.h"
 #include "tests/support/fake_dialogs.h"
 #include "tests/support/test_app.h"
@@ -41,7 +42,7 @@ std::string work_of(const TolvexModTool& w)
     return work + (w.isWindowModified() ? ", unsaved" : ", saved");
 }
 
-// In the fresh process: "{analyze|save}|{MiB}|{source folder}|{target
+// In the fresh process: "{analyze|save|config}|{MiB}|{source folder}|{target
 // folder}". The window analyses the source folder and previews; then its
 // address space is bounded to what it holds and that many MiB more, and
 // the command runs. Gives the boxes shown, then the work before and after.
@@ -72,6 +73,8 @@ std::string window_under_bound(const std::string& role)
         return "no bound";
     if (command == "save")
         w._do_save(dst);
+    else if (command == "config")
+        w._save_config();
     else
         w._analyse();
     QApplication::processEvents();
@@ -81,9 +84,9 @@ std::string window_under_bound(const std::string& role)
 }
 
 // The window has analysed a folder with a large file and previewed it;
-// then memory runs out in Save or Analyze. It never ends the program: a
-// save that stops says so in an error box and keeps the entries and their
-// new values, unsaved as they were.
+// then memory runs out in Save, Ctrl+S or Analyze. It never ends the
+// program: a save that stops says so in an error box and keeps the entries
+// and their new values, unsaved as they were.
 TEST(MemoryWindow, MemoryThatRunsOutInAnalyzeOrSaveShowsABoxAndKeepsTheWork)
 {
     if (!ADDRESS_SPACE_CAN_BE_BOUND)
@@ -126,9 +129,14 @@ TEST(MemoryWindow, MemoryThatRunsOutInAnalyzeOrSaveShowsABoxAndKeepsTheWork)
     ASSERT_TRUE(stopped.has_value()) << "the save ended the program";
     EXPECT_EQ(*stopped, work + "\nerror|Error|The save into this folder stopped:\n" + tmp.filePath("out").toStdString()
                             + "\n" + SAVE_STOPPED + "\n" + work);
-    EXPECT_EQ(folder_listing(tmp.filePath("out")), names);
+    EXPECT_EQ(folder_listing(tmp.filePath("out")).join(' ').toStdString(), names.join(' ').toStdString());
     for (const QString& name : names)
-        EXPECT_EQ(read_file(tmp.filePath("out/" + name)), "old") << name.toStdString();
+        EXPECT_EQ(read_text(tmp.filePath("out/" + name)), "old") << name.toStdString();
+
+    // Ctrl+S runs out: an error box, and the work stays unsaved.
+    const std::optional<std::string> config = run("config", 1, "out");
+    ASSERT_TRUE(config.has_value()) << "saving the settings ended the program";
+    EXPECT_EQ(*config, work + "\nerror|Error|Config could not be saved:\n" + SETTINGS_OUT_OF_MEMORY + "\n" + work);
 
     // Analyze runs out: the large file is left unread (and the analysis
     // starts afresh as always), or an error box says that the last analysis
