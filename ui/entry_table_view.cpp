@@ -8,6 +8,7 @@
 #include <QFontMetrics>
 #include <QHelpEvent>
 #include <QItemSelectionModel>
+#include <QSignalBlocker>
 #include <QStyledItemDelegate>
 #include <QToolTip>
 
@@ -206,15 +207,24 @@ void EntryTableView::hide_rows(const std::vector<int>& indexes)
     rows->setSectionResizeMode(QHeaderView::Stretch);
     if (hidden_.size() < static_cast<std::size_t>(n))
         hidden_.resize(static_cast<std::size_t>(n), 0);
+    const bool ours = all_hidden_here();
     for (int index : indexes) {
-        if (index < 0 || index >= n || isRowHidden(index))
+        if (index < 0 || index >= n || hidden(index, ours))
             continue;
         setRowHidden(index, true);
         hidden_[static_cast<std::size_t>(index)] = 1;
         ++hidden_count_;
     }
     rows->setSectionResizeMode(QHeaderView::Fixed);
-    rows->resizeSections(QHeaderView::Fixed);
+    {
+        // Each resized section would tell the table, which queues the row and
+        // looks up every queued row's place on its next timer: two steps per
+        // hidden row, where one update of the scroll range and one repaint do.
+        const QSignalBlocker quiet(rows);
+        rows->resizeSections(QHeaderView::Fixed);
+    }
+    updateGeometries();
+    viewport()->update();
 }
 
 void EntryTableView::show_row(int index)
@@ -275,6 +285,19 @@ void EntryTableView::forget_hidden_rows()
     hidden_count_ = 0;
 }
 
+bool EntryTableView::all_hidden_here() const
+{
+    return hidden_count_ == verticalHeader()->hiddenSectionCount();
+}
+
+bool EntryTableView::hidden(int index, bool ours) const
+{
+    if (!ours)
+        return isRowHidden(index);
+    const auto at = static_cast<std::size_t>(index);
+    return at < hidden_.size() && hidden_[at];
+}
+
 bool EntryTableView::row_hidden(int index) const
 {
     return isRowHidden(index);
@@ -286,9 +309,10 @@ std::vector<int> EntryTableView::shown_rows() const
     if (!model())
         return out;
     const int n = model()->rowCount();
-    out.reserve(static_cast<std::size_t>(n));
+    out.reserve(static_cast<std::size_t>(std::max(0, n - verticalHeader()->hiddenSectionCount())));
+    const bool ours = all_hidden_here();
     for (int i = 0; i < n; ++i) {
-        if (!isRowHidden(i))
+        if (!hidden(i, ours))
             out.push_back(i);
     }
     return out;

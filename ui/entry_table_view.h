@@ -56,6 +56,11 @@ public:
 private:
     void apply_columns();
     void forget_hidden_rows();
+    // Every hidden row was hidden here: the flags below tell which, without
+    // asking the row heading row by row.
+    bool all_hidden_here() const;
+    // Whether a row is hidden, read from the flags when `ours` (all_hidden_here()).
+    bool hidden(int index, bool ours) const;
 
     // Rows taken out by hide_row (one flag a row); a model reset would
     // otherwise keep them hidden.

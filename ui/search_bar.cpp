@@ -188,6 +188,8 @@ void SearchBar::set_tree(EntryTableView* t)
     if (tree_ || !t)
         return;
     tree_ = t;
+    // The model is looked up once: the index asks for it at every row.
+    model_ = t->entry_model();
     EntryTableModel* m = model();
     if (!m)
         return;
@@ -206,7 +208,7 @@ void SearchBar::set_tree(EntryTableView* t)
 
 EntryTableModel* SearchBar::model() const
 {
-    return tree_ ? tree_->entry_model() : nullptr;
+    return model_.data();
 }
 
 QString SearchBar::var() const

@@ -18,6 +18,7 @@
 #include "core/model/numbers.h"
 #include "core/views/search_match.h"
 
+#include <QPointer>
 #include <QString>
 #include <QWidget>
 
@@ -125,6 +126,8 @@ private:
     SearchIndex::Split split_shown(const std::string& term);
 
     EntryTableView* tree_ = nullptr;
+    // The table's model when the table was set; null once it is gone.
+    QPointer<EntryTableModel> model_;
     const SearchMode mode_;
     SelectFn on_select_cb_;
     ApplyAllFn on_apply_all_cb_;

@@ -293,6 +293,84 @@ TEST_F(TableView, ManyRowsOutAndBackAtOnce)
     EXPECT_EQ(view.selected_row(), 14);
 }
 
+// Counts the paint events a widget receives.
+struct PaintCounter : QObject {
+    int paints = 0;
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++paints;
+        return false;
+    }
+};
+
+// Many rows taken out at once end as the same rows taken out one by one:
+// the same rows shown at the same places, the same scroll range and
+// position, the same selection, and the table drawn again.
+TEST_F(TableView, ManyRowsOutAtOnceEndAsOneByOne)
+{
+    struct Case {
+        const char* name;
+        int keep_every;  // rows i % keep_every == 3 stay; 0: every row goes
+        int selected;
+    };
+    const Case cases[] = {
+        {"selected row stays", 10, 153},
+        {"selected row goes", 10, 150},
+        {"every row goes", 0, 150},
+    };
+    view.setModel(&model);
+    fill(300);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EntryTableView one_by_one;
+        one_by_one.setModel(&model);
+        std::vector<int> out;
+        for (int i = 0; i < 300; ++i) {
+            if (c.keep_every == 0 || i % c.keep_every != 3)
+                out.push_back(i);
+        }
+        PaintCounter painted;
+        for (EntryTableView* v : {&view, &one_by_one}) {
+            v->resize(600, 400);
+            v->show();
+            v->select_row(c.selected);
+            QApplication::processEvents();
+        }
+        ASSERT_GT(view.verticalScrollBar()->value(), 0);
+        view.viewport()->installEventFilter(&painted);
+        view.hide_rows(out);
+        for (int row : out)
+            one_by_one.hide_row(row);
+        QApplication::processEvents();
+
+        EXPECT_GT(painted.paints, 0);
+        EXPECT_EQ(view.shown_rows(), one_by_one.shown_rows());
+        EXPECT_EQ(view.verticalScrollBar()->maximum(), one_by_one.verticalScrollBar()->maximum());
+        EXPECT_EQ(view.verticalScrollBar()->value(), one_by_one.verticalScrollBar()->value());
+        EXPECT_EQ(view.selected_row(), one_by_one.selected_row());
+        for (int row : view.shown_rows())
+            EXPECT_EQ(view.rowViewportPosition(row), one_by_one.rowViewportPosition(row)) << row;
+        view.viewport()->removeEventFilter(&painted);
+        view.show_all_rows();
+    }
+}
+
+// A row hidden by the toolkit's own call, not by hide_row, is not shown either.
+TEST_F(TableView, ShownRowsLeaveOutRowsHiddenOtherwise)
+{
+    view.setModel(&model);
+    fill(40);
+    view.hide_rows({1, 2});
+    view.setRowHidden(5, true);
+    EXPECT_EQ(view.shown_rows().size(), 37u);
+    EXPECT_TRUE(view.row_hidden(5));
+    view.show_row(1);
+    EXPECT_EQ(view.shown_rows().size(), 38u);
+    EXPECT_EQ(view.shown_rows()[1], 1);
+    EXPECT_EQ(view.shown_rows()[3], 4);
+}
+
 TEST_F(TableView, RowsAreDrawnInMarkAndSelectionColours)
 {
     view.setModel(&model);
