@@ -354,8 +354,15 @@ AnalysisResult read_data_files(const DataFiles& files, const ReadProgress& progr
     // Merged in file order, as a reading one file after the other gives them,
     // while later files are still being read.
     reading.run(progress, [&](std::size_t i, FileRead& r) {
-        if (r.failure)
-            std::rethrow_exception(r.failure);
+        try {
+            if (r.failure)
+                std::rethrow_exception(r.failure);
+        } catch (const std::bad_alloc&) {
+            // Memory ran out on the reading thread even for the reason: the
+            // file is left unread all the same.
+            r = FileRead{};
+            r.problem = NOT_ENOUGH_MEMORY;
+        }
         try {
             if (i < result.hull_file_count)
                 append_moved(result.hulls, r.hulls, hulls.after(reading.size(i), r.hulls.size()));

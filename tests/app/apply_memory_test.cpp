@@ -223,6 +223,50 @@ TEST_F(ApplyMemoryTest, ASettingsFileThatMemoryRunsOutForIsNamedAfterTheFilesWri
     }
 }
 
+// A thousand small files, read on several threads, with the C library's
+// allocator as it is set by default (each thread's heap reserved in
+// advance): just above what the program takes to start, memory runs out
+// for many of them, at times even for the reason on the reading thread.
+// Each such file is named as unread and the others are read: the run never
+// stops as a whole, and writes what it read (or its save stops).
+TEST_F(ApplyMemoryTest, ManySmallFilesThatMemoryRunsOutForAreEachLeftUnread)
+{
+    const std::uint64_t start = program_start_address_space();
+    ASSERT_GT(start, 0u) << "the program does not start under any bound";
+    ASSERT_TRUE(QDir(tmp.path()).mkpath("many"));
+    for (int i = 0; i < 1000; ++i)
+        write_file(path("many", QStringLiteral("ShipHulls_%1.xml").arg(i, 4, 10, QLatin1Char('0'))),
+                   QStringLiteral("<L><ShipHull><Name>S%1</Name><DisplaySize>60</DisplaySize></ShipHull></L>").arg(i).toUtf8());
+    for (const std::uint64_t more_mib : {8, 16, 24, 32, 40}) {
+        SCOPED_TRACE(std::to_string(more_mib) + " MiB more than the program takes to start");
+        ASSERT_TRUE(QDir(path("out")).removeRecursively() && QDir(tmp.path()).mkpath("out"));
+        ChildSetup bound;
+        bound.address_space = start + more_mib * MiB;
+        bound.default_allocator = true;
+        const ApplyRun run = run_apply({"--src", path("many"), "--dst", path("out")}, bound);
+        const QStringList lines = run.err.split('\n', Qt::SkipEmptyParts);
+        qsizetype unread = 0;
+        for (const QString& line : lines)
+            if (line.startsWith("ShipHulls_") && line.endsWith(": not enough memory"))
+                ++unread;
+        if (unread == 1000) {
+            // Not one file read: no entries, as for files that hold none.
+            EXPECT_EQ(run.status, 2);
+            EXPECT_EQ(lines.value(1000).toStdString(),
+                      "No ship hull or component entries in the data files of " + path("many").toStdString());
+            continue;
+        }
+        ASSERT_NO_FATAL_FAILURE(expect_clean_end(run));
+        if (run.status == 0) {
+            EXPECT_EQ(unread, lines.size()) << run.err.toStdString();
+            EXPECT_EQ(folder_listing(path("out")).size(), 1000 - unread);
+        } else {
+            const std::string last = lines.value(lines.size() - 1).toStdString();
+            EXPECT_TRUE(last == SAVE_STOPPED || last == SAVE_STOPPED_WHILE_COMMITTING) << last;
+        }
+    }
+}
+
 } // namespace
 } // namespace tolvex::test
 

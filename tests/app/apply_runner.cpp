@@ -87,7 +87,7 @@ bool start_apply(QProcess& process, const QStringList& args, const ChildSetup& s
 #ifdef _WIN32
     (void)setup;
 #else
-    if (one_heap || setup.address_space || setup.more_address_space)
+    if (!setup.default_allocator && (one_heap || setup.address_space || setup.more_address_space))
         env.insert("GLIBC_TUNABLES", MALLOC_TUNABLES);
     process.setChildProcessModifier([setup] {
         if (!limit_child(setup))
@@ -171,6 +171,24 @@ bool holds_open(qint64 pid, const std::filesystem::path& folder)
 }
 
 } // namespace
+
+std::uint64_t program_start_address_space()
+{
+    // Bisected in MiB between a bound that no program starts under and one
+    // that every program does.
+    std::uint64_t fails = 8, runs = 1024;
+    while (runs - fails > 1) {
+        const std::uint64_t mib = (fails + runs) / 2;
+        ChildSetup bound;
+        bound.address_space = mib << 20;
+        bound.default_allocator = true;
+        QProcess process;
+        if (!start_apply(process, {"--version"}, bound))
+            return 0;
+        (finish_apply(process).status == 0 ? runs : fails) = mib;
+    }
+    return runs << 20;
+}
 
 ApplyRun run_apply_held_at_save(const QStringList& args, const QString& target, SaveWait& wait)
 {

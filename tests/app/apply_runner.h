@@ -28,6 +28,10 @@ struct ApplyRun {
 ApplyRun run_apply(const QStringList& args, const ChildSetup& setup = {});
 
 #ifndef _WIN32
+// The same with arguments given as bytes, which need not be UTF-8 text
+// (a QString argument always is). POSIX only.
+ApplyRun run_apply_bytes(const std::vector<QByteArray>& args);
+
 // What run_apply_held_at_save does when the program comes to its save.
 struct SaveWait {
     // Bytes of address space the program may take beyond what it holds
@@ -46,9 +50,10 @@ struct SaveWait {
 // POSIX only.
 ApplyRun run_apply_held_at_save(const QStringList& args, const QString& target, SaveWait& wait);
 
-// The same with arguments given as bytes, which need not be UTF-8 text
-// (a QString argument always is). POSIX only.
-ApplyRun run_apply_bytes(const std::vector<QByteArray>& args);
+// The least address space under which "tolvex-mod-tool apply --version"
+// runs, to 1 MiB: what the program takes to start (its libraries). 0 when
+// it cannot be started. POSIX only.
+std::uint64_t program_start_address_space();
 #endif
 
 // Why a run as user "nobody" cannot work with the files below `folder`:

@@ -17,6 +17,9 @@ struct ChildSetup {
     // Bytes of address space in all, for a child that goes on to run a
     // program (which starts afresh); an allocation beyond them fails.
     std::optional<std::uint64_t> address_space;
+    // Under a bound too, the C library's allocator keeps its own settings
+    // (per-thread heaps reserved in advance; see MALLOC_TUNABLES).
+    bool default_allocator = false;
     bool drop_root = false;                       // when run as root, go on as user and group "nobody"
     unsigned timeout_seconds = 20;                // the child is ended after this
 };
