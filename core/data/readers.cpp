@@ -183,16 +183,23 @@ EntryFile entry_file(const std::string& filepath, std::optional<SourceFile> read
 {
     struct Record {
         SourceFile source;
-        std::string path;  // empty when it is the listed path
         std::string name;
     };
-    const auto record = std::make_shared<Record>();
-    record->name = base_name(filepath);
-    const std::string* path = &record->path;
-    if (read && read->listed_path == filepath)
+    struct RecordWithPath : Record {
+        std::string path;  // the path as given, when it is not the listed path
+    };
+    std::shared_ptr<Record> record;
+    const std::string* path = nullptr;
+    if (read && read->listed_path == filepath) {
+        record = std::make_shared<Record>();
         path = &record->source.listed_path;
-    else
-        record->path = filepath;
+    } else {
+        auto with_path = std::make_shared<RecordWithPath>();
+        with_path->path = filepath;
+        path = &with_path->path;
+        record = std::move(with_path);
+    }
+    record->name = base_name(filepath);
     EntryFile out{SharedText(std::shared_ptr<const std::string>(record, path)),
                   SharedText(std::shared_ptr<const std::string>(record, &record->name)), nullptr};
     if (read) {

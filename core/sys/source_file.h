@@ -28,14 +28,18 @@ struct SourceFile {
     FileStamp stamp;          // as read, or as a save of this program last left it
 
     // The file itself with links resolved: its listed path unless that is a link.
-    const std::string& real_path() const { return other_real_path_.empty() ? listed_path : other_real_path_; }
+    const std::string& real_path() const { return other_real_path_ ? *other_real_path_ : listed_path; }
     void set_real_path(std::string path)
     {
-        other_real_path_ = path == listed_path ? std::string() : std::move(path);
+        if (path == listed_path)
+            other_real_path_.reset();
+        else
+            other_real_path_ = std::make_shared<const std::string>(std::move(path));
     }
 
 private:
-    std::string other_real_path_;  // empty when it is the listed path: a folder holds thousands of files
+    // Null when it is the listed path: a folder holds thousands of files.
+    std::shared_ptr<const std::string> other_real_path_;
 };
 
 // Why read_regular_file did not read a file.
