@@ -18,6 +18,7 @@
 #include <optional>
 #include <random>
 #include <string>
+#include <type_traits>
 #include <unordered_map>
 
 namespace tolvex {
@@ -190,7 +191,7 @@ public:
         n.head = name;  // the subtree's size is set at the end tag
         if (name >= XmlDocument::FAR_NAME) {
             n.head = XmlDocument::FAR_NAME;
-            d.rare().far_names.push_back({ordinal, name});
+            d.rare().far_lists().names.push_back({ordinal, name});
         }
         n.text = 0;
         n.tail = 0;
@@ -201,7 +202,8 @@ public:
         const XML_Char** const end = atts + XML_GetSpecifiedAttributeCount(parser_);
         if (atts != end) {
             n.head |= XmlDocument::HAS_ATTRS;
-            d.rare().attr_starts.push_back({ordinal, static_cast<std::uint32_t>(d.rare().attrs.size())});
+            XmlDocument::Rare& rare = d.rare();
+            rare.attr_starts.push() = {ordinal, static_cast<std::uint32_t>(rare.attrs.size())};
         }
         for (const XML_Char** a = atts; a != end; a += 2) {
             XmlDocument::Attr& attr = d.rare_->attrs.push();
@@ -228,7 +230,7 @@ public:
             n.head |= span << XmlDocument::SPAN_SHIFT;
         } else {
             n.head |= XmlDocument::FAR_SPAN << XmlDocument::SPAN_SHIFT;
-            doc_->rare().far_ends.push_back({ordinal, doc_->count_});  // sorted when finished
+            doc_->rare().far_lists().ends.push_back({ordinal, doc_->count_});  // sorted when finished
         }
         if (!open_.empty()) target_ = &n.tail;  // nothing is kept after the root
     }
@@ -269,18 +271,25 @@ public:
 
     std::shared_ptr<const XmlDocument> finish()
     {
-        // End tags come after the ends of the subtrees within: the outer
-        // elements were listed last.
-        if (doc_->rare_) {
-            std::vector<XmlDocument::Far>& ends = doc_->rare_->far_ends;
+        XmlDocument& d = *doc_;
+        const bool far = d.rare_ && d.rare_->far;
+        if (far) {
+            // End tags come after the ends of the subtrees within: the
+            // outer elements were listed last.
+            std::vector<XmlDocument::Far>& ends = d.rare_->far->ends;
             std::sort(ends.begin(), ends.end(),
                       [](const XmlDocument::Far& a, const XmlDocument::Far& b) { return a.element < b.element; });
-            doc_->rare_->attrs.trim();
         }
-        // What the records and texts of a small document did not fill is
-        // given back: a folder may hold thousands of them.
-        doc_->nodes_.trim();
-        doc_->chars_.reset(chars_.release(chars_.size() >= SMALL_TEXT));
+        if (!far && is_small()) {
+            pack();
+        } else {
+            if (d.rare_) {
+                d.rare_->attrs.trim();
+                d.rare_->attr_starts.trim();
+            }
+            d.nodes_.trim();
+            d.chars_ = chars_.release(chars_.size() >= SMALL_TEXT);
+        }
         return std::move(doc_);
     }
 
@@ -296,6 +305,58 @@ private:
     static constexpr std::size_t MAX_LENGTH_BYTES = 5;  // enough for 32 bits
     static constexpr std::size_t BYTES_PER_FIRST_RECORD = 32;
     static constexpr std::size_t SMALL_TEXT = std::size_t{64} << 10;
+
+    // Whether the document's parts come to a few pages at most.
+    bool is_small() const
+    {
+        const XmlDocument& d = *doc_;
+        const std::size_t attrs = d.rare_ ? d.rare_->attrs.size() + d.rare_->attr_starts.size() : 0;
+        return chars_.size() < SMALL_TEXT && d.nodes_.size() < SMALL_TEXT / sizeof(XmlDocument::Node) &&
+               attrs < SMALL_TEXT / sizeof(XmlDocument::Attr);
+    }
+
+    // A small document is laid into one block, its parts one after the
+    // other: a folder may hold thousands of them, and a block for each part
+    // would cost more in what the blocks leave unused and in the memory
+    // allocator's own records than the parts themselves.
+    void pack()
+    {
+        XmlDocument& d = *doc_;
+        using Rare = XmlDocument::Rare;
+        Rare* const built = d.rare_;
+        const std::size_t nodes = d.nodes_.size();
+        const std::size_t attrs = built ? built->attrs.size() : 0;
+        const std::size_t starts = built ? built->attr_starts.size() : 0;
+        const std::size_t rare_bytes = built ? sizeof(Rare) : 0;
+        static_assert(sizeof(Rare) % alignof(XmlDocument::Node) == 0);
+        static_assert(alignof(XmlDocument::Attr) <= alignof(XmlDocument::Node));
+        static_assert(alignof(XmlDocument::AttrStart) <= alignof(XmlDocument::Node));
+        const std::size_t bytes = rare_bytes + nodes * sizeof(XmlDocument::Node) + attrs * sizeof(XmlDocument::Attr) +
+                                  starts * sizeof(XmlDocument::AttrStart) + chars_.size();
+        char* const block = static_cast<char*>(std::malloc(bytes));
+        if (!block) throw std::bad_alloc();
+        char* at = block;
+        // Each part is copied and read from its place in the block.
+        const auto move_records = [&at](auto& records, auto& into, std::size_t count) {
+            using T = std::remove_reference_t<decltype(records[0])>;
+            auto* place = reinterpret_cast<T*>(at);
+            records.copy_to(place);
+            into.refer_to(place, count);
+            at += count * sizeof(T);
+        };
+        Rare* const rare = built ? new (at) Rare() : nullptr;
+        at += rare_bytes;
+        move_records(d.nodes_, d.nodes_, nodes);
+        if (built) {
+            move_records(built->attrs, rare->attrs, attrs);
+            move_records(built->attr_starts, rare->attr_starts, starts);
+            delete built;  // no far lists: a small document has none
+            d.rare_ = rare;
+        }
+        std::memcpy(at, chars_.data(), chars_.size());
+        d.chars_ = at;
+        d.packed_ = block;
+    }
 
     static bool is_blank(std::string_view s)
     {

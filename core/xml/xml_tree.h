@@ -91,13 +91,7 @@ public:
     XmlRecords() = default;
     XmlRecords(const XmlRecords&) = delete;
     XmlRecords& operator=(const XmlRecords&) = delete;
-    ~XmlRecords()
-    {
-        for (std::size_t k = 0; k < blocks_; ++k)
-            release(table_[k], block_bytes(k));
-        if (table_ != &first_)
-            delete[] table_;
-    }
+    ~XmlRecords() { release_all(); }
     T& operator[](std::size_t i) { return *at(i); }
     const T& operator[](std::size_t i) const { return *at(i); }
     std::size_t size() const { return size_; }
@@ -128,6 +122,27 @@ public:
         }
         ++size_;
         return *next_++;
+    }
+    // Copies the records, in order, to `place`, which holds size() of them.
+    void copy_to(T* place) const
+    {
+        for (std::size_t k = 0, done = 0; done < size_; ++k) {
+            const std::size_t n = std::min(size_ - done, block_bytes(k) / sizeof(T));
+            std::copy(table_[k], table_[k] + n, place + done);
+            done += n;
+        }
+    }
+    // Gives back the blocks and reads the `n` records at `place` instead,
+    // which stay where they are, owned by someone else, as long as these
+    // records are read; no record is pushed after this.
+    void refer_to(T* place, std::size_t n)
+    {
+        release_all();
+        first_ = place;
+        next_ = end_ = nullptr;
+        size_ = n;
+        blocks_ = 0;
+        first_bits_ = static_cast<std::uint32_t>(std::bit_width(n));  // every record in the first block
     }
     // Gives back what the last block has no record in, when it is a small
     // one; no record is pushed after this.
@@ -162,6 +177,15 @@ private:
         T* block = static_cast<T*>(::operator new(bytes, LARGE_PAGE_ALIGN));
         use_large_pages(block, bytes);
         return block;
+    }
+    void release_all()
+    {
+        for (std::size_t k = 0; k < blocks_; ++k)
+            release(table_[k], block_bytes(k));
+        if (table_ != &first_)
+            delete[] table_;
+        table_ = &first_;
+        blocks_ = 0;
     }
     static void release(T* block, std::size_t bytes)
     {
@@ -213,6 +237,16 @@ public:
     XmlDocument() = default;
     XmlDocument(const XmlDocument&) = delete;
     XmlDocument& operator=(const XmlDocument&) = delete;
+    ~XmlDocument()
+    {
+        if (packed_) {
+            if (rare_) rare_->~Rare();
+            std::free(packed_);
+        } else {
+            delete rare_;
+            std::free(chars_);
+        }
+    }
 
     // Refers to no element in a document without elements.
     XmlElement root() const { return count_ ? XmlElement(this, 0) : XmlElement(); }
@@ -223,7 +257,7 @@ public:
     std::uint32_t subtree_end(std::uint32_t ordinal) const
     {
         const std::uint32_t span = nodes_[ordinal].head >> SPAN_SHIFT;
-        return span != FAR_SPAN ? ordinal + span : far(rare_->far_ends, ordinal);
+        return span != FAR_SPAN ? ordinal + span : far(rare_->far->ends, ordinal);
     }
     // Whether any element or attribute name is in a namespace.
     bool has_namespaces() const { return namespaced_; }
@@ -282,11 +316,11 @@ private:
     std::uint32_t name_number(std::uint32_t i) const
     {
         const std::uint32_t n = nodes_[i].head & NAME_MASK;
-        return n != FAR_NAME ? n : far(rare_->far_names, i);
+        return n != FAR_NAME ? n : far(rare_->far->names, i);
     }
     std::string_view view(Text t) const
     {
-        const auto* p = reinterpret_cast<const unsigned char*>(chars_.get()) + t;
+        const auto* p = reinterpret_cast<const unsigned char*>(chars_) + t;
         std::size_t len = *p & 0x7F;
         for (unsigned shift = 7; *p++ & 0x80; shift += 7) len |= std::size_t{*p & 0x7Fu} << shift;
         return std::string_view(reinterpret_cast<const char*>(p), len);
@@ -295,38 +329,52 @@ private:
     std::pair<std::uint32_t, std::uint32_t> attr_range(std::uint32_t i) const
     {
         if (!(nodes_[i].head & HAS_ATTRS)) return {0, 0};
-        const std::vector<AttrStart>& starts = rare_->attr_starts;
-        const auto it = std::lower_bound(starts.begin(), starts.end(), i,
-                                         [](const AttrStart& a, std::uint32_t e) { return a.element < e; });
+        const XmlRecords<AttrStart>& starts = rare_->attr_starts;
+        std::size_t low = 0, count = starts.size();  // the start of element i is among these
+        while (count > 1) {
+            const std::size_t half = count / 2;
+            if (starts[low + half].element <= i) low += half;
+            count -= half;
+        }
         const std::uint32_t end =
-            it + 1 == starts.end() ? static_cast<std::uint32_t>(rare_->attrs.size()) : (it + 1)->first;
-        return {it->first, end};
+            low + 1 == starts.size() ? static_cast<std::uint32_t>(rare_->attrs.size()) : starts[low + 1].first;
+        return {starts[low].first, end};
     }
 
     // What few documents hold: attributes, and names and subtrees too
-    // large for an element's head. Kept apart, so that a small document
-    // (a folder may hold thousands) is small.
-    struct Rare {
-        std::vector<Far> far_names;  // in document order
-        std::vector<Far> far_ends;   // in document order
-        XmlRecords<Attr> attrs;
-        std::vector<AttrStart> attr_starts;  // in document order
+    // large for an element's head (only very large documents have those).
+    // Kept apart, so that a small document (a folder may hold thousands)
+    // is small.
+    struct FarLists {
+        std::vector<Far> names;  // in document order
+        std::vector<Far> ends;   // in document order
     };
-    struct FreeChars {
-        void operator()(char* chars) const { std::free(chars); }
+    struct Rare {
+        XmlRecords<Attr> attrs;
+        XmlRecords<AttrStart> attr_starts;  // in document order
+        std::unique_ptr<FarLists> far;      // made when first needed
+        FarLists& far_lists()
+        {
+            if (!far) far = std::make_unique<FarLists>();
+            return *far;
+        }
     };
     Rare& rare()  // for the builder
     {
-        if (!rare_) rare_ = std::make_unique<Rare>();
+        if (!rare_) rare_ = new Rare();
         return *rare_;
     }
 
     XmlRecords<Node> nodes_;
     std::uint32_t count_ = 0;
     bool namespaced_ = false;
-    std::unique_ptr<Rare> rare_;  // made when first needed
+    Rare* rare_ = nullptr;  // made when first needed
     // Element texts, tails and attribute values, each after its length.
-    std::unique_ptr<char[], FreeChars> chars_;
+    char* chars_ = nullptr;
+    // A small document, once built, in one block: its records, its Rare
+    // part with its records, and its texts; null while it is built and for
+    // a large one, whose parts are blocks of their own.
+    void* packed_ = nullptr;
     std::shared_ptr<const XmlNameTable> names_;  // shared with other documents of its parser
     std::size_t source_size_ = 0;
 };

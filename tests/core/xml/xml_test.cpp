@@ -82,6 +82,41 @@ TEST(XmlParse, KeepsTextTailsAttributeOrderAndDropsComments)
     EXPECT_EQ(r.first_child("y"), children[1]);
 }
 
+TEST(XmlParse, AttributesOfEveryElementReadBackInSmallAndLargeDocuments)
+{
+    // A small document is kept in one block, a large one in blocks of its
+    // own: elements with none, one or several attributes, nested and side
+    // by side, read back alike in both.
+    for (const int count : {3, 40, 7000}) {
+        std::string xml = "<r>";
+        for (int i = 0; i < count; ++i) {
+            const std::string n = std::to_string(i);
+            xml += "<e";
+            for (int a = 0; a < i % 4; ++a) xml += " a" + std::to_string(a) + "=\"" + n + "." + std::to_string(a) + "\"";
+            xml += ">" + n + (i % 5 == 0 ? "<in k=\"" + n + "\"/>" : "") + "</e>";
+        }
+        xml += "</r>";
+        const auto doc = parse_xml(xml);
+        ASSERT_TRUE(doc) << count;
+        EXPECT_TRUE(doc->root().attrs().empty());
+        const std::vector<XmlElement> elements = children_of(doc->root());
+        ASSERT_EQ(elements.size(), static_cast<std::size_t>(count));
+        for (int i = 0; i < count; ++i) {
+            const std::string n = std::to_string(i);
+            const XmlElement e = elements[i];
+            ASSERT_EQ(e.text(), n);
+            ASSERT_EQ(e.attrs().size(), static_cast<std::size_t>(i % 4)) << count << " " << i;
+            for (int a = 0; a < i % 4; ++a) {
+                ASSERT_EQ(e.attrs()[a].name.local, "a" + std::to_string(a));
+                ASSERT_EQ(e.attrs()[a].value, n + "." + std::to_string(a));
+            }
+            const XmlElement inner = e.first_child("in");
+            ASSERT_EQ(bool(inner), i % 5 == 0);
+            if (inner) ASSERT_EQ(inner.attrs()[0].value, n);
+        }
+    }
+}
+
 TEST(XmlParse, TextsOfAnyLengthAndKindReadBack)
 {
     // Around the sizes at which texts are stored differently: lengths of one
