@@ -122,18 +122,20 @@ public:
     // (so that its folder's resolved path joined with the name is the
     // file's); false when the open went through a link, or the system does
     // not tell.
-    bool name_is_file() const { return name_is_file_; }
+    bool name_is_file() const;
     // Reads up to `size` bytes into `data`: how many were read, 0 at the end
     // of the file, -1 on failure with the error number left in errno.
     std::int64_t read(char* data, std::size_t size);
 
 private:
-    int fd_ = -1;
+    // What the system keeps of the open file: its descriptor and what that
+    // system's calls need besides. Each system's platform file defines it
+    // and makes it in `open_`, in place: opening a file allocates nothing.
+    struct Open;
+    Open& opened();
+    const Open& opened() const;
+    alignas(void*) unsigned char open_[5 * sizeof(void*)];
     int open_error_ = 0;
-    bool name_is_file_ = false;
-#ifdef _WIN32
-    std::string path_;  // the time of the last change is looked up by name
-#endif
 };
 
 } // namespace tolvex

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <new>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -51,35 +52,53 @@ FileFacts file_facts(const std::string& path)
     return ::stat(path.c_str(), &st) == 0 ? facts_of(st) : FileFacts{};
 }
 
+struct ReadOnlyFile::Open {
+    int fd = -1;
+    bool name_is_file = false;  // opened by the name itself, not through a link
+    ~Open()
+    {
+        if (fd >= 0)
+            ::close(fd);
+    }
+};
+
+ReadOnlyFile::Open& ReadOnlyFile::opened() { return *std::launder(reinterpret_cast<Open*>(open_)); }
+const ReadOnlyFile::Open& ReadOnlyFile::opened() const
+{
+    return *std::launder(reinterpret_cast<const Open*>(open_));
+}
+
 ReadOnlyFile::ReadOnlyFile(const std::string& path)
 {
+    static_assert(sizeof(Open) <= sizeof open_ && alignof(Open) <= alignof(void*));
+    Open& file = *new (open_) Open;
     // The name itself first: when it is no link, the file is known to be
     // where its name is.
     constexpr int flags = O_RDONLY | O_CLOEXEC | O_NONBLOCK;
-    fd_ = ::open(path.c_str(), flags | O_NOFOLLOW);
-    name_is_file_ = fd_ >= 0;
-    if (fd_ < 0 && errno == ELOOP)
-        fd_ = ::open(path.c_str(), flags);
-    if (fd_ < 0)
+    int& fd = file.fd;
+    fd = ::open(path.c_str(), flags | O_NOFOLLOW);
+    file.name_is_file = fd >= 0;
+    if (fd < 0 && errno == ELOOP)
+        fd = ::open(path.c_str(), flags);
+    if (fd < 0)
         open_error_ = errno;
 }
 
-ReadOnlyFile::~ReadOnlyFile()
-{
-    if (fd_ >= 0)
-        ::close(fd_);
-}
+ReadOnlyFile::~ReadOnlyFile() { opened().~Open(); }
 
 FileFacts ReadOnlyFile::facts() const
 {
     struct stat st {};
-    return fd_ >= 0 && ::fstat(fd_, &st) == 0 ? facts_of(st) : FileFacts{};
+    const int fd = opened().fd;
+    return fd >= 0 && ::fstat(fd, &st) == 0 ? facts_of(st) : FileFacts{};
 }
+
+bool ReadOnlyFile::name_is_file() const { return opened().name_is_file; }
 
 std::int64_t ReadOnlyFile::read(char* data, std::size_t size)
 {
     for (;;) {
-        const ssize_t n = ::read(fd_, data, std::min(size, IO_PIECE));
+        const ssize_t n = ::read(opened().fd, data, std::min(size, IO_PIECE));
         if (n >= 0 || errno != EINTR)
             return n;
     }

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <new>
+#include <utility>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -139,26 +141,45 @@ FileFacts file_facts(const std::string& path)
     return facts;
 }
 
-ReadOnlyFile::ReadOnlyFile(const std::string& path)
-    : path_(path)
+struct ReadOnlyFile::Open {
+    int fd = -1;
+    std::string path;  // the time of the last change is looked up by name, as file_facts does
+    ~Open()
+    {
+        if (fd >= 0)
+            ::_close(fd);
+    }
+};
+
+ReadOnlyFile::Open& ReadOnlyFile::opened() { return *std::launder(reinterpret_cast<Open*>(open_)); }
+const ReadOnlyFile::Open& ReadOnlyFile::opened() const
 {
-    // By the UTF-16 name: the narrow calls would take the name in the
-    // system's code page.
-    fd_ = ::_wopen(to_fs_path(path).c_str(), _O_RDONLY | _O_BINARY | _O_NOINHERIT);
-    if (fd_ < 0)
-        open_error_ = errno;
+    return *std::launder(reinterpret_cast<const Open*>(open_));
 }
 
-ReadOnlyFile::~ReadOnlyFile()
+ReadOnlyFile::ReadOnlyFile(const std::string& path)
 {
-    if (fd_ >= 0)
-        ::_close(fd_);
+    static_assert(sizeof(Open) <= sizeof open_ && alignof(Open) <= alignof(void*));
+    // Copied before the open, so that a copy that fails leaves nothing open.
+    std::string name = path;
+    const std::filesystem::path wide = to_fs_path(path);
+    Open& file = *new (open_) Open;
+    // By the UTF-16 name: the narrow calls would take the name in the
+    // system's code page.
+    file.fd = ::_wopen(wide.c_str(), _O_RDONLY | _O_BINARY | _O_NOINHERIT);
+    if (file.fd < 0)
+        open_error_ = errno;
+    else
+        file.path = std::move(name);
 }
+
+ReadOnlyFile::~ReadOnlyFile() { opened().~Open(); }
 
 FileFacts ReadOnlyFile::facts() const
 {
     struct _stat64 st {};
-    if (fd_ < 0 || ::_fstat64(fd_, &st) != 0)
+    const Open& file = opened();
+    if (file.fd < 0 || ::_fstat64(file.fd, &st) != 0)
         return {};
     if ((st.st_mode & _S_IFMT) != _S_IFREG) {
         FileFacts facts;
@@ -166,15 +187,18 @@ FileFacts ReadOnlyFile::facts() const
         return facts;
     }
     // The time as file_facts gives it, so that both compare.
-    FileFacts facts = file_facts(path_);
+    FileFacts facts = file_facts(file.path);
     facts.kind = FileFacts::Kind::Regular;
     facts.size = static_cast<std::uintmax_t>(st.st_size);
     return facts;
 }
 
+// Windows does not tell whether a name is a link when it opens the file.
+bool ReadOnlyFile::name_is_file() const { return false; }
+
 std::int64_t ReadOnlyFile::read(char* data, std::size_t size)
 {
-    return ::_read(fd_, data, static_cast<unsigned>(std::min(size, IO_PIECE)));
+    return ::_read(opened().fd, data, static_cast<unsigned>(std::min(size, IO_PIECE)));
 }
 
 } // namespace tolvex
