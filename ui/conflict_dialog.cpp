@@ -96,7 +96,7 @@ ConflictDialog::ConflictDialog(std::vector<ConflictRecord> records, ApplyChoices
 
     // The cards' list keeps the width of its widest card; it scrolls, and
     // does not stretch with the window.
-    list = new QScrollArea(this);
+    auto* list = new QScrollArea(this);
     list->setObjectName(QStringLiteral("conflictList"));
     list->setFrameShape(QFrame::NoFrame);
     list->setWidgetResizable(false);
@@ -119,8 +119,9 @@ ConflictDialog::ConflictDialog(std::vector<ConflictRecord> records, ApplyChoices
     list_margins->addWidget(list);
     column->addWidget(list_holder, 1);
 
-    apply_button = _btn(this, QStringLiteral("Apply selection"), [this] { apply_choices(); },
-                                       ACCENT, BG_DARK);
+    QPushButton* apply_button = _btn(
+        this, QStringLiteral("Apply selection"), [this] { apply_choices(); }, ACCENT, BG_DARK);
+    apply_button->setObjectName(QStringLiteral("applySelection"));
     auto* button_row = new QHBoxLayout;
     button_row->setContentsMargins(0, 10, 0, 10);
     button_row->addStretch(1);
@@ -148,6 +149,8 @@ QWidget* ConflictDialog::make_card(const ConflictRecord& record, QWidget* parent
     row->setSpacing(0);
     QRadioButton* keep = choice_button(QStringLiteral("Keep"), card);
     QRadioButton* recalc = choice_button(QStringLiteral("Recalculate"), card);
+    keep->setObjectName(QStringLiteral("keepChoice"));
+    recalc->setObjectName(QStringLiteral("recalculateChoice"));
     auto* group = new QButtonGroup(card);
     group->addButton(keep);
     group->addButton(recalc);
@@ -158,15 +161,15 @@ QWidget* ConflictDialog::make_card(const ConflictRecord& record, QWidget* parent
     row->addStretch(1);
     lines->addLayout(row);
 
-    choice_buttons.emplace_back(keep, recalc);
+    choice_buttons_.emplace_back(keep, recalc);
     return card;
 }
 
 std::vector<ConflictChoice> ConflictDialog::choices() const
 {
     std::vector<ConflictChoice> out;
-    out.reserve(choice_buttons.size());
-    for (const auto& [keep, recalc] : choice_buttons)
+    out.reserve(choice_buttons_.size());
+    for (const auto& [keep, recalc] : choice_buttons_)
         out.push_back(recalc->isChecked() ? ConflictChoice::Recalculate : ConflictChoice::Keep);
     return out;
 }

@@ -10,9 +10,7 @@
 #include <functional>
 #include <vector>
 
-class QPushButton;
 class QRadioButton;
-class QScrollArea;
 
 namespace tolvex {
 
@@ -30,12 +28,6 @@ public:
     // The current choice of every card, in card order.
     std::vector<ConflictChoice> choices() const;
 
-    // Widgets, for the tests: the two radio buttons of each card, the list
-    // and the "Apply selection" button.
-    std::vector<std::pair<QRadioButton*, QRadioButton*>> choice_buttons;
-    QScrollArea* list = nullptr;
-    QPushButton* apply_button = nullptr;
-
     // "Apply selection": hands the choices over and closes.
     void apply_choices();
 
@@ -44,6 +36,9 @@ private:
 
     std::vector<ConflictRecord> records_;
     ApplyChoices apply_;
+    // The "Keep" and "Recalculate" buttons of each card ("keepChoice",
+    // "recalculateChoice" in the card "conflictCard").
+    std::vector<std::pair<QRadioButton*, QRadioButton*>> choice_buttons_;
 };
 
 } // namespace tolvex

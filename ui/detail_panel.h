@@ -6,6 +6,7 @@
 
 #include "core/views/entry_detail.h"
 
+#include <QString>
 #include <QWidget>
 
 #include <cstddef>
@@ -15,7 +16,6 @@
 
 class QLabel;
 class QLineEdit;
-class QPushButton;
 class QVBoxLayout;
 class QFrame;
 
@@ -29,12 +29,6 @@ public:
     // `on_apply` runs when "Apply" is pressed.
     DetailPanel(EntryKind kind, std::function<void()> on_apply, QWidget* parent = nullptr);
 
-    QLabel* sel_lbl = nullptr;         // the entry's label, "–" before the first
-    std::vector<QLabel*> originals;    // number texts of the originals (X, Y), "–" before the first
-    std::vector<QLineEdit*> fields;    // the new values as typed, in the same order
-    QPushButton* apply_button = nullptr;
-    SizePreviewCanvas* canvas = nullptr;
-
     // Shows an entry: label, originals, then each field's text in order
     // (each fires its field's change notification like any other change).
     // The size preview is the caller's.
@@ -46,9 +40,26 @@ public:
     // The fields' texts, in order.
     std::vector<std::string> field_texts() const;
 
+    // The label of the entry shown, "–" before the first.
+    QString shown_label() const;
+    // The new-value fields, in order (a ship hull's value; a component's X,
+    // Y), for the keys and the live preview of the tab.
+    const std::vector<QLineEdit*>& value_fields() const { return fields_; }
+    // Draws `drawing` in the size preview.
+    void set_drawing(PreviewDrawing drawing);
+
 private:
     void build_hull(QVBoxLayout* column, QFrame* frame, std::function<void()> on_apply);
     void build_comp(QVBoxLayout* column, QFrame* frame, std::function<void()> on_apply);
+    // The next original and the next new-value field, each named by its
+    // place in the panel ("original0", "newValue0", …).
+    QLabel* add_original(const char* fg, QWidget* frame);
+    QLineEdit* add_field(const char* fg, QWidget* frame);
+
+    QLabel* sel_lbl_ = nullptr;            // "selectedEntry"
+    std::vector<QLabel*> originals_;       // number texts of the originals, "–" before the first
+    std::vector<QLineEdit*> fields_;       // the new values as typed, in the same order
+    SizePreviewCanvas* canvas_ = nullptr;  // "sizePreview"
 };
 
 } // namespace tolvex

@@ -8,7 +8,6 @@
 #include "ui/entry_table_view.h"
 #include "ui/key_bindings.h"
 #include "ui/scrollbar_coupling.h"
-#include "ui/size_preview_canvas.h"
 #include "ui/theme.h"
 
 #include <QHBoxLayout>
@@ -127,9 +126,9 @@ void EntryTab::build_detail(Commands commands)
     }
 
     // Tab runs table → each field in turn → table; nothing is applied.
-    const std::size_t count = panel_->fields.size();
+    const std::size_t count = panel_->value_fields().size();
     for (std::size_t i = 0; i < count; ++i) {
-        QLineEdit* entry = panel_->fields[i];
+        QLineEdit* entry = panel_->value_fields()[i];
         KeyBindings& field = KeyBindings::of(entry);
         for (int key : {Qt::Key_Return, Qt::Key_Enter})
             field.bind(key, [apply = commands.apply] { apply(); return false; });
@@ -184,7 +183,7 @@ void EntryTab::show_detail(EntryDetail detail)
     // absent new value is drawn as absent, although its field shows the
     // original).
     panel_->show_entry(detail);
-    panel_->canvas->set_drawing(std::move(detail.drawing));
+    panel_->set_drawing(std::move(detail.drawing));
 }
 
 void EntryTab::draw_stored()
@@ -192,7 +191,7 @@ void EntryTab::draw_stored()
     if (!selected_)
         return;
     if (std::optional<EntryDetail> detail = session_->detail(kind_, static_cast<std::size_t>(*selected_)))
-        panel_->canvas->set_drawing(std::move(detail->drawing));
+        panel_->set_drawing(std::move(detail->drawing));
 }
 
 void EntryTab::check_entry()
@@ -203,13 +202,13 @@ void EntryTab::check_entry()
     if (!selected_)
         return;
     const std::optional<EntryDetail> detail = session_->detail(kind_, static_cast<std::size_t>(*selected_));
-    if (!detail || QString::fromStdString(detail->label) != panel_->sel_lbl->text()) {
+    if (!detail || QString::fromStdString(detail->label) != panel_->shown_label()) {
         selected_.reset();
         panel_->clear();
     }
 }
 
-void EntryTab::draw_empty() { panel_->canvas->set_drawing(preview_empty()); }
+void EntryTab::draw_empty() { panel_->set_drawing(preview_empty()); }
 
 void EntryTab::preview_update()
 {
@@ -220,7 +219,7 @@ void EntryTab::preview_update()
     // new value.
     if (auto drawing =
             session_->typed_drawing(kind_, static_cast<std::size_t>(*selected_), panel_->field_texts()))
-        panel_->canvas->set_drawing(std::move(*drawing));
+        panel_->set_drawing(std::move(*drawing));
 }
 
 bool EntryTab::step(Direction direction)

@@ -8,12 +8,14 @@
 #include "ui/entry_table_view.h"
 #include "ui/report_pane.h"
 #include "ui/search_bar.h"
+#include "ui/size_preview_canvas.h"
 #include "tests/support/sample_files.h"
 #include "tests/support/test_files.h"
 
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QString>
 #include <QStringList>
 #include <QTabWidget>
@@ -24,7 +26,10 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace tolvex::test {
 
@@ -73,6 +78,53 @@ inline QPushButton* bar_button(const SearchBar& bar, const char* name) { return 
 // The bar's info text: match count or position.
 inline QString bar_info(const SearchBar& bar) { return named<QLabel>(bar, "searchInfo")->text(); }
 inline bool bulk_row_shown(const SearchBar& bar) { return named<QWidget>(bar, "bulkRow")->isVisibleTo(&bar); }
+
+// The parts of a detail panel, by their object names, in the panel or the
+// tab that holds it: the entry's label, the originals and the new-value
+// fields (0: a ship hull's value or a component's X; 1: a component's Y),
+// "Apply" and the size preview.
+inline QLabel* detail_label(const QObject& holder) { return named<QLabel>(holder, "selectedEntry"); }
+inline QLabel* detail_original(const QObject& holder, int i)
+{
+    return named<QLabel>(holder, ("original" + std::to_string(i)).c_str());
+}
+inline QLineEdit* detail_field(const QObject& holder, int i)
+{
+    return named<QLineEdit>(holder, ("newValue" + std::to_string(i)).c_str());
+}
+// All originals or all new-value fields, in order.
+template <class Widget> std::vector<Widget*> numbered(const QObject& holder, const char* stem)
+{
+    std::vector<Widget*> found;
+    while (auto* part = holder.findChild<Widget*>(QString::fromLatin1(stem) + QString::number(found.size())))
+        found.push_back(part);
+    return found;
+}
+inline std::vector<QLabel*> detail_originals(const QObject& holder)
+{
+    return numbered<QLabel>(holder, "original");
+}
+inline std::vector<QLineEdit*> detail_fields(const QObject& holder)
+{
+    return numbered<QLineEdit>(holder, "newValue");
+}
+inline QPushButton* detail_apply(const QObject& holder) { return named<QPushButton>(holder, "applyValue"); }
+inline SizePreviewCanvas* detail_canvas(const QObject& holder)
+{
+    return named<SizePreviewCanvas>(holder, "sizePreview");
+}
+
+// The conflict dialog's "Keep" and "Recalculate" buttons of each card, in
+// card order, and its "Apply selection" button, by their object names.
+inline std::vector<std::pair<QRadioButton*, QRadioButton*>> conflict_choices(const QObject& dialog)
+{
+    std::vector<std::pair<QRadioButton*, QRadioButton*>> choices;
+    for (const QWidget* card : dialog.findChildren<QWidget*>(QStringLiteral("conflictCard")))
+        choices.emplace_back(named<QRadioButton>(*card, "keepChoice"),
+                             named<QRadioButton>(*card, "recalculateChoice"));
+    return choices;
+}
+inline QPushButton* conflict_apply(const QObject& dialog) { return named<QPushButton>(dialog, "applySelection"); }
 
 // The text of a table cell as shown, by column id ("neu", "x_neu", ...).
 inline QString cell(const EntryTableModel* model, int row, const char* column)

@@ -89,7 +89,10 @@ protected:
         return *window->conflict_dialog();
     }
 
-    void choose_recalculate(int card) { dialog().choice_buttons.at(static_cast<std::size_t>(card)).second->click(); }
+    void choose_recalculate(int card)
+    {
+        conflict_choices(dialog()).at(static_cast<std::size_t>(card)).second->click();
+    }
 
     // Lets a closed dialog go away.
     static void settle() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
@@ -126,7 +129,7 @@ TEST_F(ConflictDialogTest, AnalysisOpensItWithoutWaitingAndListsHullsFirst)
                                 QStringLiteral("Comp.Def._W.xml / Rack"),
                                 QStringLiteral("X: 2.25→2.25  Y: 1.0→–  |  Saved: X=0.45 Y=–"),
                             }));
-    for (const auto& [keep, recalc] : d.choice_buttons) {
+    for (const auto& [keep, recalc] : conflict_choices(d)) {
         EXPECT_TRUE(keep->isChecked());
         EXPECT_EQ(recalc->text(), QStringLiteral("Recalculate"));
     }
@@ -141,7 +144,7 @@ TEST_F(ConflictDialogTest, AnalysisOpensItWithoutWaitingAndListsHullsFirst)
 TEST_F(ConflictDialogTest, ApplySelectionKeepsOrDropsTheSavedValuesAndReportsEveryRecord)
 {
     choose_recalculate(1);  // Laser
-    dialog().apply_button->click();
+    conflict_apply(dialog())->click();
     settle();
     EXPECT_FALSE(window->conflict_dialog());
 
@@ -164,7 +167,7 @@ TEST_F(ConflictDialogTest, ApplySelectionKeepsOrDropsTheSavedValuesAndReportsEve
 TEST_F(ConflictDialogTest, RecalculateOnAHullLeavesItInConflictWithoutAValue)
 {
     choose_recalculate(0);
-    dialog().apply_button->click();
+    conflict_apply(dialog())->click();
     EXPECT_EQ(window->session().hull_data()[1].status, EntryStatus::Conflict);
     EXPECT_FALSE(window->session().hull_data()[1].new_value);
     EXPECT_EQ(window->session().comp_data()[0].x_new, 0.1);
@@ -216,14 +219,14 @@ TEST_F(ConflictDialogTest, OnlyCtrlSWorksInTheDialogAndUndecidedConflictsKeepThe
     expect_saved_as_read("Ctrl+S in the dialog");
     QTest::keyClick(&d, Qt::Key_F, Qt::ControlModifier);
     EXPECT_FALSE(hull_tab(*window).search_bar()->isVisible());
-    QTest::keyClick(d.apply_button, Qt::Key_F, Qt::ControlModifier);
+    QTest::keyClick(conflict_apply(d), Qt::Key_F, Qt::ControlModifier);
     EXPECT_FALSE(hull_tab(*window).search_bar()->isVisible());
     window->_open_search();
     bar_field(*hull_tab(*window).search_bar(), "searchField")->setText(QStringLiteral("corvette"));
     const QString info = bar_info(*hull_tab(*window).search_bar());
     QTest::keyClick(&d, Qt::Key_F3);
     EXPECT_EQ(bar_info(*hull_tab(*window).search_bar()), info);
-    EXPECT_EQ(hull_tab(*window).panel()->fields[0]->text(), QStringLiteral("100")) << "F3 loaded no hit";
+    EXPECT_EQ(detail_field(hull_tab(*window), 0)->text(), QStringLiteral("100")) << "F3 loaded no hit";
     EXPECT_TRUE(window->conflict_dialog());
 
     // Closed without a choice: the next saves still hold the saved records.
@@ -240,9 +243,9 @@ TEST_F(ConflictDialogTest, KeepShowsTheRestoredValueInTheDetailPanel)
 {
     notebook(*window)->setCurrentIndex(1);
     hull_tab(*window).load_entry(1);
-    EXPECT_EQ(hull_tab(*window).panel()->fields[0]->text(), QStringLiteral("100"));
-    dialog().apply_button->click();
-    EXPECT_EQ(hull_tab(*window).panel()->fields[0]->text(), QStringLiteral("20"));
+    EXPECT_EQ(detail_field(hull_tab(*window), 0)->text(), QStringLiteral("100"));
+    conflict_apply(dialog())->click();
+    EXPECT_EQ(detail_field(hull_tab(*window), 0)->text(), QStringLiteral("20"));
 }
 
 // The whole round of a changed original in the examples: saved at 36, the
@@ -295,8 +298,8 @@ TEST(ConflictRoundTrip, RecalculateDropsTheSavedRecordForGood)
     ASSERT_TRUE(window.conflict_dialog());
     ConflictDialog& d = *window.conflict_dialog();
     ASSERT_EQ(d.records().size(), 1u);
-    d.choice_buttons.at(0).second->click();
-    d.apply_button->click();
+    conflict_choices(d).at(0).second->click();
+    conflict_apply(d)->click();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     ASSERT_FALSE(window.conflict_dialog());
     window.activateWindow();
@@ -345,12 +348,13 @@ TEST(ConflictDialogLayout, CardsShareTheWidestWidthAndLongLabelsWrapAt600Pixels)
     d.show();
     QApplication::processEvents();
 
-    const QList<QFrame*> cards = d.list->widget()->findChildren<QFrame*>(QStringLiteral("conflictCard"));
+    const QList<QFrame*> cards =
+        named<QWidget>(d, "conflictCards")->findChildren<QFrame*>(QStringLiteral("conflictCard"));
     ASSERT_EQ(cards.size(), 3);
     for (const QFrame* card : cards)
         EXPECT_EQ(card->width(), cards[0]->width());
     int widest_label = 0;
-    for (QLabel* label : d.list->widget()->findChildren<QLabel*>()) {
+    for (QLabel* label : named<QWidget>(d, "conflictCards")->findChildren<QLabel*>()) {
         EXPECT_LE(label->width(), 600) << label->text().toStdString();
         widest_label = std::max(widest_label, label->width());
     }
@@ -362,7 +366,7 @@ TEST(ConflictDialogLayout, CardsShareTheWidestWidthAndLongLabelsWrapAt600Pixels)
 
     // The radio indicators are filled with BG_INPUT on the card's BG_CARD.
     const QImage drawn = d.grab().toImage();
-    for (const auto& [keep, recalc] : d.choice_buttons) {
+    for (const auto& [keep, recalc] : conflict_choices(d)) {
         for (QRadioButton* button : {keep, recalc}) {
             QStyleOptionButton option;
             option.initFrom(button);

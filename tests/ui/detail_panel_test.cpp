@@ -78,8 +78,8 @@ protected:
     QWidget* focus() { return QApplication::focusWidget(); }
     bool all_selected(QLineEdit* field) { return field->selectedText() == field->text(); }
 
-    const PreviewDrawing& hull_drawing() { return hull_tab(w()).panel()->canvas->drawing(); }
-    const PreviewDrawing& comp_drawing() { return comp_tab(w()).panel()->canvas->drawing(); }
+    const PreviewDrawing& hull_drawing() { return detail_canvas(hull_tab(w()))->drawing(); }
+    const PreviewDrawing& comp_drawing() { return detail_canvas(comp_tab(w()))->drawing(); }
 
     QTemporaryDir src;
     FakeDialogs* dialogs = nullptr;
@@ -88,19 +88,19 @@ protected:
 
 TEST_F(DetailPanelTest, PanelsStartEmptyAndApplyDoesNothingBeforeASelection)
 {
-    EXPECT_EQ(hull_tab(w()).panel()->sel_lbl->text(), QStringLiteral("–"));
-    EXPECT_EQ(hull_tab(w()).panel()->originals[0]->text(), QStringLiteral("–"));
-    EXPECT_EQ(hull_tab(w()).panel()->fields[0]->text(), QString());
-    EXPECT_EQ(comp_tab(w()).panel()->originals[0]->text(), QStringLiteral("–"));
+    EXPECT_EQ(detail_label(hull_tab(w()))->text(), QStringLiteral("–"));
+    EXPECT_EQ(detail_original(hull_tab(w()), 0)->text(), QStringLiteral("–"));
+    EXPECT_EQ(detail_field(hull_tab(w()), 0)->text(), QString());
+    EXPECT_EQ(detail_original(comp_tab(w()), 0)->text(), QStringLiteral("–"));
     EXPECT_EQ(hull_drawing(), preview_empty());
     EXPECT_EQ(comp_drawing(), preview_empty());
-    EXPECT_EQ(hull_tab(w()).panel()->canvas->size(), QSize(200, 120));
+    EXPECT_EQ(detail_canvas(hull_tab(w()))->size(), QSize(200, 120));
 
     analyse();
     const QString status = w().status_text();
-    hull_tab(w()).panel()->fields[0]->setText(QStringLiteral("5"));
-    QTest::keyClick(hull_tab(w()).panel()->fields[0], Qt::Key_Return);
-    comp_tab(w()).panel()->fields[0]->setText(QStringLiteral("abc"));
+    detail_field(hull_tab(w()), 0)->setText(QStringLiteral("5"));
+    QTest::keyClick(detail_field(hull_tab(w()), 0), Qt::Key_Return);
+    detail_field(comp_tab(w()), 0)->setText(QStringLiteral("abc"));
     w()._apply(EntryKind::Comp);
     EXPECT_TRUE(dialogs->calls.isEmpty());
     EXPECT_EQ(w().status_text(), status);
@@ -115,11 +115,11 @@ TEST_F(DetailPanelTest, LoadingAnEntryShowsItAndFocusesTheField)
     notebook(w())->setCurrentIndex(1);
     hull_tab(w()).load_entry(1);
     EXPECT_EQ(hull_tab(w()).selected(), 1);
-    EXPECT_EQ(hull_tab(w()).panel()->sel_lbl->text(), QString::fromStdString(w().session().hull_data()[1].label()));
-    EXPECT_EQ(hull_tab(w()).panel()->originals[0]->text(), QStringLiteral("3"));
-    EXPECT_EQ(hull_tab(w()).panel()->fields[0]->text(), QStringLiteral("3"));
-    EXPECT_EQ(focus(), hull_tab(w()).panel()->fields[0]);
-    EXPECT_TRUE(all_selected(hull_tab(w()).panel()->fields[0]));
+    EXPECT_EQ(detail_label(hull_tab(w()))->text(), QString::fromStdString(w().session().hull_data()[1].label()));
+    EXPECT_EQ(detail_original(hull_tab(w()), 0)->text(), QStringLiteral("3"));
+    EXPECT_EQ(detail_field(hull_tab(w()), 0)->text(), QStringLiteral("3"));
+    EXPECT_EQ(focus(), detail_field(hull_tab(w()), 0));
+    EXPECT_TRUE(all_selected(detail_field(hull_tab(w()), 0)));
     EXPECT_EQ(hull_drawing(), preview_hull(3, 3));
 
     // Rows that name no entry change nothing.
@@ -135,11 +135,11 @@ TEST_F(DetailPanelTest, LoadingAnEntryShowsItAndFocusesTheField)
     QTest::mouseClick(comp_tab(w()).table()->viewport(), Qt::LeftButton, {}, cell.center());
     EXPECT_EQ(comp_tab(w()).table()->selected_row(), 1);
     EXPECT_EQ(comp_tab(w()).selected(), 1);
-    EXPECT_EQ(comp_tab(w()).panel()->originals[0]->text(), QStringLiteral("2.25"));
-    EXPECT_EQ(comp_tab(w()).panel()->originals[1]->text(), QStringLiteral("–"));
-    EXPECT_EQ(comp_tab(w()).panel()->fields[0]->text(), QStringLiteral("0.38"));
-    EXPECT_EQ(comp_tab(w()).panel()->fields[1]->text(), QString());
-    EXPECT_EQ(focus(), comp_tab(w()).panel()->fields[0]);
+    EXPECT_EQ(detail_original(comp_tab(w()), 0)->text(), QStringLiteral("2.25"));
+    EXPECT_EQ(detail_original(comp_tab(w()), 1)->text(), QStringLiteral("–"));
+    EXPECT_EQ(detail_field(comp_tab(w()), 0)->text(), QStringLiteral("0.38"));
+    EXPECT_EQ(detail_field(comp_tab(w()), 1)->text(), QString());
+    EXPECT_EQ(focus(), detail_field(comp_tab(w()), 0));
     EXPECT_EQ(comp_drawing(), preview_comp(2.25, std::nullopt, 0.38, std::nullopt));
 }
 
@@ -147,8 +147,8 @@ TEST_F(DetailPanelTest, LoadingAComponentWithoutNewValuesDrawsThemAbsent)
 {
     analyse();
     comp_tab(w()).load_entry(0);
-    EXPECT_EQ(comp_tab(w()).panel()->fields[0]->text(), QStringLiteral("0.75"));
-    EXPECT_EQ(comp_tab(w()).panel()->fields[1]->text(), QStringLiteral("1.0"));
+    EXPECT_EQ(detail_field(comp_tab(w()), 0)->text(), QStringLiteral("0.75"));
+    EXPECT_EQ(detail_field(comp_tab(w()), 1)->text(), QStringLiteral("1.0"));
     EXPECT_EQ(comp_drawing(), preview_comp(0.75, 1.0, std::nullopt, std::nullopt));
     EXPECT_EQ(text_at(comp_drawing(), 39, 94).text, "–");
 }
@@ -159,8 +159,8 @@ TEST_F(DetailPanelTest, ApplyingAShipHullValueUpdatesRowPreviewAndStatus)
     const int col_new = hull_tab(w()).model()->column_of("neu");
     const int col_status = hull_tab(w()).model()->column_of("status");
     hull_tab(w()).load_entry(0);
-    QTest::keyClicks(hull_tab(w()).panel()->fields[0], QStringLiteral("0"));
-    QTest::keyClick(hull_tab(w()).panel()->fields[0], Qt::Key_Return);
+    QTest::keyClicks(detail_field(hull_tab(w()), 0), QStringLiteral("0"));
+    QTest::keyClick(detail_field(hull_tab(w()), 0), Qt::Key_Return);
     EXPECT_TRUE(dialogs->calls.isEmpty());
     EXPECT_EQ(w().session().hull_data()[0].new_value, 1);
     EXPECT_TRUE(w().session().hull_data()[0].manual);
@@ -170,7 +170,7 @@ TEST_F(DetailPanelTest, ApplyingAShipHullValueUpdatesRowPreviewAndStatus)
     EXPECT_EQ(row_marks(*hull_tab(w()).model(), 0), QStringList{QStringLiteral("normal")});
     // The field keeps what was typed; the preview shows the stored value:
     // 36 shrinking to 1 is the warning bar.
-    EXPECT_EQ(hull_tab(w()).panel()->fields[0]->text(), QStringLiteral("0"));
+    EXPECT_EQ(detail_field(hull_tab(w()), 0)->text(), QStringLiteral("0"));
     EXPECT_EQ(hull_drawing(), preview_hull(36, 1));
     EXPECT_EQ(text_at(hull_drawing(), 142, 90).color, PreviewColor::Warn);
     EXPECT_EQ(w().status_text(), QString::fromStdString("Set: " + w().session().hull_data()[0].label() + " → 1"));
@@ -178,15 +178,15 @@ TEST_F(DetailPanelTest, ApplyingAShipHullValueUpdatesRowPreviewAndStatus)
 
     // A bad text: the error box, and nothing else changes.
     const QString status = w().status_text();
-    hull_tab(w()).panel()->fields[0]->setText(QStringLiteral("12.5"));
-    hull_tab(w()).panel()->apply_button->click();
+    detail_field(hull_tab(w()), 0)->setText(QStringLiteral("12.5"));
+    detail_apply(hull_tab(w()))->click();
     ASSERT_EQ(dialogs->calls.size(), 1);
     EXPECT_EQ(dialogs->calls[0].kind, QStringLiteral("error"));
     EXPECT_EQ(dialogs->calls[0].title, QStringLiteral("Error"));
     EXPECT_EQ(dialogs->calls[0].text, QStringLiteral("Please enter a whole number."));
     EXPECT_EQ(w().session().hull_data()[0].new_value, 1);
     EXPECT_EQ(w().status_text(), status);
-    EXPECT_EQ(hull_tab(w()).panel()->fields[0]->text(), QStringLiteral("12.5"));
+    EXPECT_EQ(detail_field(hull_tab(w()), 0)->text(), QStringLiteral("12.5"));
     EXPECT_EQ(hull_drawing(), preview_hull(36, 1));
 }
 
@@ -194,19 +194,19 @@ TEST_F(DetailPanelTest, ApplyingComponentValuesStoresBothOrReportsTheFirstBadFie
 {
     analyse();
     comp_tab(w()).load_entry(0);
-    comp_tab(w()).panel()->fields[0]->setText(QStringLiteral("0,125"));
-    comp_tab(w()).panel()->fields[1]->setText(QString());
-    QTest::keyClick(comp_tab(w()).panel()->fields[1], Qt::Key_Enter);
+    detail_field(comp_tab(w()), 0)->setText(QStringLiteral("0,125"));
+    detail_field(comp_tab(w()), 1)->setText(QString());
+    QTest::keyClick(detail_field(comp_tab(w()), 1), Qt::Key_Enter);
     EXPECT_EQ(w().session().comp_data()[0].x_new, 0.12);
     EXPECT_FALSE(w().session().comp_data()[0].y_new);
     EXPECT_EQ(comp_tab(w()).model()->cell_text(0, comp_tab(w()).model()->column_of("x_neu")), QStringLiteral("0.12"));
     EXPECT_EQ(w().status_text(), QString::fromStdString(w().session().comp_data()[0].label() + ": X=0.12  Y=–"));
-    EXPECT_EQ(comp_tab(w()).panel()->fields[0]->text(), QStringLiteral("0,125"));
+    EXPECT_EQ(detail_field(comp_tab(w()), 0)->text(), QStringLiteral("0,125"));
     EXPECT_EQ(comp_drawing(), preview_comp(0.75, 1.0, 0.12, std::nullopt));
 
-    comp_tab(w()).panel()->fields[0]->setText(QStringLiteral("0.5"));
-    comp_tab(w()).panel()->fields[1]->setText(QStringLiteral("x"));
-    comp_tab(w()).panel()->apply_button->click();
+    detail_field(comp_tab(w()), 0)->setText(QStringLiteral("0.5"));
+    detail_field(comp_tab(w()), 1)->setText(QStringLiteral("x"));
+    detail_apply(comp_tab(w()))->click();
     ASSERT_EQ(dialogs->calls.size(), 1);
     EXPECT_EQ(dialogs->calls[0].text, QStringLiteral("Invalid Y value: x"));
     EXPECT_EQ(w().session().comp_data()[0].x_new, 0.12);
@@ -219,13 +219,13 @@ TEST_F(DetailPanelTest, TabCyclesBetweenTableAndFieldsWithoutApplying)
     comp_tab(w()).table()->select_row(2);
     comp_tab(w()).table()->setFocus();
     QTest::keyClick(comp_tab(w()).table(), Qt::Key_Tab);
-    EXPECT_EQ(focus(), comp_tab(w()).panel()->fields[0]);
-    EXPECT_TRUE(all_selected(comp_tab(w()).panel()->fields[0]));
-    QTest::keyClicks(comp_tab(w()).panel()->fields[0], QStringLiteral("0.3"));
-    QTest::keyClick(comp_tab(w()).panel()->fields[0], Qt::Key_Tab);
-    EXPECT_EQ(focus(), comp_tab(w()).panel()->fields[1]);
-    EXPECT_TRUE(all_selected(comp_tab(w()).panel()->fields[1]));
-    QTest::keyClick(comp_tab(w()).panel()->fields[1], Qt::Key_Tab);
+    EXPECT_EQ(focus(), detail_field(comp_tab(w()), 0));
+    EXPECT_TRUE(all_selected(detail_field(comp_tab(w()), 0)));
+    QTest::keyClicks(detail_field(comp_tab(w()), 0), QStringLiteral("0.3"));
+    QTest::keyClick(detail_field(comp_tab(w()), 0), Qt::Key_Tab);
+    EXPECT_EQ(focus(), detail_field(comp_tab(w()), 1));
+    EXPECT_TRUE(all_selected(detail_field(comp_tab(w()), 1)));
+    QTest::keyClick(detail_field(comp_tab(w()), 1), Qt::Key_Tab);
     EXPECT_EQ(focus(), comp_tab(w()).table());
     EXPECT_FALSE(w().session().comp_data()[2].x_new);
     EXPECT_EQ(comp_tab(w()).table()->selected_row(), 2);
@@ -234,10 +234,10 @@ TEST_F(DetailPanelTest, TabCyclesBetweenTableAndFieldsWithoutApplying)
     hull_tab(w()).table()->select_row(1);
     hull_tab(w()).table()->setFocus();
     QTest::keyClick(hull_tab(w()).table(), Qt::Key_Tab);
-    EXPECT_EQ(focus(), hull_tab(w()).panel()->fields[0]);
-    EXPECT_TRUE(all_selected(hull_tab(w()).panel()->fields[0]));
-    QTest::keyClicks(hull_tab(w()).panel()->fields[0], QStringLiteral("7"));
-    QTest::keyClick(hull_tab(w()).panel()->fields[0], Qt::Key_Tab);
+    EXPECT_EQ(focus(), detail_field(hull_tab(w()), 0));
+    EXPECT_TRUE(all_selected(detail_field(hull_tab(w()), 0)));
+    QTest::keyClicks(detail_field(hull_tab(w()), 0), QStringLiteral("7"));
+    QTest::keyClick(detail_field(hull_tab(w()), 0), Qt::Key_Tab);
     EXPECT_EQ(focus(), hull_tab(w()).table());
     EXPECT_FALSE(w().session().hull_data()[1].new_value);
     EXPECT_TRUE(dialogs->calls.isEmpty());
@@ -248,19 +248,19 @@ TEST_F(DetailPanelTest, UpAndDownInAFieldWalkTheRowsAndEndOnTheTable)
     analyse();
     notebook(w())->setCurrentIndex(2);
     // Nothing selected: Down selects and loads the first shown row.
-    comp_tab(w()).panel()->fields[0]->setFocus();
-    QTest::keyClick(comp_tab(w()).panel()->fields[0], Qt::Key_Down);
+    detail_field(comp_tab(w()), 0)->setFocus();
+    QTest::keyClick(detail_field(comp_tab(w()), 0), Qt::Key_Down);
     EXPECT_EQ(comp_tab(w()).table()->selected_row(), 0);
     EXPECT_EQ(comp_tab(w()).selected(), 0);
-    EXPECT_EQ(focus(), comp_tab(w()).panel()->fields[0]);
+    EXPECT_EQ(focus(), detail_field(comp_tab(w()), 0));
 
     // Type, Enter, Down, type, Enter: each row gets its value.
     for (int row = 0; row < 3; ++row) {
-        ASSERT_EQ(focus(), comp_tab(w()).panel()->fields[0]) << row;
-        QTest::keyClicks(comp_tab(w()).panel()->fields[0], QString::number(row + 1) + QStringLiteral(".5"));
-        QTest::keyClick(comp_tab(w()).panel()->fields[0], Qt::Key_Return);
+        ASSERT_EQ(focus(), detail_field(comp_tab(w()), 0)) << row;
+        QTest::keyClicks(detail_field(comp_tab(w()), 0), QString::number(row + 1) + QStringLiteral(".5"));
+        QTest::keyClick(detail_field(comp_tab(w()), 0), Qt::Key_Return);
         EXPECT_EQ(w().session().comp_data()[static_cast<std::size_t>(row)].x_new, row + 1.5);
-        QTest::keyClick(comp_tab(w()).panel()->fields[0], Qt::Key_Down);
+        QTest::keyClick(detail_field(comp_tab(w()), 0), Qt::Key_Down);
     }
     // Down on the last row: the selection stays, the focus is on the table.
     EXPECT_EQ(comp_tab(w()).table()->selected_row(), 2);
@@ -271,11 +271,11 @@ TEST_F(DetailPanelTest, UpAndDownInAFieldWalkTheRowsAndEndOnTheTable)
     // Up from the Y field walks back to the first row, then stays there.
     comp_tab(w()).load_entry(1);
     comp_tab(w()).table()->select_row(1);
-    comp_tab(w()).panel()->fields[1]->setFocus();
-    QTest::keyClick(comp_tab(w()).panel()->fields[1], Qt::Key_Up);
+    detail_field(comp_tab(w()), 1)->setFocus();
+    QTest::keyClick(detail_field(comp_tab(w()), 1), Qt::Key_Up);
     EXPECT_EQ(comp_tab(w()).selected(), 0);
-    EXPECT_EQ(focus(), comp_tab(w()).panel()->fields[0]);
-    QTest::keyClick(comp_tab(w()).panel()->fields[0], Qt::Key_Up);
+    EXPECT_EQ(focus(), detail_field(comp_tab(w()), 0));
+    QTest::keyClick(detail_field(comp_tab(w()), 0), Qt::Key_Up);
     EXPECT_EQ(comp_tab(w()).table()->selected_row(), 0);
     EXPECT_EQ(focus(), comp_tab(w()).table());
     EXPECT_TRUE(dialogs->calls.isEmpty());
@@ -291,10 +291,10 @@ TEST_F(DetailPanelTest, UpAndDownInTheTableLoadAgainAfterTheTableMoved)
     EXPECT_EQ(hull_tab(w()).selected(), 1);
     // The deferred handler loads the row once more: a field text changed in
     // between is replaced again.
-    hull_tab(w()).panel()->fields[0]->setText(QStringLiteral("99"));
+    detail_field(hull_tab(w()), 0)->setText(QStringLiteral("99"));
     QTest::qWait(40);
-    EXPECT_EQ(hull_tab(w()).panel()->fields[0]->text(), QStringLiteral("3"));
-    EXPECT_EQ(focus(), hull_tab(w()).panel()->fields[0]);
+    EXPECT_EQ(detail_field(hull_tab(w()), 0)->text(), QStringLiteral("3"));
+    EXPECT_EQ(focus(), detail_field(hull_tab(w()), 0));
 }
 
 TEST_F(DetailPanelTest, StepsSkipRowsTheFilterHides)
@@ -305,10 +305,10 @@ TEST_F(DetailPanelTest, StepsSkipRowsTheFilterHides)
     hull_tab(w()).table()->hide_row(2);
     // From a hidden selected row a step goes to the nearest shown row in its
     // direction; below it there is none, above it row 0.
-    QTest::keyClick(hull_tab(w()).panel()->fields[0], Qt::Key_Down);
+    QTest::keyClick(detail_field(hull_tab(w()), 0), Qt::Key_Down);
     EXPECT_EQ(hull_tab(w()).table()->selected_row(), 1);
     EXPECT_EQ(focus(), hull_tab(w()).table());
-    QTest::keyClick(hull_tab(w()).panel()->fields[0], Qt::Key_Up);
+    QTest::keyClick(detail_field(hull_tab(w()), 0), Qt::Key_Up);
     EXPECT_EQ(hull_tab(w()).table()->selected_row(), 0);
     EXPECT_EQ(hull_tab(w()).selected(), 0);
 }
@@ -317,21 +317,21 @@ TEST_F(DetailPanelTest, LivePreviewFollowsTheFields)
 {
     analyse();
     hull_tab(w()).load_entry(2);  // original 120
-    hull_tab(w()).panel()->fields[0]->setText(QStringLiteral("60"));
+    detail_field(hull_tab(w()), 0)->setText(QStringLiteral("60"));
     EXPECT_EQ(hull_drawing(), preview_hull(120, 60));
-    hull_tab(w()).panel()->fields[0]->setText(QStringLiteral("abc"));
+    detail_field(hull_tab(w()), 0)->setText(QStringLiteral("abc"));
     EXPECT_EQ(hull_drawing(), preview_hull(120, 60));
-    hull_tab(w()).panel()->fields[0]->setText(QStringLiteral("-4"));
+    detail_field(hull_tab(w()), 0)->setText(QStringLiteral("-4"));
     EXPECT_EQ(hull_drawing(), preview_hull(120, 1));
 
     edit_comp(w().session(), 0, [](ComponentEntry& e) { e.y_new = 0.2; });
     comp_tab(w()).load_entry(0);
-    comp_tab(w()).panel()->fields[1]->setText(QStringLiteral("zz"));
-    comp_tab(w()).panel()->fields[0]->setText(QStringLiteral("0,123"));
+    detail_field(comp_tab(w()), 1)->setText(QStringLiteral("zz"));
+    detail_field(comp_tab(w()), 0)->setText(QStringLiteral("0,123"));
     // Drawn as typed, unrounded; the Y field holds no number: stored value.
     EXPECT_EQ(comp_drawing(), preview_comp(0.75, 1.0, 0.123, 0.2));
     EXPECT_EQ(text_at(comp_drawing(), 39, 94 - 15).text, "0.123");
-    comp_tab(w()).panel()->fields[0]->setText(QString());
+    detail_field(comp_tab(w()), 0)->setText(QString());
     EXPECT_EQ(comp_drawing(), preview_comp(0.75, 1.0, std::nullopt, 0.2));
 }
 
@@ -344,9 +344,9 @@ TEST_F(DetailPanelTest, AnAnalysisKeepsAPanelOnlyWhileItsIndexNamesTheSameEntry)
     // Same files again: the panels stay, only the previews are emptied.
     w()._analyse();
     EXPECT_EQ(hull_tab(w()).selected(), 2);
-    EXPECT_EQ(hull_tab(w()).panel()->originals[0]->text(), QStringLiteral("120"));
+    EXPECT_EQ(detail_original(hull_tab(w()), 0)->text(), QStringLiteral("120"));
     EXPECT_EQ(hull_drawing(), preview_empty());
-    hull_tab(w()).panel()->fields[0]->setText(QStringLiteral("30"));
+    detail_field(hull_tab(w()), 0)->setText(QStringLiteral("30"));
     EXPECT_EQ(hull_drawing(), preview_hull(120, 30));
 
     // Fewer and other entries: no remembered index may write elsewhere.
@@ -360,11 +360,11 @@ TEST_F(DetailPanelTest, AnAnalysisKeepsAPanelOnlyWhileItsIndexNamesTheSameEntry)
     w()._analyse();
     EXPECT_FALSE(hull_tab(w()).selected());
     EXPECT_FALSE(comp_tab(w()).selected());
-    EXPECT_EQ(hull_tab(w()).panel()->sel_lbl->text(), QStringLiteral("–"));
-    EXPECT_EQ(comp_tab(w()).panel()->fields[0]->text(), QString());
-    comp_tab(w()).panel()->fields[0]->setText(QStringLiteral("0.5"));
+    EXPECT_EQ(detail_label(hull_tab(w()))->text(), QStringLiteral("–"));
+    EXPECT_EQ(detail_field(comp_tab(w()), 0)->text(), QString());
+    detail_field(comp_tab(w()), 0)->setText(QStringLiteral("0.5"));
     w()._apply(EntryKind::Comp);
-    hull_tab(w()).panel()->fields[0]->setText(QStringLiteral("5"));
+    detail_field(hull_tab(w()), 0)->setText(QStringLiteral("5"));
     w()._apply(EntryKind::Hull);
     EXPECT_FALSE(w().session().comp_data()[1].x_new);
     EXPECT_FALSE(w().session().hull_data()[0].new_value);
@@ -382,16 +382,18 @@ TEST_F(DetailPanelTest, CommandsThatChangeTheShownEntriesReloadThePanelsAndLeave
     const ComponentEntry& comp = w().session().comp_data()[2];
     // Fields typed over but not applied, and the focus in the table.
     const auto stale = [this] {
-        hull_tab(w()).panel()->fields[0]->setText(QStringLiteral("7.0"));
-        comp_tab(w()).panel()->fields[0]->setText(QStringLiteral("7.0"));
-        comp_tab(w()).panel()->fields[1]->setText(QStringLiteral("7.0"));
+        detail_field(hull_tab(w()), 0)->setText(QStringLiteral("7.0"));
+        detail_field(comp_tab(w()), 0)->setText(QStringLiteral("7.0"));
+        detail_field(comp_tab(w()), 1)->setText(QStringLiteral("7.0"));
         hull_tab(w()).table()->setFocus(Qt::OtherFocusReason);
     };
     // Reset values, like an analysis, leaves both size previews empty.
     const auto expect_reloaded = [&](const char* after, bool empty_previews = false) {
-        EXPECT_EQ(hull_tab(w()).panel()->fields[0]->text().toStdString(), hull_field_text(hull)) << after;
-        EXPECT_EQ(comp_tab(w()).panel()->fields[0]->text().toStdString(), comp_field_text(comp.x_orig, comp.x_new)) << after;
-        EXPECT_EQ(comp_tab(w()).panel()->fields[1]->text().toStdString(), comp_field_text(comp.y_orig, comp.y_new)) << after;
+        EXPECT_EQ(detail_field(hull_tab(w()), 0)->text().toStdString(), hull_field_text(hull)) << after;
+        EXPECT_EQ(detail_field(comp_tab(w()), 0)->text().toStdString(), comp_field_text(comp.x_orig, comp.x_new))
+            << after;
+        EXPECT_EQ(detail_field(comp_tab(w()), 1)->text().toStdString(), comp_field_text(comp.y_orig, comp.y_new))
+            << after;
         if (empty_previews) {
             EXPECT_EQ(hull_drawing(), preview_empty()) << after;
             EXPECT_EQ(comp_drawing(), preview_empty()) << after;
@@ -404,24 +406,24 @@ TEST_F(DetailPanelTest, CommandsThatChangeTheShownEntriesReloadThePanelsAndLeave
 
     stale();
     w()._preview();
-    EXPECT_EQ(hull_tab(w()).panel()->fields[0]->text(), QStringLiteral("6"));
-    EXPECT_EQ(comp_tab(w()).panel()->fields[0]->text(), QStringLiteral("0.25"));
+    EXPECT_EQ(detail_field(hull_tab(w()), 0)->text(), QStringLiteral("6"));
+    EXPECT_EQ(detail_field(comp_tab(w()), 0)->text(), QStringLiteral("0.25"));
     expect_reloaded("Preview");
     // Enter now keeps the computed value.
-    QTest::keyClick(hull_tab(w()).panel()->fields[0], Qt::Key_Return);
+    QTest::keyClick(detail_field(hull_tab(w()), 0), Qt::Key_Return);
     EXPECT_EQ(hull.new_value, 6);
 
     stale();
     w().set_setting(SettingField::CompCustom, QStringLiteral("0.5"));
     w().set_setting(SettingField::CompFrac, QStringLiteral("Custom value"));
     w()._recalc();
-    EXPECT_EQ(comp_tab(w()).panel()->fields[0]->text(), QStringLiteral("0.75"));
+    EXPECT_EQ(detail_field(comp_tab(w()), 0)->text(), QStringLiteral("0.75"));
     expect_reloaded("Recalculate");
 
     stale();
     dialogs->yes_no_answers = {true};
     w()._reset_values();
-    EXPECT_EQ(hull_tab(w()).panel()->fields[0]->text(), QStringLiteral("36"));
+    EXPECT_EQ(detail_field(hull_tab(w()), 0)->text(), QStringLiteral("36"));
     expect_reloaded("Reset values", true);
 
     stale();
@@ -434,8 +436,8 @@ TEST_F(DetailPanelTest, CommandsThatChangeTheShownEntriesReloadThePanelsAndLeave
         bar_field(bar, field)->setText(QLatin1String(value));
         bar_button(bar, "bulkApply")->click();
     }
-    EXPECT_EQ(hull_tab(w()).panel()->fields[0]->text(), QStringLiteral("9"));
-    EXPECT_EQ(comp_tab(w()).panel()->fields[0]->text(), QStringLiteral("0.2"));
+    EXPECT_EQ(detail_field(hull_tab(w()), 0)->text(), QStringLiteral("9"));
+    EXPECT_EQ(detail_field(comp_tab(w()), 0)->text(), QStringLiteral("0.2"));
     expect_reloaded("bulk apply");
 }
 

@@ -51,9 +51,9 @@ TEST(DetailRender, EntryTabsAndHelpWindowToPng)
     // A ship hull typed down to 1: the after-bar turns into the warning.
     notebook(window)->setCurrentIndex(1);
     hull_tab(window).table()->select_row(0);
-    hull_tab(window).panel()->fields[0]->setText(QStringLiteral("1"));
+    detail_field(hull_tab(window), 0)->setText(QStringLiteral("1"));
     QApplication::processEvents();
-    const QImage canvas = hull_tab(window).panel()->canvas->grab().toImage();
+    const QImage canvas = detail_canvas(hull_tab(window))->grab().toImage();
     EXPECT_EQ(canvas.pixelColor(10, 10), theme::color(theme::BG_CARD));
     EXPECT_EQ(canvas.pixelColor(57, 50), theme::color(theme::TEXT_DIM));   // before-bar
     EXPECT_EQ(canvas.pixelColor(142, 101), theme::color(theme::WARN));     // 2-pixel after-bar
@@ -119,13 +119,13 @@ TEST(DetailRender, PanelsShowEveryLineOfTheExampleLabels)
         for (std::size_t i = 0; i < window.session().hull_data().size(); ++i) {
             hull_tab(window).load_entry(static_cast<int>(i));
             QApplication::processEvents();
-            expect_all_lines(hull_tab(window).panel()->sel_lbl, window.session().hull_data()[i].label());
+            expect_all_lines(detail_label(hull_tab(window)), window.session().hull_data()[i].label());
         }
         notebook(window)->setCurrentIndex(2);
         for (std::size_t i = 0; i < window.session().comp_data().size(); ++i) {
             comp_tab(window).load_entry(static_cast<int>(i));
             QApplication::processEvents();
-            expect_all_lines(comp_tab(window).panel()->sel_lbl, window.session().comp_data()[i].label());
+            expect_all_lines(detail_label(comp_tab(window)), window.session().comp_data()[i].label());
         }
     }
 
@@ -144,7 +144,7 @@ TEST(DetailRender, PanelsShowEveryLineOfTheExampleLabels)
     ASSERT_EQ(window.session().comp_data().size(), 1u);
     comp_tab(window).load_entry(0);
     QApplication::processEvents();
-    QLabel* label = comp_tab(window).panel()->sel_lbl;
+    QLabel* label = detail_label(comp_tab(window));
     const int line = QFontMetrics(label->font()).lineSpacing();
     ASSERT_GE(wrapped_height(label, 230), 2 * line - 1);
     const QImage drawn = label->grab().toImage();
@@ -198,9 +198,9 @@ TEST(DetailRender, WordsWiderThanTheLabelAreBrokenAcrossLines)
     comp_tab(window).load_entry(0);
 
     const QColor panel = theme::color(theme::BG_PANEL);
-    for (QLabel* label : {hull_tab(window).panel()->sel_lbl, comp_tab(window).panel()->sel_lbl}) {
+    for (QLabel* label : {detail_label(hull_tab(window)), detail_label(comp_tab(window))}) {
         SCOPED_TRACE(label->text().toStdString());
-        notebook(window)->setCurrentIndex(label == hull_tab(window).panel()->sel_lbl ? 1 : 2);
+        notebook(window)->setCurrentIndex(label == detail_label(hull_tab(window)) ? 1 : 2);
         QApplication::processEvents();
         EXPECT_EQ(label->width(), 230);
         QLabel whole(label->text());
@@ -316,9 +316,9 @@ TEST(DetailRender, TextCursorsTakeTheirFieldsColour)
         int tab;
     };
     const Field fields[] = {
-        {hull_tab(window).panel()->fields[0], theme::ACCENT2, 1},
-        {comp_tab(window).panel()->fields[0], theme::ACCENT2, 2},
-        {comp_tab(window).panel()->fields[1], theme::GOLD, 2},
+        {detail_field(hull_tab(window), 0), theme::ACCENT2, 1},
+        {detail_field(comp_tab(window), 0), theme::ACCENT2, 2},
+        {detail_field(comp_tab(window), 1), theme::GOLD, 2},
         {bar_field(*comp_tab(window).search_bar(), "searchField"), theme::TEXT_MAIN, 2},
         {text_field(window, "srcField"), theme::TEXT_MAIN, 0},
         {text_field(window, "dstField"), theme::TEXT_MAIN, 0},
@@ -336,7 +336,7 @@ TEST(DetailRender, TextCursorsTakeTheirFieldsColour)
         EXPECT_GE(pixels_of(drawn, theme::color(colour)), line - 2) << "tab " << tab << ", " << colour;
         EXPECT_EQ(pixels_of(drawn, inverted), 0) << "tab " << tab << ", " << colour;
     }
-    comp_tab(window).panel()->fields[1]->setFocus(Qt::OtherFocusReason);
+    detail_field(comp_tab(window), 1)->setFocus(Qt::OtherFocusReason);
     QApplication::processEvents();
     EXPECT_TRUE(window.grab().save(QStringLiteral(TOLVEX_BUILD_DIR "/detail_cursor.png"), "PNG"));
     window.close();

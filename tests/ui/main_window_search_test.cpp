@@ -132,8 +132,8 @@ TEST_F(WindowSearch, CtrlFAndF3ActOnTheBarOfTheTabInFront)
     QTest::keyClick(&hull_tab(w), Qt::Key_F, Qt::ControlModifier);
     QTest::keyClick(bar_field(hull_bar, "searchField"), Qt::Key_Return);
     EXPECT_EQ(hull_tab(w).table()->selected_row(), 0);
-    EXPECT_TRUE(hull_tab(w).panel()->fields[0]->hasFocus());
-    EXPECT_EQ(hull_tab(w).panel()->sel_lbl->text(), QString::fromStdString(w.session().hull_data()[0].label()));
+    EXPECT_TRUE(detail_field(hull_tab(w), 0)->hasFocus());
+    EXPECT_EQ(detail_label(hull_tab(w))->text(), QString::fromStdString(w.session().hull_data()[0].label()));
 
     // The other tab's bar is its own; switching tabs closes nothing.
     notebook(w)->setCurrentIndex(2);

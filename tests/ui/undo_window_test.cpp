@@ -63,13 +63,13 @@ QStringList rows_of(const EntryTableModel& model)
 
 QStringList panel_of(const DetailPanel& panel, bool drawing)
 {
-    QStringList texts{panel.sel_lbl->text()};
-    for (const QLabel* l : panel.originals)
+    QStringList texts{detail_label(panel)->text()};
+    for (const QLabel* l : detail_originals(panel))
         texts << l->text();
-    for (const QLineEdit* f : panel.fields)
+    for (const QLineEdit* f : detail_fields(panel))
         texts << f->text();
     if (drawing)
-        texts << QString::fromStdString(described(panel.canvas->drawing()));
+        texts << QString::fromStdString(described(detail_canvas(panel)->drawing()));
     return texts;
 }
 
@@ -127,7 +127,7 @@ public:
         w()._analyse();
         ASSERT_EQ(bool(w().conflict_dialog()), conflicts);
         hull_tab(w()).load_entry(0);
-        hull_tab(w()).panel()->fields[0]->setText(QStringLiteral("30"));
+        detail_field(hull_tab(w()), 0)->setText(QStringLiteral("30"));
         w()._apply(EntryKind::Hull);
         comp_tab(w()).load_entry(1);
         w()._rewrite_overview();
@@ -174,12 +174,12 @@ TEST_F(UndoWindowTest, EachKindOfStepIsUndoneAndRedoneInEverythingTheWindowShows
          }},
         {"edit of Corvette", false,
          [](UndoWindowTest& t) {
-             hull_tab(t.w()).panel()->fields[0]->setText(QStringLiteral("7"));
+             detail_field(hull_tab(t.w()), 0)->setText(QStringLiteral("7"));
              t.w()._apply(EntryKind::Hull);
          }},
         {"edit of Rack", false,
          [](UndoWindowTest& t) {
-             comp_tab(t.w()).panel()->fields[0]->setText(QStringLiteral("0.5"));
+             detail_field(comp_tab(t.w()), 0)->setText(QStringLiteral("0.5"));
              t.w()._apply(EntryKind::Comp);
          }},
         {"apply to 2 matches", false,
@@ -194,7 +194,7 @@ TEST_F(UndoWindowTest, EachKindOfStepIsUndoneAndRedoneInEverythingTheWindowShows
          }},
         {"conflict choices", true,
          [](UndoWindowTest& t) {
-             t.w().conflict_dialog()->choice_buttons[0].second->setChecked(true);  // Probe: Recalculate
+             conflict_choices(*t.w().conflict_dialog()).at(0).second->setChecked(true);  // Probe: Recalculate
              t.w().conflict_dialog()->apply_choices();
          }},
         {"Load config", false,
@@ -247,10 +247,10 @@ TEST_F(UndoWindowTest, ATextFieldKeepsCtrlZForItsOwnTyping)
 {
     start();
     hull_tab(w()).load_entry(1);
-    QTest::keyClicks(hull_tab(w()).panel()->fields[0], QStringLiteral("45"));
-    ASSERT_EQ(hull_tab(w()).panel()->fields[0]->text(), QStringLiteral("45"));
-    press(hull_tab(w()).panel()->fields[0], Qt::Key_Z);
-    EXPECT_NE(hull_tab(w()).panel()->fields[0]->text(), QStringLiteral("45")) << "the field took its typing back";
+    QTest::keyClicks(detail_field(hull_tab(w()), 0), QStringLiteral("45"));
+    ASSERT_EQ(detail_field(hull_tab(w()), 0)->text(), QStringLiteral("45"));
+    press(detail_field(hull_tab(w()), 0), Qt::Key_Z);
+    EXPECT_NE(detail_field(hull_tab(w()), 0)->text(), QStringLiteral("45")) << "the field took its typing back";
     EXPECT_EQ(w().session().hull_data()[0].new_value, 30) << "the edit of Corvette stays";
     EXPECT_EQ(named<QAction>(w(), "undoAction")->text(), QStringLiteral("Undo edit of Corvette"));
 
