@@ -357,20 +357,14 @@ AnalysisResult read_data_files(const DataFiles& files, const ReadProgress& progr
         try {
             if (r.failure)
                 std::rethrow_exception(r.failure);
-        } catch (const std::bad_alloc&) {
-            // Memory ran out on the reading thread even for the reason: the
-            // file is left unread all the same.
-            r = FileRead{};
-            r.problem = NOT_ENOUGH_MEMORY;
-        }
-        try {
             if (i < result.hull_file_count)
                 append_moved(result.hulls, r.hulls, hulls.after(reading.size(i), r.hulls.size()));
             else
                 append_moved(result.comps, r.comps, comps.after(reading.size(i), r.comps.size()));
         } catch (const std::bad_alloc&) {
-            // No room for this file's entries beside the others': it is
-            // left unread, and what it took is given back.
+            // Memory ran out for this file: on its reading thread, even for
+            // the reason, or for room for its entries beside the others'. It
+            // is left unread, and what it took is given back.
             r = FileRead{};
             r.problem = NOT_ENOUGH_MEMORY;
         }
