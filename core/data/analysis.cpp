@@ -12,9 +12,11 @@
 #include <cstdint>
 #include <exception>
 #include <iterator>
+#include <memory>
 #include <mutex>
 #include <new>
 #include <thread>
+#include <variant>
 
 namespace tolvex {
 
@@ -127,13 +129,19 @@ std::optional<DataFiles> find_data_files(std::string_view src_path, std::string*
 
 namespace {
 
-// What one file gave: its entries (of the kind of its list) and why it gave
-// none, when it could not be read or is not well-formed.
+// A file that memory ran out for on its reading thread, even for the reason.
+// Held as a mark, not as the exception: exceptions thrown for want of
+// memory live in a small reserve of the C++ library, which many files held
+// ahead of the merge would use up.
+struct OutOfMemory {};
+
+// What one file gave: its entries (of the kind of its list), that memory ran
+// out for it, or anything else the readers threw; and why it gave none, or
+// not all of its text, when it says so. A folder may hold thousands of
+// files: the slot is small, and the few problems are kept apart.
 struct FileRead {
-    HullList hulls;
-    ComponentList comps;
-    std::string problem;
-    std::exception_ptr failure;  // anything the readers threw (they report running out of memory)
+    std::variant<HullList, ComponentList, OutOfMemory, std::exception_ptr> got;
+    std::unique_ptr<std::string> problem;  // null when there is none
 };
 
 // The files of an analysis read on several threads, each with its own
@@ -190,6 +198,9 @@ public:
                     workers.emplace_back([this] { work(); });
             } catch (const std::system_error&) {
                 // Fewer threads than cores: those that started read every file.
+            } catch (const std::bad_alloc&) {
+                // No memory for one more thread's record, nor for the list of
+                // them: the same, and never a started thread left unjoined.
             }
         }
         if (workers.empty()) {
@@ -308,12 +319,17 @@ private:
         if (probe_.watch)
             probe_.watch(i, true);
         try {
+            std::string problem;
             if (i < files_.hull_files.size())
-                r.hulls = parse_shiphull_file(path(i), &r.problem, &parser, &folder_);
+                r.got = parse_shiphull_file(path(i), &problem, &parser, &folder_);
             else
-                r.comps = parse_componentdef_file(path(i), &r.problem, &parser, &folder_);
+                r.got = parse_componentdef_file(path(i), &problem, &parser, &folder_);
+            if (!problem.empty())
+                r.problem = std::make_unique<std::string>(std::move(problem));
+        } catch (const std::bad_alloc&) {
+            r.got = OutOfMemory{};
         } catch (...) {
-            r.failure = std::current_exception();
+            r.got = std::current_exception();
         }
         if (probe_.watch)
             probe_.watch(i, false);
@@ -354,22 +370,26 @@ AnalysisResult read_data_files(const DataFiles& files, const ReadProgress& progr
     // Merged in file order, as a reading one file after the other gives them,
     // while later files are still being read.
     reading.run(progress, [&](std::size_t i, FileRead& r) {
+        if (const auto* failure = std::get_if<std::exception_ptr>(&r.got))
+            std::rethrow_exception(*failure);  // not for want of memory: the reading ends
+        std::string_view problem = r.problem ? std::string_view(*r.problem) : std::string_view();
         try {
-            if (r.failure)
-                std::rethrow_exception(r.failure);
-            if (i < result.hull_file_count)
-                append_moved(result.hulls, r.hulls, hulls.after(reading.size(i), r.hulls.size()));
+            if (auto* list = std::get_if<HullList>(&r.got))
+                append_moved(result.hulls, *list, hulls.after(reading.size(i), list->size()));
+            else if (auto* list = std::get_if<ComponentList>(&r.got))
+                append_moved(result.comps, *list, comps.after(reading.size(i), list->size()));
             else
-                append_moved(result.comps, r.comps, comps.after(reading.size(i), r.comps.size()));
+                problem = NOT_ENOUGH_MEMORY;
         } catch (const std::bad_alloc&) {
-            // Memory ran out for this file: on its reading thread, even for
-            // the reason, or for room for its entries beside the others'. It
-            // is left unread, and what it took is given back.
-            r = FileRead{};
-            r.problem = NOT_ENOUGH_MEMORY;
+            // No room for this file's entries beside the others'.
+            problem = NOT_ENOUGH_MEMORY;
         }
-        if (!r.problem.empty())
-            result.problems.push_back(base_name(reading.path(i)) + ": " + r.problem);
+        // Memory ran out for this file, on its reading thread or here: it
+        // is left unread. What it took is given back either way.
+        r.got = OutOfMemory{};
+        if (!problem.empty())
+            result.problems.push_back(base_name(reading.path(i)) + ": " + std::string(problem));
+        r.problem.reset();
     });
     return result;
 }

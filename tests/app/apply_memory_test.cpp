@@ -24,6 +24,8 @@ namespace tolvex::test {
 namespace {
 
 constexpr std::uint64_t MiB = std::uint64_t{1} << 20;
+// What apply says when memory runs out beyond a data file or the save.
+const std::string RUN_STOPPED = "Not enough memory; the run stopped.";
 
 const char* const HULLS = "<ShipHullList><ShipHull><Name>Corvette</Name><DisplaySize>36</DisplaySize></ShipHull>"
                           "</ShipHullList>";
@@ -105,7 +107,7 @@ protected:
         }
         EXPECT_EQ(run.out, "") << "a run that failed reports no success";
         EXPECT_TRUE(ends_with(SAVE_STOPPED) || ends_with(SAVE_STOPPED_WHILE_COMMITTING)
-                    || ends_with("Not enough memory; the run stopped."))
+                    || ends_with(RUN_STOPPED))
             << err;
     }
 
@@ -227,8 +229,12 @@ TEST_F(ApplyMemoryTest, ASettingsFileThatMemoryRunsOutForIsNamedAfterTheFilesWri
 // allocator as it is set by default (each thread's heap reserved in
 // advance): just above what the program takes to start, memory runs out
 // for many of them, at times even for the reason on the reading thread.
-// Each such file is named as unread and the others are read: the run never
-// stops as a whole, and writes what it read (or its save stops).
+// Each such file is named as unread and the others are read, and what was
+// read is written (or its save stops). The reading threads' heaps are
+// reserved before the files are read, so the calling thread may find no
+// memory left even for a file's line in the list of unread files while
+// they still read: the run then stops as a whole, before anything is
+// written, which is a clean end too.
 TEST_F(ApplyMemoryTest, ManySmallFilesThatMemoryRunsOutForAreEachLeftUnread)
 {
     const std::uint64_t start = program_start_address_space();
@@ -262,7 +268,10 @@ TEST_F(ApplyMemoryTest, ManySmallFilesThatMemoryRunsOutForAreEachLeftUnread)
             EXPECT_EQ(folder_listing(path("out")).size(), 1000 - unread);
         } else {
             const std::string last = lines.value(lines.size() - 1).toStdString();
-            EXPECT_TRUE(last == SAVE_STOPPED || last == SAVE_STOPPED_WHILE_COMMITTING) << last;
+            EXPECT_TRUE(last == SAVE_STOPPED || last == SAVE_STOPPED_WHILE_COMMITTING || last == RUN_STOPPED) << last;
+            if (last == RUN_STOPPED) {
+                EXPECT_EQ(folder_listing(path("out")).size(), 0);
+            }
         }
     }
 }

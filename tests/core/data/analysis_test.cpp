@@ -11,15 +11,23 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <map>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <system_error>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include <sys/stat.h>
+#ifndef _WIN32
+#include <sys/mman.h>
+#endif
 
 using namespace tolvex;
 using tolvex::test::write_file;
@@ -457,6 +465,72 @@ TEST(AnalysisRead, MemoryThatRunsOutLeavesAFileUnreadAndTheOthersAreRead)
             }
         }
     }
+}
+
+// Files that memory runs out for while the merge still waits for an earlier
+// one are each left unread, however many they are: what is kept of such a
+// file until the merge takes it needs no memory of its own (an exception
+// thrown for want of memory lives in a small reserve of the C++ library).
+// The reading threads find every byte of address space taken until each
+// file was read; then the merge finds room again.
+TEST(AnalysisRead, ManyFilesThatMemoryRunsOutForAheadOfTheMergeAreEachLeftUnread)
+{
+    if (!tolvex::test::ADDRESS_SPACE_CAN_BE_BOUND)
+        GTEST_SKIP() << "the sanitizers reserve more address space than any bound";
+    constexpr std::size_t FILES = 2000;
+    constexpr std::size_t MiB = std::size_t{1} << 20;
+    if (const char* role = tolvex::test::child_role()) {
+        const std::optional<DataFiles> files = find_data_files(role);
+        std::vector<std::pair<void*, std::size_t>> taken;
+        taken.reserve(64);
+        if (!files || !tolvex::test::limit_address_space(64 * MiB))
+            tolvex::test::end_child("no bound");
+        std::atomic<bool> full{false};
+        std::atomic<std::size_t> ended{0};
+        ReadingProbe probe;
+        probe.cores = 2;
+        probe.watch = [&](std::size_t, bool started) {
+            if (!started)
+                ++ended;
+            while (started && !full)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        };
+        const ReadProgress progress = [&](std::size_t number, std::size_t, const std::string&) {
+            if (number != 1)
+                return;
+            for (std::size_t size = 64 * MiB; size >= 4096 && taken.size() < taken.capacity();) {
+                void* p = mmap(nullptr, size, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+                if (p == MAP_FAILED)
+                    size /= 2;
+                else
+                    taken.emplace_back(p, size);
+            }
+            full = true;
+            for (int ms = 0; ended < FILES && ms < 30'000; ++ms)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            for (const auto& [p, size] : taken)
+                munmap(p, size);
+        };
+        const AnalysisResult r = read_data_files(*files, progress, probe);
+        std::size_t unread = 0;
+        std::string other;
+        for (const std::string& p : r.problems)
+            (p.ends_with(": not enough memory") ? void(++unread) : void(other += p + "\n"));
+        tolvex::test::end_child(std::to_string(r.hulls.size()) + " read, " + std::to_string(unread) + " unread\n" +
+                                other);
+    }
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    for (std::size_t i = 0; i < FILES; ++i)
+        write_file(dir.filePath(QString("ShipHulls_%1.xml").arg(i, 4, 10, QChar('0'))), HULLS_ONE);
+    const std::optional<std::string> out = tolvex::test::run_test_alone(
+        "AnalysisRead.ManyFilesThatMemoryRunsOutForAheadOfTheMergeAreEachLeftUnread", path_text(dir));
+    ASSERT_TRUE(out.has_value()) << "the analysis ended the program";
+    std::size_t read = 0, unread = 0;
+    ASSERT_EQ(std::sscanf(out->c_str(), "%zu read, %zu unread", &read, &unread), 2) << *out;
+    EXPECT_EQ(out->substr(out->find('\n') + 1), "") << "other problems";
+    EXPECT_EQ(read + unread, FILES) << *out;
+    EXPECT_GT(unread, FILES / 2) << *out;
 }
 
 // A folder that exists but cannot be listed is no valid source folder, and
