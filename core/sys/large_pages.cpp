@@ -1,6 +1,7 @@
 #include "core/sys/large_pages.h"
 
 #include <cstdint>
+#include <cstdlib>
 
 #if defined(__linux__)
 #include <sys/mman.h>
@@ -19,6 +20,16 @@ void use_large_pages([[maybe_unused]] const void* data, [[maybe_unused]] std::si
     // Where the system has no large pages the advice fails, and nothing changes.
     if (end > first)
         madvise(reinterpret_cast<void*>(first), end - first, MADV_HUGEPAGE);
+#endif
+}
+
+void* allocate_at_large_page(std::size_t bytes)
+{
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+    void* block = nullptr;
+    return posix_memalign(&block, LARGE_PAGE, bytes) == 0 ? block : nullptr;
+#else
+    return std::malloc(bytes);
 #endif
 }
 

@@ -21,6 +21,13 @@ inline constexpr std::size_t LARGE_REGION = std::size_t{16} << 20;
 // system has no such advice, and never fails.
 void use_large_pages(const void* data, std::size_t bytes);
 
+// Memory for a region that large pages are to back: where the system has
+// them, it starts at a large page, so that a region as wide as n large pages
+// takes n of them, not n - 1 and small pages around them. Given back with
+// std::free and grown with std::realloc (which keeps no alignment); null when
+// memory runs out.
+void* allocate_at_large_page(std::size_t bytes);
+
 // The same for a region of at least LARGE_REGION bytes; smaller ones are left as they are.
 inline void use_large_pages_if_large(const void* data, std::size_t bytes)
 {

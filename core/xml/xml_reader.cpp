@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <array>
 #include <climits>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -559,10 +560,28 @@ void set_handlers(XML_Parser parser)
     XML_SetUnknownEncodingHandler(parser, on_unknown_encoding, nullptr);
 }
 
+// The parser's memory. Its text buffer, made in powers of two, starts at a
+// large page when it is that large: a text read into it from its start then
+// fills whole large pages (see XmlBufferParser::buffer).
+void* parser_malloc(std::size_t bytes)
+{
+    return bytes >= LARGE_PAGE ? allocate_at_large_page(bytes) : std::malloc(bytes);
+}
+void* parser_realloc(void* block, std::size_t bytes)
+{
+    return std::realloc(block, bytes);
+}
+void parser_free(void* block)
+{
+    std::free(block);
+}
+const XML_Memory_Handling_Suite PARSER_MEMORY{parser_malloc, parser_realloc, parser_free};
+
 // The encoding is the one given, whatever the document's own declaration says.
 XML_Parser create_parser(TextEncoding encoding = TextEncoding::Utf8)
 {
-    XML_Parser parser = XML_ParserCreateNS(encoding_name(encoding), NS_SEP);
+    constexpr XML_Char separator[] = {NS_SEP, '\0'};
+    XML_Parser parser = XML_ParserCreate_MM(encoding_name(encoding), &PARSER_MEMORY, separator);
     if (parser) set_handlers(parser);
     return parser;
 }
@@ -722,8 +741,15 @@ char* XmlBufferParser::buffer(std::size_t size)
         // Not asked again: the next text gets a new parser.
         used_ = true;
         reusable_ = false;
-    } else {
-        use_large_pages_if_large(room, asked);
+    } else if (size >= LARGE_PAGE) {
+        // A text fills the buffer from its start: a large page takes one
+        // first touch where 512 small ones take 512. Advised up to the
+        // room asked, so that a larger text after this one finds large
+        // pages, not a page half in small ones; what the last large page
+        // touched leaves unused (less than one per parser) is kept until a
+        // larger text fills it. A parser that reads only small texts keeps
+        // to small pages.
+        use_large_pages(room, asked);
     }
     return room;
 }

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -151,12 +152,18 @@ TEST(XmlParse, OneBufferParserReadsTextAfterText)
     // names that texts read by one parser share are numbered by their first
     // use in all of them, but a document's namespaces are still declared in
     // the order of their first use in it, and a table that grew large is
-    // not shared further.
+    // not shared further. Texts of a few megabytes are read into a buffer
+    // that starts at a large page, before and after small ones and one that
+    // fails, by a parser told the largest text to come and by one that is not.
     std::string many_names = "<r>";
     for (int i = 0; i < 5000; ++i)
         many_names += "<n" + std::to_string(i) + "/>";
     many_names += "</r>";
+    std::string large = "<r>";
+    while (large.size() < (std::size_t{5} << 20))
+        large += "\n  <ShipHull><DisplaySize>" + std::to_string(large.size()) + "</DisplaySize></ShipHull>";
     const std::string texts[] = {
+        large + "\n</r>",
         "<r xmlns=\"urn:a\"><x>1</x></r>",
         "<r>\n  <a></b>",
         "<q:r xmlns:q=\"urn:q\"><y a=\"v\">2</y></q:r>",
@@ -166,18 +173,29 @@ TEST(XmlParse, OneBufferParserReadsTextAfterText)
         "<b:r xmlns:a=\"urn:a\" xmlns:b=\"urn:b\" a:k=\"2\"><a:x/><x/></b:r>",
         many_names,
         "<r><n1 q:k=\"3\" xmlns:q=\"urn:q\"/><n4999/></r>",
+        large + "</x>",
+        "<r><z/></r>",
+        large.substr(0, 3 << 20) + "</r>",
     };
-    XmlBufferParser parser;
-    for (const std::string& text : texts) {
-        char* buffer = parser.buffer(text.size());
-        ASSERT_NE(buffer, nullptr);
-        std::copy(text.begin(), text.end(), buffer);
-        std::string error, expected_error;
-        const auto doc = parser.parse(text.size(), &error);
-        const auto expected = parse_xml(text, &expected_error);
-        EXPECT_EQ(error, expected_error) << text;
-        ASSERT_EQ(doc != nullptr, expected != nullptr) << text;
-        if (doc) EXPECT_EQ(serialize_xml(*doc), serialize_xml(*expected));
+    for (const bool told_largest : {false, true}) {
+        XmlBufferParser parser;
+        if (told_largest) parser.expect(texts[0].size());
+        for (const std::string& text : texts) {
+            const std::string_view shown = std::string_view(text).substr(0, 60);
+            char* buffer = parser.buffer(text.size());
+            ASSERT_NE(buffer, nullptr);
+#if defined(__linux__)
+            if (text.size() >= LARGE_PAGE)
+                EXPECT_EQ(reinterpret_cast<std::uintptr_t>(buffer) % LARGE_PAGE, 0u) << shown;
+#endif
+            std::copy(text.begin(), text.end(), buffer);
+            std::string error, expected_error;
+            const auto doc = parser.parse(text.size(), &error);
+            const auto expected = parse_xml(text, &expected_error);
+            EXPECT_EQ(error, expected_error) << shown;
+            ASSERT_EQ(doc != nullptr, expected != nullptr) << shown;
+            if (doc) EXPECT_EQ(serialize_xml(*doc), serialize_xml(*expected));
+        }
     }
 }
 
