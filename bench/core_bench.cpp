@@ -23,6 +23,7 @@
 #include <ctime>
 #include <fstream>
 #include <iterator>
+#include <malloc.h>
 #include <random>
 #include <spawn.h>
 #include <stdexcept>
@@ -234,12 +235,14 @@ long page_faults()
 
 // One analysis in a fresh process (see print_analysis_peak): the peak of its
 // resident memory and of its address space above what the process held
-// before it, in bytes, and the page faults it took. Negative peaks when the
-// system cannot tell.
+// before it, in bytes, the page faults it took, and the resident memory
+// above the base that its result keeps once the memory it gave back is
+// returned to the system. Negative when the system cannot tell.
 struct AnalysisPeak {
     double resident = -1;
     double address_space = -1;
     double faults = -1;
+    double kept = -1;
 };
 
 AnalysisPeak analysis_peak_above_base(const bench::SourceFolder& folder)
@@ -267,14 +270,17 @@ AnalysisPeak analysis_peak_above_base(const bench::SourceFolder& folder)
         waitpid(pid, &status, 0);
     AnalysisPeak peak;
     if (got > 0 && WIFEXITED(status) && WEXITSTATUS(status) == 0 &&
-        std::sscanf(text, "%lf %lf %lf", &peak.resident, &peak.address_space, &peak.faults) != 3)
+        std::sscanf(text, "%lf %lf %lf %lf", &peak.resident, &peak.address_space, &peak.faults, &peak.kept) != 4)
         return {};
     return peak;
 }
 
 // In a fresh process: one analysis of `folder`, kept until its peak is read;
 // prints the peak resident memory and address space above the process'
-// before it, and the page faults of the analysis.
+// before it, the page faults of the analysis, and the resident memory above
+// the base while the result is kept, after the allocator gave back to the
+// system what is free (so that it counts what the result holds, not what
+// the reading threads left in their heaps).
 int print_analysis_peak(const std::string& folder)
 {
     std::ofstream("/proc/self/clear_refs") << "5";  // the peak so far becomes the memory now
@@ -285,20 +291,24 @@ int print_analysis_peak(const std::string& folder)
     const long took = page_faults() - faults;
     const long peak = status_kb("VmHWM:");
     const long peak_vm = status_kb("VmPeak:");
+    malloc_trim(0);
+    const long kept = status_kb("VmRSS:");
     benchmark::DoNotOptimize(result);
-    if (base < 0 || peak < 0 || base_vm < 0 || peak_vm < 0)
+    if (base < 0 || peak < 0 || base_vm < 0 || peak_vm < 0 || kept < 0)
         return 1;
-    std::printf("%.0f %.0f %ld\n", 1024.0 * static_cast<double>(peak - base),
-                1024.0 * static_cast<double>(peak_vm - base_vm), took);
+    std::printf("%.0f %.0f %ld %.0f\n", 1024.0 * static_cast<double>(peak - base),
+                1024.0 * static_cast<double>(peak_vm - base_vm), took, 1024.0 * static_cast<double>(kept - base));
     return 0;
 }
 
 // The analysis of `folder` against xmlwf over the same files, in wall time
 // and page faults, both in each iteration, and the peak memory of one
 // analysis in a fresh process: "wall/xmlwf", "faults/xmlwf" (the faults of
-// the fresh process' analysis against xmlwf's), "memory/input" (peak
-// resident memory above the base ÷ the files' size) and "vm/input" (the
-// same for the address space).
+// the fresh process' analysis against xmlwf's), "faults/kept" (its faults
+// against the pages that its result keeps resident: 1 when every page
+// touched is one that is kept), "memory/input" (peak resident memory above
+// the base ÷ the files' size) and "vm/input" (the same for the address
+// space).
 struct VersusXmlwf {
     double xmlwf_wall = 0;
     double analysis_wall = 0;
@@ -332,6 +342,8 @@ struct VersusXmlwf {
             state.counters["faults"] = peak.faults;
             if (xmlwf_faults > 0)
                 state.counters["faults/xmlwf"] = peak.faults / static_cast<double>(xmlwf_faults);
+            if (peak.kept > 0)
+                state.counters["faults/kept"] = peak.faults / (peak.kept / static_cast<double>(sysconf(_SC_PAGESIZE)));
         }
     }
 };
