@@ -16,7 +16,9 @@
 #include <mutex>
 #include <new>
 #include <thread>
+#include <type_traits>
 #include <variant>
+#include <vector>
 
 namespace tolvex {
 
@@ -42,11 +44,12 @@ bool ends_with_separator(std::string_view folder)
     return is_path_separator(folder.back());
 }
 
-// Moves the entries of `from` to the end of `to` and gives back the memory
-// of `from` at once. When `to` must grow, it makes room for `expected`
-// entries (what the files of its kind are likely to give in all), and for
-// half again its size at least, so that entries are moved again only a few
-// times; short of memory, for what arrived and no more.
+// Moves the entries of `from` to the end of `to`, leaving `from` empty with
+// its room (or with none, when `to` took its place). When `to` must grow,
+// it makes room for `expected` entries (what the files of its kind are
+// likely to give in all), and for half again its size at least, so that
+// entries are moved again only a few times; short of memory, for what
+// arrived and no more.
 template <typename List>
 void append_moved(List& to, List& from, std::size_t expected)
 {
@@ -64,7 +67,7 @@ void append_moved(List& to, List& from, std::size_t expected)
         }
         to.insert(to.end(), std::make_move_iterator(from.begin()), std::make_move_iterator(from.end()));
     }
-    List().swap(from);
+    from.clear();
 }
 
 // How many entries the files of one kind are likely to give in all, from
@@ -144,6 +147,74 @@ struct FileRead {
     std::unique_ptr<std::string> problem;  // null when there is none
 };
 
+// The room of the entry lists whose entries were merged, handed on to a
+// later file of the same kind, which writes its entries there: into pages
+// that were touched already, not into fresh ones (the list of a 4 MB file's
+// entries takes a few megabytes). Room is kept only while a file of its kind
+// is still being read or to be read; the rest is given back at once.
+class ListRoom {
+public:
+    ListRoom(std::size_t hull_files, std::size_t comp_files) : unread_{hull_files, comp_files} {}
+
+    // Room for the entries of a file of the kind of `List`; empty when none is kept.
+    template <typename List>
+    List take()
+    {
+        const std::lock_guard lock(mutex_);
+        std::vector<List>& pool = pool_of<List>();
+        if (pool.empty())
+            return {};
+        List room = std::move(pool.back());
+        pool.pop_back();
+        return room;
+    }
+    // A file of the kind of `List` was read (or failed).
+    template <typename List>
+    void read() noexcept
+    {
+        std::vector<List> left;  // given back outside the lock
+        const std::lock_guard lock(mutex_);
+        if (--unread_[kind<List>()] == 0)
+            left.swap(pool_of<List>());
+    }
+    // The room of a list whose entries were taken. Never throws: room that
+    // cannot be kept stays with the caller.
+    template <typename List>
+    void give(List& list) noexcept
+    {
+        if (list.capacity() == 0)
+            return;
+        list.clear();
+        const std::lock_guard lock(mutex_);
+        if (unread_[kind<List>()] == 0)
+            return;
+        try {
+            pool_of<List>().push_back(std::move(list));
+        } catch (const std::bad_alloc&) {
+        }
+    }
+
+private:
+    template <typename List>
+    static constexpr std::size_t kind()
+    {
+        return std::is_same_v<List, HullList> ? 0 : 1;
+    }
+    template <typename List>
+    std::vector<List>& pool_of()
+    {
+        if constexpr (std::is_same_v<List, HullList>)
+            return hulls_;
+        else
+            return comps_;
+    }
+
+    std::mutex mutex_;
+    std::size_t unread_[2];  // files of each kind not read yet
+    std::vector<HullList> hulls_;
+    std::vector<ComponentList> comps_;
+};
+
 // The files of an analysis read on several threads, each with its own
 // parser; every file is read exactly as it would be alone, and its result
 // kept in its own slot, so that the order of reading does not matter.
@@ -162,16 +233,19 @@ public:
         , probe_(probe)
         , reads_(files.hull_files.size() + files.comp_files.size())
         , sizes_(reads_.size())
+        , lists_(files.hull_files.size(), files.comp_files.size())
     {
         for (std::size_t i = 0; i < total(); ++i) {
             sizes_[i] = file_stamp(path(i)).size;
             largest_ = std::max(largest_, sizes_[i]);
+            kind_bytes_[i < files_.hull_files.size() ? 0 : 1] += sizes_[i];
         }
         if (total() > 0)
             folder_ = resolved_folder_of(path(0));
     }
 
     std::size_t total() const { return reads_.size(); }
+    ListRoom& lists() { return lists_; }
     // A file's size as listed before reading; 0 for what is no regular file.
     std::uintmax_t size(std::size_t i) const { return sizes_[i]; }
     const std::string& path(std::size_t i) const
@@ -313,6 +387,32 @@ private:
         }
     }
 
+    // The room for the `n` entries of file i. The first file of a kind gets
+    // room for what all files of the kind are likely to give (as the merge
+    // reckons it, see ExpectedEntries, and an eighth more), so that its list
+    // becomes the merged list instead of being moved there; the others get
+    // the room of lists already merged, when there is any.
+    template <typename List>
+    List room(std::size_t i, std::size_t n)
+    {
+        const bool hulls = std::is_same_v<List, HullList>;
+        if (n > 0 && sizes_[i] > 0 && i == (hulls ? 0 : files_.hull_files.size())) {
+            const double all = static_cast<double>(n) * static_cast<double>(kind_bytes_[hulls ? 0 : 1])
+                / static_cast<double>(sizes_[i]);
+            List whole;
+            if (all * 1.125 < static_cast<double>(whole.max_size() / 2)) {
+                const auto expected = static_cast<std::size_t>(all);
+                try {
+                    whole.reserve(expected + expected / 8);
+                    return whole;
+                } catch (const std::bad_alloc&) {
+                    // Room for this file's entries alone, as for the others.
+                }
+            }
+        }
+        return lists_.take<List>();
+    }
+
     void read_file(std::size_t i, XmlBufferParser& parser)
     {
         FileRead& r = reads_[i];
@@ -321,9 +421,11 @@ private:
         try {
             std::string problem;
             if (i < files_.hull_files.size())
-                r.got = parse_shiphull_file(path(i), &problem, &parser, &folder_);
+                r.got = parse_shiphull_file(path(i), &problem, &parser, &folder_,
+                                            [&](std::size_t n) { return room<HullList>(i, n); });
             else
-                r.got = parse_componentdef_file(path(i), &problem, &parser, &folder_);
+                r.got = parse_componentdef_file(path(i), &problem, &parser, &folder_,
+                                                [&](std::size_t n) { return room<ComponentList>(i, n); });
             if (!problem.empty())
                 r.problem = std::make_unique<std::string>(std::move(problem));
         } catch (const std::bad_alloc&) {
@@ -331,6 +433,10 @@ private:
         } catch (...) {
             r.got = std::current_exception();
         }
+        if (i < files_.hull_files.size())
+            lists_.read<HullList>();
+        else
+            lists_.read<ComponentList>();
         if (probe_.watch)
             probe_.watch(i, false);
     }
@@ -340,7 +446,9 @@ private:
     std::vector<FileRead> reads_;
     std::vector<std::uintmax_t> sizes_;  // as listed before reading; 0 for what is no regular file
     std::uintmax_t largest_ = 0;         // the largest of them
+    std::uintmax_t kind_bytes_[2] = {};  // the size of the ship hull files, of the component files
     ResolvedFolder folder_;              // the files' folder (one for all), resolved
+    ListRoom lists_;
     std::mutex mutex_;
     std::condition_variable finished_;  // a file was read
     std::condition_variable room_;      // a file may be started
@@ -374,11 +482,13 @@ AnalysisResult read_data_files(const DataFiles& files, const ReadProgress& progr
             std::rethrow_exception(*failure);  // not for want of memory: the reading ends
         std::string_view problem = r.problem ? std::string_view(*r.problem) : std::string_view();
         try {
-            if (auto* list = std::get_if<HullList>(&r.got))
+            if (auto* list = std::get_if<HullList>(&r.got)) {
                 append_moved(result.hulls, *list, hulls.after(reading.size(i), list->size()));
-            else if (auto* list = std::get_if<ComponentList>(&r.got))
+                reading.lists().give(*list);
+            } else if (auto* list = std::get_if<ComponentList>(&r.got)) {
                 append_moved(result.comps, *list, comps.after(reading.size(i), list->size()));
-            else
+                reading.lists().give(*list);
+            } else
                 problem = NOT_ENOUGH_MEMORY;
         } catch (const std::bad_alloc&) {
             // No room for this file's entries beside the others'.

@@ -209,18 +209,34 @@ EntryFile entry_file(const std::string& filepath, std::optional<SourceFile> read
     return out;
 }
 
-HullList hull_entries(const EntryFile& file, const ParsedText& parsed)
+// The list that a file's entries, at most `n`, are written into: the one
+// `room` gives (emptied), when given and large enough. A new one is made
+// with an eighth more room, untouched until used, so that the next file it
+// is handed on to still fits when it gives a few entries more. The list
+// never moves while it is filled.
+template <typename List>
+List list_for(const EntryRoom<List>& room, std::size_t n)
 {
-    HullList out;
+    List out = room ? room(n) : List();
+    out.clear();
+    if (out.capacity() < n) {
+        out = List();
+        out.reserve(n + n / 8);
+    }
+    use_large_pages_if_large(out);
+    return out;
+}
+
+HullList hull_entries(const EntryFile& file, const ParsedText& parsed, const EntryRoom<HullList>& room)
+{
     const std::shared_ptr<const XmlDocument>& doc = parsed.doc;
     if (!doc)
-        return out;
+        return {};
 
-    std::size_t hulls = 0;  // room for all at once: the list never moves
+    std::size_t hulls = 0;  // room for all at once
     for (const XmlElement hull : doc->root().children())
         hulls += hull.is("ShipHull");
-    out.reserve(hulls);
-    use_large_pages_if_large(out);
+    HullList out = list_for(room, hulls);
     for (const XmlElement hull : doc->root().children()) {
         if (!hull.is("ShipHull"))
             continue;
@@ -245,12 +261,11 @@ HullList hull_entries(const EntryFile& file, const ParsedText& parsed)
     return out;
 }
 
-ComponentList comp_entries(const EntryFile& file, const ParsedText& parsed)
+ComponentList comp_entries(const EntryFile& file, const ParsedText& parsed, const EntryRoom<ComponentList>& room)
 {
-    ComponentList out;
     const std::shared_ptr<const XmlDocument>& doc = parsed.doc;
     if (!doc)
-        return out;
+        return {};
 
     // Candidates: the root's ComponentDefinition children, or every child
     // element of the root when it has none of them.
@@ -266,8 +281,7 @@ ComponentList comp_entries(const EntryFile& file, const ParsedText& parsed)
     // Built on first need, with one pass over the text for all ids.
     std::optional<CommentNameIndex> comment_names;
     std::string converted;
-    out.reserve(candidates.size());
-    use_large_pages_if_large(out);
+    ComponentList out = list_for(room, candidates.size());
 
     for (const XmlElement candidate : candidates) {
         const XmlElement scaling = first_body_scaling(*doc, candidate);
@@ -343,10 +357,11 @@ ParsedText parse_file_text(const std::string& filepath, XmlBufferParser& parser,
     return parse_text(std::string_view(data, read->size), in_parser ? &in_buffer : nullptr, decoded, problem);
 }
 
-// A reader over a file, its entries told which file they came from.
+// A reader over a file, its entries told which file they came from and
+// written into the list that `room` gives, when given.
 template <typename List, typename Entries>
 List parse_file(const std::string& filepath, std::string* problem, XmlBufferParser* parser,
-                const ResolvedFolder* folder, Entries entries)
+                const ResolvedFolder* folder, Entries entries, const EntryRoom<List>& room)
 {
     std::optional<XmlBufferParser> own;
     if (!parser)
@@ -357,7 +372,7 @@ List parse_file(const std::string& filepath, std::string* problem, XmlBufferPars
     const ParsedText parsed = parse_file_text(filepath, *parser, folder, raw, decoded, source, problem);
     if (!parsed.doc)
         return {};
-    return entries(entry_file(filepath, std::move(source)), parsed);
+    return entries(entry_file(filepath, std::move(source)), parsed, room);
 }
 
 // A reader that runs out of memory gives no entries, and says why; what it
@@ -381,7 +396,7 @@ HullList parse_shiphull_bytes(const std::string& filepath, std::string_view byte
     return unless_out_of_memory<HullList>(problem, [&] {
         std::string storage;
         const ParsedText parsed = parse_text(bytes, nullptr, storage, problem);
-        return parsed.doc ? hull_entries(entry_file(filepath, std::nullopt), parsed) : HullList{};
+        return parsed.doc ? hull_entries(entry_file(filepath, std::nullopt), parsed, nullptr) : HullList{};
     });
 }
 
@@ -391,22 +406,22 @@ ComponentList parse_componentdef_bytes(const std::string& filepath, std::string_
     return unless_out_of_memory<ComponentList>(problem, [&] {
         std::string storage;
         const ParsedText parsed = parse_text(bytes, nullptr, storage, problem);
-        return parsed.doc ? comp_entries(entry_file(filepath, std::nullopt), parsed) : ComponentList{};
+        return parsed.doc ? comp_entries(entry_file(filepath, std::nullopt), parsed, nullptr) : ComponentList{};
     });
 }
 
 HullList parse_shiphull_file(const std::string& filepath, std::string* problem, XmlBufferParser* parser,
-                             const ResolvedFolder* folder)
+                             const ResolvedFolder* folder, const EntryRoom<HullList>& room)
 {
     return unless_out_of_memory<HullList>(
-        problem, [&] { return parse_file<HullList>(filepath, problem, parser, folder, hull_entries); });
+        problem, [&] { return parse_file<HullList>(filepath, problem, parser, folder, hull_entries, room); });
 }
 
 ComponentList parse_componentdef_file(const std::string& filepath, std::string* problem, XmlBufferParser* parser,
-                                      const ResolvedFolder* folder)
+                                      const ResolvedFolder* folder, const EntryRoom<ComponentList>& room)
 {
     return unless_out_of_memory<ComponentList>(
-        problem, [&] { return parse_file<ComponentList>(filepath, problem, parser, folder, comp_entries); });
+        problem, [&] { return parse_file<ComponentList>(filepath, problem, parser, folder, comp_entries, room); });
 }
 
 } // namespace tolvex

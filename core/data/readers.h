@@ -4,6 +4,7 @@
 #include "core/model/entries.h"
 #include "core/xml/xml_tree.h"
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -23,11 +24,19 @@ inline constexpr const char* NOT_ENOUGH_MEMORY = "not enough memory";
 // otherwise. The entries returned are the same either way.
 // `parser`, when given, reads the file; one parser reused from file to file
 // allocates its buffer once. `folder`, when given, is the file's folder
-// resolved once for all its files (see read_source_file).
+// resolved once for all its files (see read_source_file). `room`, when
+// given, is asked once the file is parsed, with the most entries it may
+// give, for a list whose memory its entries are written into (what the
+// list holds is dropped; it is grown when it has less room), so that a list
+// handed on from file to file is allocated and first touched once.
+template <typename List>
+using EntryRoom = std::function<List(std::size_t entries)>;
 HullList parse_shiphull_file(const std::string& filepath, std::string* problem = nullptr,
-                             XmlBufferParser* parser = nullptr, const ResolvedFolder* folder = nullptr);
+                             XmlBufferParser* parser = nullptr, const ResolvedFolder* folder = nullptr,
+                             const EntryRoom<HullList>& room = {});
 ComponentList parse_componentdef_file(const std::string& filepath, std::string* problem = nullptr,
-                                      XmlBufferParser* parser = nullptr, const ResolvedFolder* folder = nullptr);
+                                      XmlBufferParser* parser = nullptr, const ResolvedFolder* folder = nullptr,
+                                      const EntryRoom<ComponentList>& room = {});
 
 // The same over text already in memory (bytes as read from the file).
 HullList parse_shiphull_bytes(const std::string& filepath, std::string_view bytes,

@@ -238,7 +238,9 @@ TEST(AnalysisRead, FilesOfTwoGibibytesAreRefusedUpFront)
 
 // Files are read on several threads and finish in any order; the lists, the
 // problems and the progress follow the file names all the same, and every
-// file gives what it gives read alone.
+// file gives what it gives read alone, also when the list of a file merged
+// before it, with more room or with less, is handed on to it, on one
+// thread or on several.
 TEST(AnalysisRead, ManyFilesOfAnySizeMergeInNameOrder)
 {
     QTemporaryDir dir;
@@ -253,13 +255,14 @@ TEST(AnalysisRead, ManyFilesOfAnySizeMergeInNameOrder)
             hulls += "<ShipHull><Name>" + QByteArray::number(i) + "-" + QByteArray::number(k) +
                      "</Name><DisplaySize>" + QByteArray::number(k) + "</DisplaySize></ShipHull>";
         write_file(dir.filePath(name("ShipHulls", i)), i % 7 == 3 ? hulls : hulls + "</HullList>");
-        write_file(dir.filePath(name("ComponentDefinitions", i)), i % 5 == 1 ? "<broken" : COMPS_ONE);
+        QByteArray comps = "<ComponentList>";
+        for (int k = 0, n = i % 3 ? 1 : 1000 + i; k < n; ++k)
+            comps += "<ComponentDefinition><ComponentId>" + QByteArray::number(k) + "</ComponentId><Name>C" +
+                     QByteArray::number(i) + "</Name><BodyScaling><X>1.5</X></BodyScaling></ComponentDefinition>";
+        write_file(dir.filePath(name("ComponentDefinitions", i)), i % 5 == 1 ? "<broken" : comps + "</ComponentList>");
     }
     const std::optional<DataFiles> files = find_data_files(path_text(dir));
     ASSERT_TRUE(files.has_value());
-    std::vector<std::size_t> told;
-    const AnalysisResult result =
-        read_data_files(*files, [&](std::size_t n, std::size_t, const std::string&) { told.push_back(n); });
 
     HullList hulls;
     ComponentList comps;
@@ -278,19 +281,29 @@ TEST(AnalysisRead, ManyFilesOfAnySizeMergeInNameOrder)
         if (!problem.empty())
             problems.push_back(base_name(path) + ": " + problem);
     }
-    ASSERT_EQ(told.size(), 48u);
-    for (std::size_t i = 0; i < told.size(); ++i)
-        EXPECT_EQ(told[i], i + 1);
-    EXPECT_EQ(result.problems, problems);
     EXPECT_EQ(problems.size(), 3u + 5u);
-    ASSERT_EQ(result.hulls.size(), hulls.size());
-    for (std::size_t i = 0; i < hulls.size(); ++i) {
-        EXPECT_EQ(result.hulls[i].label(), hulls[i].label());
-        EXPECT_EQ(result.hulls[i].original, hulls[i].original);
+    for (const unsigned cores : {0u, 1u, 3u}) {
+        SCOPED_TRACE(cores);
+        std::vector<std::size_t> told;
+        ReadingProbe probe;
+        probe.cores = cores;
+        const AnalysisResult result = read_data_files(
+            *files, [&](std::size_t n, std::size_t, const std::string&) { told.push_back(n); }, probe);
+        ASSERT_EQ(told.size(), 48u);
+        for (std::size_t i = 0; i < told.size(); ++i)
+            EXPECT_EQ(told[i], i + 1);
+        EXPECT_EQ(result.problems, problems);
+        ASSERT_EQ(result.hulls.size(), hulls.size());
+        for (std::size_t i = 0; i < hulls.size(); ++i) {
+            EXPECT_EQ(result.hulls[i].label(), hulls[i].label());
+            EXPECT_EQ(result.hulls[i].original, hulls[i].original);
+        }
+        ASSERT_EQ(result.comps.size(), comps.size());
+        for (std::size_t i = 0; i < comps.size(); ++i) {
+            EXPECT_EQ(result.comps[i].label(), comps[i].label());
+            EXPECT_EQ(result.comps[i].x_orig, comps[i].x_orig);
+        }
     }
-    ASSERT_EQ(result.comps.size(), comps.size());
-    for (std::size_t i = 0; i < comps.size(); ++i)
-        EXPECT_EQ(result.comps[i].label(), comps[i].label());
 }
 
 // A file larger than the texts that may be read at once (a third of all
