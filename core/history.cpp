@@ -137,6 +137,21 @@ template <class Entry> ListStep<Entry> ListSnapshot<Entry>::changes(const std::v
     return step;
 }
 
+template <class Entry> void ListSnapshot<Entry>::restore(std::vector<Entry>& list) const noexcept
+{
+    auto record = records_.begin();  // in step with i, as in changes()
+    for (std::size_t i = 0; i < count_; ++i) {
+        const std::size_t idx = index_at(i);
+        if (idx >= list.size())
+            break;
+        set(list[idx], values_[i], flags_[i]);
+        if (record != records_.end() && record->first == idx)
+            list[idx].conflict_record = (record++)->second;
+        else
+            list[idx].conflict_record.reset();
+    }
+}
+
 template class ListStep<HullEntry>;
 template class ListStep<ComponentEntry>;
 template class ListSnapshot<HullEntry>;
@@ -158,12 +173,14 @@ void History::record(HistoryStep step)
 {
     if (step.empty())
         return;
+    // The step goes in first: when that runs out of memory, nothing changed.
+    const std::size_t size = step.bytes() + sizeof(Kept);
+    const std::uint64_t after = next_state_;
+    done_.push_back({std::move(step), state_, after, size});
+    ++next_state_;
     for (const Kept& k : undone_)
         bytes_ -= k.bytes;
     undone_.clear();
-    const std::size_t size = step.bytes() + sizeof(Kept);
-    const std::uint64_t after = next_state_++;
-    done_.push_back({std::move(step), state_, after, size});
     bytes_ += size;
     state_ = after;
     while (!done_.empty() && (done_.size() > limits_.steps || bytes_ > limits_.bytes))

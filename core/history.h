@@ -79,6 +79,9 @@ public:
 
     // The entries whose state differs now.
     ListStep<Entry> changes(const std::vector<Entry>& list) const;
+    // Gives the entries their state from before again, after a change that
+    // could not be finished. Allocates nothing.
+    void restore(std::vector<Entry>& list) const noexcept;
 
 private:
     using Values = typename EntryState<Entry>::Values;
@@ -125,7 +128,8 @@ public:
     // A step just done: it can be undone, the steps undone before can no
     // longer be redone. Then the oldest steps go while there are more than
     // the limits allow (the new one too when it alone is larger). An empty
-    // step is not kept and changes nothing.
+    // step is not kept and changes nothing; when memory runs out, the
+    // history stays as it was.
     void record(HistoryStep step);
 
     bool can_undo() const { return !done_.empty(); }
@@ -136,7 +140,8 @@ public:
     const std::string& redo_name() const;
 
     // Moves the last step to the redo side and gives it, to be taken back;
-    // nullptr when there is none. redo() the other way round.
+    // nullptr when there is none. redo() the other way round. When memory
+    // runs out, the history stays as it was.
     const HistoryStep* undo();
     const HistoryStep* redo();
 

@@ -120,26 +120,30 @@ bool Session::_change(EntryChange change, const std::function<bool(HullList&, Co
 {
     // A step names its entries by 32-bit indexes: larger lists keep no steps.
     constexpr std::size_t MAX_STEP_LIST = std::numeric_limits<std::uint32_t>::max();
+    tidy(change.hulls, hull_data_.size());
+    tidy(change.comps, comp_data_.size());
+    // The entries' state before the change: the step is made from it, and
+    // a change that runs out of memory half way is taken back with it. When
+    // there is no room for it, nothing has changed yet.
     std::optional<Snapshots> before;
     if (!step.empty() && history_.recording() && hull_data_.size() <= MAX_STEP_LIST &&
-        comp_data_.size() <= MAX_STEP_LIST) {
-        tidy(change.hulls, hull_data_.size());
-        tidy(change.comps, comp_data_.size());
-        try {
-            before.emplace(Snapshots{{hull_data_, change.hulls.all, change.hulls.indexes},
-                                     {comp_data_, change.comps.all, change.comps.indexes}});
-        } catch (const std::bad_alloc&) {
-            // Short of memory the change is made all the same, without a step.
+        comp_data_.size() <= MAX_STEP_LIST)
+        before.emplace(Snapshots{{hull_data_, change.hulls.all, change.hulls.indexes},
+                                 {comp_data_, change.comps.all, change.comps.indexes}});
+    const auto take_back = [&] {
+        if (before) {
+            before->hulls.restore(hull_data_);
+            before->comps.restore(comp_data_);
         }
-    }
-    if (!edit(hull_data_, comp_data_))
-        return false;
-    if (before) {
-        try {
+    };
+    try {
+        if (!edit(hull_data_, comp_data_))
+            return false;
+        if (before)
             history_.record({std::move(step), before->hulls.changes(hull_data_), before->comps.changes(comp_data_)});
-        } catch (const std::bad_alloc&) {
-            before.reset();
-        }
+    } catch (...) {
+        take_back();
+        throw;
     }
     // Steps before a change that no step records would undo it only in part.
     if (!before)
@@ -163,13 +167,10 @@ std::optional<std::string> Session::redo() { return _travel(false); }
 
 std::optional<std::string> Session::_travel(bool undo)
 {
-    const HistoryStep* step = nullptr;
-    try {
-        step = undo ? history_.undo() : history_.redo();
-    } catch (const std::bad_alloc&) {
-        history_.clear();
-        return std::nullopt;
-    }
+    // Both may run out of memory before anything changed; after them nothing allocates
+    // but the change told to the listener, which falls back to every entry.
+    std::string name = undo ? history_.undo_name() : history_.redo_name();
+    const HistoryStep* step = undo ? history_.undo() : history_.redo();
     if (!step)
         return std::nullopt;
     step->hulls.restore(hull_data_, undo);
@@ -181,7 +182,6 @@ std::optional<std::string> Session::_travel(bool undo)
     } catch (const std::bad_alloc&) {
         change = EntryChange::every_entry();
     }
-    std::string name = step->name;
     _notify(std::move(change));
     return name;
 }

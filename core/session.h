@@ -29,6 +29,17 @@
 
 namespace tolvex {
 
+// The error boxes of the commands of this file when memory runs out in them.
+inline constexpr const char* UNDO_OUT_OF_MEMORY = "Not enough memory to undo; nothing was changed.";
+inline constexpr const char* REDO_OUT_OF_MEMORY = "Not enough memory to redo; nothing was changed.";
+inline constexpr const char* CONFLICTS_OUT_OF_MEMORY = "Not enough memory to apply the choices; nothing was changed.";
+// After "Config could not be loaded:": the folders and factors were taken over.
+inline constexpr const char* SAVED_VALUES_OUT_OF_MEMORY =
+    "Not enough memory to bring the saved values back; the entries were not changed.";
+// A command was done, but the window could not show all of it at once; it
+// shows the entries anew as soon as it can.
+inline constexpr const char* VIEWS_OUT_OF_MEMORY = "Not enough memory to show the changes; the values were changed.";
+
 // The entries of one list that a command changed.
 struct ChangedEntries {
     bool all = false;                  // every entry of the list
@@ -95,7 +106,8 @@ public:
     const std::vector<std::string>& unread_files() const { return unread_files_; }
 
     // Called after every change of the entries; one listener, replaced by
-    // the next call (an empty one removes it).
+    // the next call (an empty one removes it). The change is made by then:
+    // the listener lets no exception out.
     void set_listener(Listener listener) { listener_ = std::move(listener); }
 
     // ---- Commands ------------------------------------------------------
@@ -116,7 +128,11 @@ public:
     // Each command below is one step that undo() takes back, named as
     // given: "Preview", "Recalculate", "Reset values", "edit of {name}",
     // "apply to {n} matches", "conflict choices", "Load config". A command
-    // that changes nothing leaves the history as it is.
+    // that changes nothing leaves the history as it is. A command that runs
+    // out of memory throws std::bad_alloc and leaves the entries, the
+    // history and values_kept() as they were (while the history keeps
+    // steps: without one, as for the apply command, the entries may be
+    // changed in part).
 
     // Preview: every absent new value is filled with the factors.
     void preview(double hull_factor, double comp_factor);
@@ -175,7 +191,8 @@ public:
     // Neither touches a file. Each gives the entries of the step their
     // state from before (undo) or after it (redo); the listener hears of the
     // entries it changed (InPlace). The step's name; nothing when there is
-    // no step to undo or redo, or memory ran out (then the history is gone).
+    // no step to undo or redo. When memory runs out (std::bad_alloc), the
+    // entries and the history stay as they were.
     std::optional<std::string> undo();
     std::optional<std::string> redo();
     bool can_undo() const { return history_.can_undo(); }
@@ -201,7 +218,9 @@ public:
     // dropped. `edit` returns false when it changed nothing: then nobody
     // hears of it. With a `step` name, the entries' state before and after
     // is kept as a step that undo() takes back (only those of the entries
-    // that changed); without one, the history starts anew.
+    // that changed); without one, the history starts anew. When `edit` or
+    // keeping the step throws, the entries named get their state from
+    // before back (only with a step kept), and the exception goes on.
     bool change(EntryChange change, const std::function<bool(HullList&, ComponentList&)>& edit,
                 std::string step = {});
 

@@ -139,6 +139,12 @@ Qt::ItemFlags EntryTableModel::flags(const QModelIndex& index) const
 
 void EntryTableModel::rebuild()
 {
+    // The new marks first: when memory runs out for them, the table stays
+    // as it was, never half rebuilt.
+    const std::size_t n = entry_count();
+    std::vector<unsigned char> marks(n);
+    for (std::size_t i = 0; i < n; ++i)
+        marks[i] = static_cast<unsigned char>(status_mark(entry_status(i), i));
     // A table view keeps its hidden rows across a reset of the same size. Going
     // through an empty table first makes every view drop them at once, so a
     // rebuild shows all rows and no identifier stays hidden under a new entry.
@@ -148,10 +154,7 @@ void EntryTableModel::rebuild()
         endResetModel();
     }
     beginResetModel();
-    const std::size_t n = entry_count();
-    marks_.resize(n);
-    for (std::size_t i = 0; i < n; ++i)
-        marks_[i] = static_cast<unsigned char>(status_mark(entry_status(i), i));
+    marks_.swap(marks);
     endResetModel();
     emit rebuilt();
 }

@@ -130,14 +130,21 @@ void TolvexModTool::_refresh_trees()
 
 void TolvexModTool::_entries_changed(const EntryChange& change)
 {
-    _history_changed();
-    if (change.kind == EntryChange::Kind::Fresh) {
-        _refresh_trees();
-        return;
+    // The session's change is made: nothing may leave this handler.
+    try {
+        _history_changed();
+        if (views_stale_) {
+            _redraw_later();
+        } else if (change.kind == EntryChange::Kind::Fresh) {
+            _refresh_trees();
+        } else {
+            // Rows are updated in place: order, selection and filtered rows stay.
+            _tab(EntryKind::Hull).model()->update_rows(change.hulls);
+            _tab(EntryKind::Comp).model()->update_rows(change.comps);
+        }
+    } catch (const std::bad_alloc&) {
+        _redraw_later();
     }
-    // Rows are updated in place: order, selection and filtered rows stay.
-    _tab(EntryKind::Hull).model()->update_rows(change.hulls);
-    _tab(EntryKind::Comp).model()->update_rows(change.comps);
 }
 
 EntryTab& TolvexModTool::_tab(EntryKind kind) const

@@ -16,6 +16,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <new>
 #include <optional>
 #include <string>
 #include <vector>
@@ -201,10 +202,6 @@ private:
     // Sets the six fields from the document in order; stops at a field that
     // is not a text and gives the reason.
     std::optional<std::string> _apply_cfg_settings(const ParsedSettings& cfg);
-    // Matches the document's overrides against the entries (the tables
-    // show the result) and opens the conflict dialog when there are
-    // conflicts. Gives the reason when matching stopped (then no dialog).
-    std::optional<std::string> _apply_cfg_overrides(const ParsedSettings& cfg);
     // Opens the conflict dialog and returns at once.
     void _show_conflict_dialog(std::vector<ConflictRecord> conflicts);
 
@@ -215,8 +212,44 @@ private:
     void _mass_apply(SearchMode mode, const std::vector<int>& rows, std::optional<Whole> hull_val,
                      std::optional<double> x_val, std::optional<double> y_val);
 
-    // The tables follow every change of the session's entries.
+    // The tables follow every change of the session's entries. When memory
+    // runs out on the way, they are shown anew a moment later (_redraw_later).
     void _entries_changed(const EntryChange& change);
+
+    // ---- Memory that runs out (main_window_memory.cpp) -----------------
+    // Each command catches std::bad_alloc itself, since only it knows what
+    // it had done by then. Runs `command`, one command of the session (which
+    // changes nothing when memory runs out in it); then an error box says
+    // `text` and the result is false.
+    template <typename Command> bool _unless_out_of_memory(const char* text, Command&& command)
+    {
+        try {
+            command();
+            return true;
+        } catch (const std::bad_alloc&) {
+            _out_of_memory(text);
+            return false;
+        }
+    }
+    // Runs `show`, which brings what the window shows up to date after a
+    // command that was done; when memory runs out in it, the window shows
+    // everything anew a moment later and an error box says so.
+    template <typename Show> void _show_unless_out_of_memory(Show&& show)
+    {
+        try {
+            show();
+        } catch (const std::bad_alloc&) {
+            _redraw_later();
+            _out_of_memory(VIEWS_OUT_OF_MEMORY);
+        }
+    }
+    // The error box of a command that memory ran out for.
+    void _out_of_memory(const char* text);
+    // The tables, the detail panels and the overview panes may not show the
+    // entries as they are: they are shown anew at the next turn of the event
+    // loop (and while memory stays short, again every half second).
+    void _redraw_later();
+    void _redraw();
 
     // The settings file of this window.
     const QString CONFIG_FILE;
@@ -247,6 +280,9 @@ private:
     // (object names "undoAction", "redoAction").
     QAction* undo_action_ = nullptr;
     QAction* redo_action_ = nullptr;
+    // Set by _redraw_later until _redraw has shown the entries anew.
+    bool views_stale_ = false;
+    bool redraw_queued_ = false;
 };
 
 } // namespace tolvex

@@ -108,21 +108,23 @@ void TolvexModTool::_analyse()
     }
     // The dialog goes before the conflict dialog can open.
     progress.end();
-    // The note of the previous analysis goes; this one names its own files.
-    const std::vector<std::string>& unread = session_->unread_files();
-    unread_line_->setText(u8(unread_files_line(unread.size())));
-    unread_line_->setVisible(!unread.empty());
+    _show_unless_out_of_memory([&] {
+        // The note of the previous analysis goes; this one names its own files.
+        const std::vector<std::string>& unread = session_->unread_files();
+        unread_line_->setText(u8(unread_files_line(unread.size())));
+        unread_line_->setVisible(!unread.empty());
 
-    // The conflict dialog does not hold up the rest of the analysis.
-    if (!outcome.conflicts.empty())
-        _show_conflict_dialog(std::move(outcome.conflicts));
-    for (EntryTab* tab : tabs_)
-        tab->check_entry();
-    _reload_detail_panels();
+        // The conflict dialog does not hold up the rest of the analysis.
+        if (!outcome.conflicts.empty())
+            _show_conflict_dialog(std::move(outcome.conflicts));
+        for (EntryTab* tab : tabs_)
+            tab->check_entry();
+        _reload_detail_panels();
 
-    _rewrite_overview();
-    _draw_empty();
-    _status(outcome.status, ACCENT2);
+        _rewrite_overview();
+        _draw_empty();
+        _status(outcome.status, ACCENT2);
+    });
 }
 
 void TolvexModTool::_show_unread_files()
@@ -160,10 +162,13 @@ void TolvexModTool::_preview()
     if (!f)
         return;
 
-    session_->preview(f->hull, f->comp);
-    _reload_detail_panels();
-    _rewrite_overview();
-    _status(preview_status(f->hull, f->comp), ACCENT);
+    if (!_unless_out_of_memory(PREVIEW_OUT_OF_MEMORY, [&] { session_->preview(f->hull, f->comp); }))
+        return;
+    _show_unless_out_of_memory([&] {
+        _reload_detail_panels();
+        _rewrite_overview();
+        _status(preview_status(f->hull, f->comp), ACCENT);
+    });
 }
 
 void TolvexModTool::_recalc()
@@ -174,10 +179,14 @@ void TolvexModTool::_recalc()
     if (!f)
         return;
 
-    const RecalcCounts counts = session_->recalculate(f->hull, f->comp);
-    _reload_detail_panels();
-    _rewrite_overview();
-    _status(recalc_status(counts, f->hull, f->comp), ACCENT);
+    RecalcCounts counts;
+    if (!_unless_out_of_memory(RECALC_OUT_OF_MEMORY, [&] { counts = session_->recalculate(f->hull, f->comp); }))
+        return;
+    _show_unless_out_of_memory([&] {
+        _reload_detail_panels();
+        _rewrite_overview();
+        _status(recalc_status(counts, f->hull, f->comp), ACCENT);
+    });
 }
 
 void TolvexModTool::_reset_values()
@@ -187,13 +196,16 @@ void TolvexModTool::_reset_values()
     if (!dialogs_->ask_yes_no(u8(RESET_TITLE), u8(RESET_QUESTION)))
         return;
 
-    session_->reset_values();
-    _rewrite_overview();
-    // As after an analysis: the panels show their entries anew, and then
-    // both size previews are empty (reloading a panel draws its entry).
-    _reload_detail_panels();
-    _draw_empty();
-    _status(u8(RESET_DONE_STATUS), WARN);
+    if (!_unless_out_of_memory(RESET_OUT_OF_MEMORY, [&] { session_->reset_values(); }))
+        return;
+    _show_unless_out_of_memory([&] {
+        _rewrite_overview();
+        // As after an analysis: the panels show their entries anew, and then
+        // both size previews are empty (reloading a panel draws its entry).
+        _reload_detail_panels();
+        _draw_empty();
+        _status(u8(RESET_DONE_STATUS), WARN);
+    });
 }
 
 void TolvexModTool::_save()

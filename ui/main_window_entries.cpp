@@ -18,13 +18,19 @@ void TolvexModTool::_apply(EntryKind kind)
     const std::optional<int> idx = tab.selected();
     if (!idx || static_cast<std::size_t>(*idx) >= session_->size(kind))
         return;
-    const EditResult result = session_->apply_edit(kind, static_cast<std::size_t>(*idx), tab.panel()->field_texts());
+    EditResult result;
+    if (!_unless_out_of_memory(EDIT_OUT_OF_MEMORY, [&] {
+            result = session_->apply_edit(kind, static_cast<std::size_t>(*idx), tab.panel()->field_texts());
+        }))
+        return;
     if (!result.applied) {
         dialogs_->error(QStringLiteral("Error"), QString::fromStdString(result.error));
         return;
     }
-    tab.draw_stored();
-    _status(result.status, theme::ACCENT2);
+    _show_unless_out_of_memory([&] {
+        tab.draw_stored();
+        _status(result.status, theme::ACCENT2);
+    });
 }
 
 void TolvexModTool::_open_search()
@@ -48,11 +54,17 @@ void TolvexModTool::_mass_apply(SearchMode mode, const std::vector<int>& rows, s
     values.hull = hull_val;
     values.x = x_val;
     values.y = y_val;
-    const std::size_t count =
-        session_->apply_to_matches(mode == SearchMode::Hull ? EntryKind::Hull : EntryKind::Comp, rows, values);
-    _reload_detail_panels();
-    _rewrite_overview();
-    _status(bulk_status(count), theme::ACCENT2);
+    std::size_t count = 0;
+    if (!_unless_out_of_memory(BULK_OUT_OF_MEMORY, [&] {
+            count = session_->apply_to_matches(mode == SearchMode::Hull ? EntryKind::Hull : EntryKind::Comp, rows,
+                                               values);
+        }))
+        return;
+    _show_unless_out_of_memory([&] {
+        _reload_detail_panels();
+        _rewrite_overview();
+        _status(bulk_status(count), theme::ACCENT2);
+    });
 }
 
 } // namespace tolvex

@@ -114,21 +114,26 @@ void TolvexModTool::_redo() { _travel(false); }
 void TolvexModTool::_travel(bool undo)
 {
     // The tables follow through the session's change.
-    const std::optional<std::string> step = undo ? session_->undo() : session_->redo();
-    _history_changed();
+    std::optional<std::string> step;
+    if (!_unless_out_of_memory(undo ? UNDO_OUT_OF_MEMORY : REDO_OUT_OF_MEMORY,
+                               [&] { step = undo ? session_->undo() : session_->redo(); }))
+        return;
     if (!step)
         return;
     // An open conflict dialog came with the step taken back (a loaded
     // settings file's conflicts): its choices no longer fit the entries.
     if (conflict_dialog_)
         conflict_dialog_->close();
-    _reload_detail_panels();
-    _rewrite_overview();
-    // A bar that shows the result of a term marks, or filters, the rows
-    // that match the restored values.
-    for (EntryTab* tab : tabs_)
-        tab->search_bar()->search_again();
-    _status((undo ? QStringLiteral("Undone: ") : QStringLiteral("Redone: ")) + u8(*step), theme::ACCENT);
+    _show_unless_out_of_memory([&] {
+        _history_changed();
+        _reload_detail_panels();
+        _rewrite_overview();
+        // A bar that shows the result of a term marks, or filters, the rows
+        // that match the restored values.
+        for (EntryTab* tab : tabs_)
+            tab->search_bar()->search_again();
+        _status((undo ? QStringLiteral("Undone: ") : QStringLiteral("Redone: ")) + u8(*step), theme::ACCENT);
+    });
 }
 
 } // namespace tolvex

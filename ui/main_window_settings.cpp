@@ -67,26 +67,42 @@ void TolvexModTool::_load_config()
     const auto fail = [this](const std::string& error) {
         dialogs_->error(QStringLiteral("Error"), QStringLiteral("Config could not be loaded:\n") + u8(error));
     };
-    const ParseResult read = read_settings_file(path.toStdString());
-    if (!read.doc) {
-        fail(read.error);
+    ParseResult read;
+    std::optional<std::string> error;
+    try {
+        read = read_settings_file(path.toStdString());
+        if (read.doc)
+            error = _apply_cfg_settings(*read.doc);
+    } catch (const std::bad_alloc&) {
+        // Fields taken over before stay, as after a field that is not a text.
+        fail(SETTINGS_OUT_OF_MEMORY);
         return;
     }
-    if (const auto error = _apply_cfg_settings(*read.doc)) {
-        fail(*error);
+    if (!read.doc || error) {
+        fail(read.doc ? *error : read.error);
         return;
     }
     // The chosen file's overrides are used only on loaded entries; it does
     // not take the place of the program's own settings file.
     if (!session_->empty()) {
-        if (const auto error = _apply_cfg_overrides(*read.doc)) {
-            // Entries matched before the stop keep their new status, which
-            // the tables show.
-            _reload_detail_panels();
-            fail(*error);
+        MatchResult match;
+        try {
+            match = session_->restore_saved(*read.doc);
+        } catch (const std::bad_alloc&) {
+            fail(SAVED_VALUES_OUT_OF_MEMORY);
             return;
         }
-        _reload_detail_panels();
+        _show_unless_out_of_memory([&] {
+            // Entries matched before a stop keep their new status, which
+            // the tables show.
+            _reload_detail_panels();
+            if (!match.error && !match.conflicts.empty())
+                _show_conflict_dialog(std::move(match.conflicts));
+        });
+        if (match.error) {
+            fail(*match.error);
+            return;
+        }
     }
     _status(QStringLiteral("Config loaded: ") + shown_path(path), ACCENT);
 }
@@ -96,16 +112,6 @@ std::optional<std::string> TolvexModTool::_apply_cfg_settings(const ParsedSettin
     return take_settings(cfg, [this](SettingField field, const std::string& value) {
         set_setting(field, u8(value));
     });
-}
-
-std::optional<std::string> TolvexModTool::_apply_cfg_overrides(const ParsedSettings& cfg)
-{
-    MatchResult result = session_->restore_saved(cfg);
-    if (result.error)
-        return result.error;
-    if (!result.conflicts.empty())
-        _show_conflict_dialog(std::move(result.conflicts));
-    return std::nullopt;
 }
 
 void TolvexModTool::_reset_config()
@@ -118,7 +124,13 @@ void TolvexModTool::_reset_config()
 
     // A file that cannot be deleted would bring its values back at the next
     // analysis: say so and leave the entries as they are.
-    if (const auto error = session_->reset_settings()) {
+    std::optional<std::string> error;
+    try {
+        error = session_->reset_settings();
+    } catch (const std::bad_alloc&) {
+        error = SETTINGS_OUT_OF_MEMORY;
+    }
+    if (error) {
         dialogs_->error(QStringLiteral("Error"), QStringLiteral("Config could not be deleted:\n") + u8(*error));
         return;
     }
@@ -138,9 +150,12 @@ void TolvexModTool::_show_conflict_dialog(std::vector<ConflictRecord> conflicts)
     auto* dialog = new ConflictDialog(
         std::move(conflicts),
         [this](const std::vector<ConflictRecord>& records, const std::vector<ConflictChoice>& choices) {
-            session_->resolve_conflicts(records, choices);
-            _reload_detail_panels();
-            _status(u8(conflicts_resolved_status(records.size())), GOLD);
+            if (!_unless_out_of_memory(CONFLICTS_OUT_OF_MEMORY, [&] { session_->resolve_conflicts(records, choices); }))
+                return;
+            _show_unless_out_of_memory([&] {
+                _reload_detail_panels();
+                _status(u8(conflicts_resolved_status(records.size())), GOLD);
+            });
         },
         this);
     // The dialog is modal and blocks the program's keys: Ctrl+S is bound in

@@ -69,22 +69,25 @@ ReportPane::ReportPane(QWidget* parent) : QAbstractScrollArea(parent)
 
 void ReportPane::set_text(std::string text)
 {
-    text_ = std::move(text);
-    starts_.clear();
-    starts_.push_back(0);
-    widest_ = 0;
-    const auto* data = reinterpret_cast<const unsigned char*>(text_.data());
-    const std::size_t size = text_.size();
+    // The line starts first: when memory runs out for them, the pane
+    // shows its old text whole.
+    decltype(starts_) starts{0};
+    int widest = 0;
+    const auto* data = reinterpret_cast<const unsigned char*>(text.data());
+    const std::size_t size = text.size();
     std::size_t begin = 0;
     for (;;) {
         const void* nl = std::memchr(data + begin, '\n', size - begin);
         const std::size_t end = nl ? static_cast<std::size_t>(static_cast<const unsigned char*>(nl) - data) : size;
-        widest_ = std::max(widest_, utf16_units(data + begin, end - begin));
+        widest = std::max(widest, utf16_units(data + begin, end - begin));
         if (!nl)
             break;
         begin = end + 1;
-        starts_.push_back(begin);
+        starts.push_back(begin);
     }
+    text_ = std::move(text);
+    starts_.swap(starts);
+    widest_ = widest;
 
     anchor_ = cursor_ = Pos{};
     dragging_ = false;

@@ -14,6 +14,8 @@ namespace tolvex {
 
 inline constexpr const char* BULK_WHOLE_NUMBER = "Please enter a whole number.";
 inline constexpr const char* BULK_NEED_X_OR_Y = "Please provide at least X or Y.";
+// The error box when memory runs out in the bulk apply.
+inline constexpr const char* BULK_OUT_OF_MEMORY = "Not enough memory to apply to the matches; nothing was changed.";
 
 // What the bulk fields gave: the values, or the box to show instead.
 struct BulkInput {

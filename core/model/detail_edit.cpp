@@ -41,11 +41,12 @@ EditResult apply_hull_text(HullEntry& e, std::string_view text)
         result.error = "Please enter a whole number.";
         return result;
     }
+    // The text first: when memory runs out for it, the entry is as it was.
+    result.status = "Set: " + e.label() + " → " + number_text(*value);
     e.new_value = *value;
     e.manual = true;
     e.status = EntryStatus::Normal;
     result.applied = true;
-    result.status = "Set: " + e.label() + " → " + number_text(*value);
     return result;
 }
 
@@ -62,14 +63,15 @@ EditResult apply_comp_texts(ComponentEntry& e, std::string_view x_text, std::str
         result.error = "Invalid Y value: " + field_number_text(y_text);
         return result;
     }
-    if (x.value)
-        e.x_new = *x.value;
-    if (y.value)
-        e.y_new = *y.value;
+    const std::optional<double> x_new = x.value ? x.value : e.x_new;
+    const std::optional<double> y_new = y.value ? y.value : e.y_new;
+    // The text first: when memory runs out for it, the entry is as it was.
+    result.status = e.label() + ": X=" + number_text_or_dash(x_new) + "  Y=" + number_text_or_dash(y_new);
+    e.x_new = x_new;
+    e.y_new = y_new;
     e.manual = true;
     e.status = EntryStatus::Normal;
     result.applied = true;
-    result.status = e.label() + ": X=" + number_text_or_dash(e.x_new) + "  Y=" + number_text_or_dash(e.y_new);
     return result;
 }
 

@@ -31,6 +31,9 @@ struct EditResult {
     std::string status;  // status line when applied
 };
 
+// The error box when memory runs out in applying the fields.
+inline constexpr const char* EDIT_OUT_OF_MEMORY = "Not enough memory to apply the value; nothing was changed.";
+
 // Number text of a value, "–" when it is absent.
 std::string number_text_or_dash(std::optional<double> v);
 

@@ -17,6 +17,11 @@ inline constexpr const char* RESET_DONE_STATUS = "All values reset – ready for
 inline constexpr const char* NOTE_TITLE = "Note";
 inline constexpr const char* ANALYZE_FIRST = "Please analyze first.";
 
+// The error boxes of the three commands when memory runs out in them.
+inline constexpr const char* PREVIEW_OUT_OF_MEMORY = "Not enough memory to preview; nothing was changed.";
+inline constexpr const char* RECALC_OUT_OF_MEMORY = "Not enough memory to recalculate; nothing was changed.";
+inline constexpr const char* RESET_OUT_OF_MEMORY = "Not enough memory to reset the values; nothing was changed.";
+
 // Labels that name the two factors in the invalid-factor message.
 inline constexpr const char* HULL_FACTOR_LABEL = "ShipHulls";
 inline constexpr const char* COMP_FACTOR_LABEL = "Weapons";

@@ -134,12 +134,17 @@ void SearchIndex::Free::operator()(char* p) const { std::free(p); }
 
 void SearchIndex::reset(std::size_t rows)
 {
+    // The new tables first: when memory runs out for them, the index stays
+    // as it was.
+    decltype(begin_) begin(rows, 0);
+    decltype(length_) length(rows, 0);
+    decltype(stale_) stale(rows, 1);
     texts_.reset();
     used_ = capacity_ = 0;
     garbage_ = 0;
-    begin_.assign(rows, 0);
-    length_.assign(rows, 0);
-    stale_.assign(rows, 1);
+    begin_.swap(begin);
+    length_.swap(length);
+    stale_.swap(stale);
 }
 
 void SearchIndex::invalidate(std::size_t first, std::size_t last)

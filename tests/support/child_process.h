@@ -55,8 +55,9 @@ inline constexpr bool ADDRESS_SPACE_CAN_BE_BOUND = true;
 #endif
 
 // Bounds the address space of this process to what it holds now and `more`
-// bytes; false when that fails.
-inline bool limit_address_space(std::uint64_t more)
+// bytes; false when that fails. Only the soft limit when `for_now`, so that
+// lift_address_space_bound() can lift it again; else for good.
+inline bool limit_address_space(std::uint64_t more, bool for_now = false)
 {
     long pages = 0;
     if (FILE* statm = std::fopen("/proc/self/statm", "r")) {
@@ -64,11 +65,23 @@ inline bool limit_address_space(std::uint64_t more)
             pages = 0;
         std::fclose(statm);
     }
-    if (pages <= 0)
+    rlimit limit{};
+    if (pages <= 0 || getrlimit(RLIMIT_AS, &limit) != 0)
         return false;
-    const auto bytes = static_cast<rlim_t>(static_cast<std::uint64_t>(pages) * sysconf(_SC_PAGESIZE) + more);
-    const rlimit limit{bytes, bytes};
+    limit.rlim_cur = static_cast<rlim_t>(static_cast<std::uint64_t>(pages) * sysconf(_SC_PAGESIZE) + more);
+    if (!for_now)
+        limit.rlim_max = limit.rlim_cur;
     return setrlimit(RLIMIT_AS, &limit) == 0;
+}
+
+// Lifts a bound set by limit_address_space(more, true).
+inline void lift_address_space_bound()
+{
+    rlimit limit{};
+    if (getrlimit(RLIMIT_AS, &limit) == 0) {
+        limit.rlim_cur = limit.rlim_max;
+        setrlimit(RLIMIT_AS, &limit);
+    }
 }
 
 // Sets the file size limit and the user of `setup` in a child that was just
