@@ -217,7 +217,10 @@ private:
 
 // The files of an analysis read on several threads, each with its own
 // parser; every file is read exactly as it would be alone, and its result
-// kept in its own slot, so that the order of reading does not matter.
+// kept in its own slot, so that the order of reading does not matter. The
+// slots come in blocks, each made as its first file is started and given
+// back once its last file was taken: a folder of many small files keeps
+// only the slots of the files between those taken and those being read.
 //
 // Each file being read holds its whole text, so the files in flight are
 // bounded by their size, not only by the number of cores: a file is started
@@ -231,8 +234,9 @@ public:
     ParallelReading(const DataFiles& files, const ReadingProbe& probe)
         : files_(files)
         , probe_(probe)
-        , reads_(files.hull_files.size() + files.comp_files.size())
-        , sizes_(reads_.size())
+        , sizes_(files.hull_files.size() + files.comp_files.size())
+        , slots_((sizes_.size() + SLOT_BLOCK - 1) / SLOT_BLOCK)
+        , no_room_(sizes_.size())
         , lists_(files.hull_files.size(), files.comp_files.size())
     {
         for (std::size_t i = 0; i < total(); ++i) {
@@ -244,7 +248,7 @@ public:
             folder_ = resolved_folder_of(path(0));
     }
 
-    std::size_t total() const { return reads_.size(); }
+    std::size_t total() const { return sizes_.size(); }
     ListRoom& lists() { return lists_; }
     // A file's size as listed before reading; 0 for what is no regular file.
     std::uintmax_t size(std::size_t i) const { return sizes_[i]; }
@@ -283,8 +287,9 @@ public:
             for (std::size_t i = 0; i < total(); ++i) {
                 if (progress)
                     progress(i + 1, total(), path(i));
-                read_file(i, parser);
-                take(i, reads_[i]);
+                FileRead* slot = start_slot(i);
+                read_file(i, parser, slot);
+                hand_over(i, slot != nullptr, take);
             }
             return;
         }
@@ -308,6 +313,7 @@ public:
         for (std::size_t i = 0; i < total(); ++i) {
             if (progress)
                 progress(i + 1, total(), path(i));
+            bool room = false;
             {
                 std::unique_lock lock(mutex_);
                 if (!done_[i]) {
@@ -315,8 +321,9 @@ public:
                     waiting_bytes_ = taken;
                     finished_.wait(lock, [&] { return bool(done_[i]); });
                 }
+                room = !no_room_[i];
             }
-            take(i, reads_[i]);
+            hand_over(i, room, take);
             taken += sizes_[i];
         }
     }
@@ -330,6 +337,40 @@ private:
     // places with a reader thousands of times.
     static constexpr std::size_t WAKE_FILES = 64;
     static constexpr std::uintmax_t WAKE_BYTES = std::uintmax_t{1} << 20;
+    static constexpr std::size_t SLOT_BLOCK = 64;  // files
+
+    // The slot of a file about to be started (in file order), its block
+    // made when it is not there yet; null, and the file marked, when there
+    // is no room for the block. Under mutex_ while threads read.
+    FileRead* start_slot(std::size_t i)
+    {
+        std::unique_ptr<FileRead[]>& block = slots_[i / SLOT_BLOCK];
+        if (!block) {
+            const std::size_t first = i - i % SLOT_BLOCK;
+            block.reset(new (std::nothrow) FileRead[std::min(SLOT_BLOCK, total() - first)]);
+            if (!block) {
+                no_room_[i] = true;
+                return nullptr;
+            }
+        }
+        return &block[i % SLOT_BLOCK];
+    }
+
+    // Hands a file's result to `take` (a file that had no room for its
+    // slot as one that memory ran out for), and gives its block back when
+    // it was the block's last file.
+    template <typename Take>
+    void hand_over(std::size_t i, bool room, Take& take)
+    {
+        if (room) {
+            take(i, slots_[i / SLOT_BLOCK][i % SLOT_BLOCK]);
+        } else {
+            FileRead unread{OutOfMemory{}, nullptr};
+            take(i, unread);
+        }
+        if ((i + 1) % SLOT_BLOCK == 0 || i + 1 == total())
+            slots_[i / SLOT_BLOCK].reset();
+    }
 
     // Sets the bound of the texts in flight; the most files that can be
     // read at once under it (at least two). No more threads than that are
@@ -354,6 +395,7 @@ private:
         parser.expect(static_cast<std::size_t>(std::min<std::uintmax_t>(largest_, MAX_DATA_FILE_SIZE)));
         for (;;) {
             std::size_t i = 0;
+            FileRead* slot = nullptr;
             {
                 std::unique_lock lock(mutex_);
                 room_.wait(lock, [&] {
@@ -367,8 +409,9 @@ private:
                 i = next_++;
                 in_flight_ += sizes_[i];
                 ++reading_;
+                slot = start_slot(i);
             }
-            read_file(i, parser);
+            read_file(i, parser, slot);
             bool wake = false;
             {
                 const std::lock_guard lock(mutex_);
@@ -413,11 +456,23 @@ private:
         return lists_.take<List>();
     }
 
-    void read_file(std::size_t i, XmlBufferParser& parser)
+    // Reads a file into its slot; a file without one is not read.
+    void read_file(std::size_t i, XmlBufferParser& parser, FileRead* slot)
     {
-        FileRead& r = reads_[i];
         if (probe_.watch)
             probe_.watch(i, true);
+        if (slot)
+            read_into(i, parser, *slot);
+        if (i < files_.hull_files.size())
+            lists_.read<HullList>();
+        else
+            lists_.read<ComponentList>();
+        if (probe_.watch)
+            probe_.watch(i, false);
+    }
+
+    void read_into(std::size_t i, XmlBufferParser& parser, FileRead& r)
+    {
         try {
             std::string problem;
             if (i < files_.hull_files.size())
@@ -433,18 +488,13 @@ private:
         } catch (...) {
             r.got = std::current_exception();
         }
-        if (i < files_.hull_files.size())
-            lists_.read<HullList>();
-        else
-            lists_.read<ComponentList>();
-        if (probe_.watch)
-            probe_.watch(i, false);
     }
 
     const DataFiles& files_;
     const ReadingProbe& probe_;
-    std::vector<FileRead> reads_;
     std::vector<std::uintmax_t> sizes_;  // as listed before reading; 0 for what is no regular file
+    std::vector<std::unique_ptr<FileRead[]>> slots_;  // blocks of SLOT_BLOCK files; null before and after use
+    std::vector<bool> no_room_;  // files that had no room for their slot; guarded by mutex_ while threads read
     std::uintmax_t largest_ = 0;         // the largest of them
     std::uintmax_t kind_bytes_[2] = {};  // the size of the ship hull files, of the component files
     ResolvedFolder folder_;              // the files' folder (one for all), resolved

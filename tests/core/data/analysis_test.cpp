@@ -240,7 +240,7 @@ TEST(AnalysisRead, FilesOfTwoGibibytesAreRefusedUpFront)
 // problems and the progress follow the file names all the same, and every
 // file gives what it gives read alone, also when the list of a file merged
 // before it, with more room or with less, is handed on to it, on one
-// thread or on several.
+// thread or on several. 80 files: their slots come in more than one block.
 TEST(AnalysisRead, ManyFilesOfAnySizeMergeInNameOrder)
 {
     QTemporaryDir dir;
@@ -248,7 +248,7 @@ TEST(AnalysisRead, ManyFilesOfAnySizeMergeInNameOrder)
     const auto name = [](const char* kind, int i) {
         return QStringLiteral("%1_%2.xml").arg(kind).arg(i, 2, 10, QLatin1Char('0'));
     };
-    for (int i = 0; i < 24; ++i) {
+    for (int i = 0; i < 40; ++i) {
         // Large and small files alternate, so that later files end first.
         QByteArray hulls = "<HullList>";
         for (int k = 0, n = i % 2 ? 1 : 3000; k < n; ++k)
@@ -281,7 +281,7 @@ TEST(AnalysisRead, ManyFilesOfAnySizeMergeInNameOrder)
         if (!problem.empty())
             problems.push_back(base_name(path) + ": " + problem);
     }
-    EXPECT_EQ(problems.size(), 3u + 5u);
+    EXPECT_EQ(problems.size(), 6u + 8u);
     for (const unsigned cores : {0u, 1u, 3u}) {
         SCOPED_TRACE(cores);
         std::vector<std::size_t> told;
@@ -289,7 +289,7 @@ TEST(AnalysisRead, ManyFilesOfAnySizeMergeInNameOrder)
         probe.cores = cores;
         const AnalysisResult result = read_data_files(
             *files, [&](std::size_t n, std::size_t, const std::string&) { told.push_back(n); }, probe);
-        ASSERT_EQ(told.size(), 48u);
+        ASSERT_EQ(told.size(), 80u);
         for (std::size_t i = 0; i < told.size(); ++i)
             EXPECT_EQ(told[i], i + 1);
         EXPECT_EQ(result.problems, problems);
