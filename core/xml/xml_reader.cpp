@@ -356,7 +356,7 @@ private:
         }
         std::memcpy(at, chars_.data(), chars_.size());
         d.chars_ = at;
-        d.packed_ = block;
+        d.packed_ = true;
     }
 
     static bool is_blank(std::string_view s)

@@ -99,11 +99,14 @@ public:
     // records (a power of two, at least MIN_FIRST).
     void set_first_block(std::size_t records)
     {
-        first_bits_ = static_cast<unsigned>(std::bit_width(std::max(records, MIN_FIRST) - 1));
+        first_bits_ = static_cast<std::uint8_t>(std::bit_width(std::max(records, MIN_FIRST) - 1));
     }
     T& push()
     {
         if (next_ == end_) {
+            // No more records than 32 bits count: past them, no room.
+            if ((((std::size_t{2} << blocks_) - 1) << first_bits_) > UINT32_MAX)
+                throw std::bad_alloc();
             // The records are plain data, each written before it is read.
             const std::size_t bytes = block_bytes(blocks_);
             if (blocks_ > 0) {
@@ -140,9 +143,9 @@ public:
         release_all();
         first_ = place;
         next_ = end_ = nullptr;
-        size_ = n;
+        size_ = static_cast<std::uint32_t>(n);
         blocks_ = 0;
-        first_bits_ = static_cast<std::uint32_t>(std::bit_width(n));  // every record in the first block
+        first_bits_ = static_cast<std::uint8_t>(std::bit_width(n));  // every record in the first block
     }
     // Gives back what the last block has no record in, when it is a small
     // one; no record is pushed after this.
@@ -156,6 +159,8 @@ public:
             last = static_cast<T*>(smaller);
         next_ = end_ = nullptr;
     }
+    // The first block: the records themselves after refer_to.
+    const T* first_block() const { return table_[0]; }
 
 private:
     static constexpr std::size_t MIN_FIRST = 16;
@@ -201,9 +206,12 @@ private:
     T** table_ = &first_;
     T* next_ = nullptr;  // where the next record goes
     T* end_ = nullptr;   // the end of the last block
-    std::size_t size_ = 0;
-    std::uint32_t blocks_ = 0;
-    std::uint32_t first_bits_ = std::bit_width(MIN_FIRST - 1);
+    // A document holds fewer than 2^32 elements or attributes (its text
+    // is less than 2 GiB). A document holds a few of these, and a folder
+    // thousands of documents: the counts are kept small.
+    std::uint32_t size_ = 0;
+    std::uint8_t blocks_ = 0;
+    std::uint8_t first_bits_ = std::bit_width(MIN_FIRST - 1);
 };
 
 // The names of the documents that one parser reads, each stored once and
@@ -240,8 +248,11 @@ public:
     ~XmlDocument()
     {
         if (packed_) {
+            // The block begins with the Rare part, when there is one, else
+            // with the element records.
+            void* const block = rare_ ? static_cast<void*>(rare_) : const_cast<Node*>(nodes_.first_block());
             if (rare_) rare_->~Rare();
-            std::free(packed_);
+            std::free(block);
         } else {
             delete rare_;
             std::free(chars_);
@@ -368,13 +379,13 @@ private:
     XmlRecords<Node> nodes_;
     std::uint32_t count_ = 0;
     bool namespaced_ = false;
+    // A small document, once built, is laid into one block: its Rare part
+    // with its records, its element records and its texts. A large one
+    // keeps a block for each part.
+    bool packed_ = false;
     Rare* rare_ = nullptr;  // made when first needed
     // Element texts, tails and attribute values, each after its length.
     char* chars_ = nullptr;
-    // A small document, once built, in one block: its records, its Rare
-    // part with its records, and its texts; null while it is built and for
-    // a large one, whose parts are blocks of their own.
-    void* packed_ = nullptr;
     std::shared_ptr<const XmlNameTable> names_;  // shared with other documents of its parser
     std::size_t source_size_ = 0;
 };
