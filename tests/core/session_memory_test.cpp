@@ -53,7 +53,7 @@ struct SessionState {
 
 std::string optional_text(const auto& v) { return v ? std::to_string(*v) : "-"; }
 
-SessionState state_of_session(const Session& s)
+[[maybe_unused]] SessionState state_of_session(const Session& s)
 {
     SessionState st{{}, s.undo_name(), s.redo_name(), s.history().steps(), s.history().bytes(), s.values_kept()};
     for (const HullEntry& e : s.hull_data())
@@ -65,7 +65,7 @@ SessionState state_of_session(const Session& s)
     return st;
 }
 
-void PrintTo(const SessionState& s, std::ostream* out)
+[[maybe_unused]] void PrintTo(const SessionState& s, std::ostream* out)
 {
     *out << s.entries << " | undo " << s.undo_name << " | redo " << s.redo_name << " | " << s.steps << " steps, "
          << s.history_bytes << " bytes" << (s.kept ? ", kept" : ", unsaved");
