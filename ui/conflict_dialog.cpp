@@ -111,6 +111,7 @@ ConflictDialog::ConflictDialog(std::vector<ConflictRecord> records, ApplyChoices
     card_column->setSizeConstraint(QLayout::SetFixedSize);
     for (const ConflictRecord& record : records_)
         card_column->addWidget(make_card(record, cards));
+    picked_.reserve(choice_buttons_.size());
     list->setWidget(cards);
     list->viewport()->setStyleSheet(QStringLiteral("background: %1;").arg(css(BG_DARK)));
     auto* list_holder = new QWidget(this);
@@ -165,19 +166,33 @@ QWidget* ConflictDialog::make_card(const ConflictRecord& record, QWidget* parent
     return card;
 }
 
+namespace {
+
+void read_choices(const std::vector<std::pair<QRadioButton*, QRadioButton*>>& buttons,
+                  std::vector<ConflictChoice>& out)
+{
+    out.clear();
+    for (const auto& [keep, recalc] : buttons)
+        out.push_back(recalc->isChecked() ? ConflictChoice::Recalculate : ConflictChoice::Keep);
+}
+
+} // namespace
+
 std::vector<ConflictChoice> ConflictDialog::choices() const
 {
     std::vector<ConflictChoice> out;
     out.reserve(choice_buttons_.size());
-    for (const auto& [keep, recalc] : choice_buttons_)
-        out.push_back(recalc->isChecked() ? ConflictChoice::Recalculate : ConflictChoice::Keep);
+    read_choices(choice_buttons_, out);
     return out;
 }
 
 void ConflictDialog::apply_choices()
 {
+    // Into the room made with the cards: nothing here allocates, so memory
+    // that runs out can only do so in the window's command, which says so.
+    read_choices(choice_buttons_, picked_);
     if (apply_)
-        apply_(records_, choices());
+        apply_(records_, picked_);
     accept();
 }
 

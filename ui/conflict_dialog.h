@@ -39,6 +39,9 @@ private:
     // The "Keep" and "Recalculate" buttons of each card ("keepChoice",
     // "recalculateChoice" in the card "conflictCard").
     std::vector<std::pair<QRadioButton*, QRadioButton*>> choice_buttons_;
+    // Room for the choices "Apply selection" hands over, made with the
+    // cards: pressing the button needs no memory of its own.
+    std::vector<ConflictChoice> picked_;
 };
 
 } // namespace tolvex

@@ -203,10 +203,11 @@ void EntryTableView::hide_rows(const std::vector<int>& indexes)
     // heading recount the positions of all rows. While the heading's sections
     // stretch, hiding only flags them; one resize pass in the fixed mode then
     // gives the hidden rows no height and keeps the others at theirs.
-    QHeaderView* rows = verticalHeader();
-    rows->setSectionResizeMode(QHeaderView::Stretch);
+    // The flags first: when memory runs out for them, no row has changed.
     if (hidden_.size() < static_cast<std::size_t>(n))
         hidden_.resize(static_cast<std::size_t>(n), 0);
+    QHeaderView* rows = verticalHeader();
+    rows->setSectionResizeMode(QHeaderView::Stretch);
     const bool ours = all_hidden_here();
     for (int index : indexes) {
         if (index < 0 || index >= n || hidden(index, ours))

@@ -15,6 +15,10 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include <algorithm>
+#include <iterator>
+#include <new>
+
 namespace tolvex {
 
 using namespace theme;
@@ -236,7 +240,7 @@ void SearchBar::open_bar(QWidget* before_widget)
     entry_->setFocus(Qt::ShortcutFocusReason);
     entry_->selectAll();
     if (search_pending_)
-        _on_term_change();
+        refind();
 }
 
 void SearchBar::close_bar()
@@ -257,39 +261,121 @@ void SearchBar::close_bar()
         tree_->setFocus(Qt::OtherFocusReason);
 }
 
-void SearchBar::_on_term_change()
+template <typename Step>
+void SearchBar::unless_out_of_memory(const char* text, Step&& step)
 {
-    search_pending_ = false;
-    if (filter_active_)
-        _apply_filter();
-    else
-        _search();
+    try {
+        step();
+        return;
+    } catch (const std::bad_alloc&) {
+    }
+    if (result_cleared_)
+        text = SEARCH_CLEARED_OUT_OF_MEMORY;
+    result_cleared_ = false;
+    dialogs_.error(QStringLiteral("Error"), QString::fromUtf8(text));
 }
 
-SearchIndex::Split SearchBar::split_shown(const std::string& term)
+template <typename Change>
+void SearchBar::changing(Change&& change)
+{
+    try {
+        change();
+    } catch (const std::bad_alloc&) {
+        clear_result();
+        throw;
+    }
+}
+
+void SearchBar::clear_result()
+{
+    result_cleared_ = true;
+    hits_.clear();
+    hit_idx_ = -1;
+    filter_active_ = false;
+    try {
+        _restore_hidden();
+        _clear_hl();
+        style_filter_button();
+        set_info(QString());
+        row2_->hide();
+    } catch (const std::bad_alloc&) {
+        // Rows still hidden stay in hidden_items_: the next search or
+        // closing the bar shows them.
+    }
+}
+
+void SearchBar::_on_term_change()
+{
+    unless_out_of_memory(SEARCH_OUT_OF_MEMORY, [this] {
+        search_pending_ = false;
+        find(filter_active_);
+    });
+}
+
+void SearchBar::refind()
+{
+    // The rows changed under the last result: a search that fails clears it.
+    unless_out_of_memory(SEARCH_CLEARED_OUT_OF_MEMORY, [this] {
+        search_pending_ = false;
+        changing([this] { find(filter_active_); });
+    });
+}
+
+std::vector<int> SearchBar::rows_without_filter() const
+{
+    std::vector<int> shown = shown_rows();
+    if (hidden_items_.empty())
+        return shown;
+    // Both lists are in table order.
+    std::vector<int> rows;
+    rows.reserve(shown.size() + hidden_items_.size());
+    std::merge(shown.begin(), shown.end(), hidden_items_.begin(), hidden_items_.end(), std::back_inserter(rows));
+    return rows;
+}
+
+SearchIndex::Split SearchBar::split_unfiltered(const std::string& term)
 {
     EntryTableModel* m = model();
     // The index follows the table's changes; a size that differs means rows
     // came or went without a rebuild: read them all again.
     if (m && index_.size() != static_cast<std::size_t>(m->rowCount()))
         index_.reset(static_cast<std::size_t>(m->rowCount()));
-    return index_.split(term, shown_rows());
+    return index_.split(term, rows_without_filter());
 }
 
-void SearchBar::_search()
+void SearchBar::find(bool filter)
 {
-    _clear_hl();
+    // Everything that needs memory of its own comes first: when it runs out
+    // there, the bar, the marks and the rows shown stay as they were.
     const std::string term = search_term(var().toStdString());
-    hits_.clear();
-    hit_idx_ = -1;
-    if (term.empty() || !model()) {
-        set_info(QString());
-        row2_->hide();
-        return;
-    }
-    hits_ = split_shown(term).matches;
-    model()->set_search_hits(hits_);
-    show_result();
+    std::optional<SearchIndex::Split> parts;
+    if (!term.empty() && model())
+        parts = split_unfiltered(term);
+    changing([&] {
+        filter_active_ = filter;
+        style_filter_button();
+        _restore_hidden();
+        _clear_hl();
+        if (!parts) {
+            // An empty term: all rows shown; the filter keeps the last result on display.
+            if (!filter) {
+                hits_.clear();
+                hit_idx_ = -1;
+                set_info(QString());
+                row2_->hide();
+            }
+            return;
+        }
+        hits_ = std::move(parts->matches);
+        hit_idx_ = -1;
+        if (filter) {
+            hidden_items_ = std::move(parts->others);
+            tree_->hide_rows(hidden_items_);
+        } else {
+            model()->set_search_hits(hits_);
+        }
+        show_result();
+    });
 }
 
 void SearchBar::show_result()
@@ -305,49 +391,37 @@ void SearchBar::show_result()
 
 void SearchBar::_next()
 {
+    unless_out_of_memory(NEXT_MATCH_OUT_OF_MEMORY, [this] { step_next(); });
+}
+
+void SearchBar::step_next()
+{
     if (hits_.empty() || !model())
         return;
-    hit_idx_ = static_cast<int>((static_cast<std::size_t>(hit_idx_ + 1)) % hits_.size());
-    const int row = hits_[static_cast<std::size_t>(hit_idx_)];
+    const int at = static_cast<int>((static_cast<std::size_t>(hit_idx_ + 1)) % hits_.size());
+    const int row = hits_[static_cast<std::size_t>(at)];
     // Matches are redone at every rebuild; a row that is gone is still never selected.
-    if (row < 0 || row >= model()->rowCount())
+    if (row < 0 || row >= model()->rowCount()) {
+        hit_idx_ = at;
         return;
+    }
+    // The match counts as reached once its entry is loaded.
+    const QString info = QStringLiteral("%1 / %2").arg(at + 1).arg(hits_.size());
     tree_->select_row(row);
     if (on_select_cb_)
         on_select_cb_(row);
-    set_info(QStringLiteral("%1 / %2").arg(hit_idx_ + 1).arg(hits_.size()), ACCENT2);
+    hit_idx_ = at;
+    set_info(info, ACCENT2);
 }
 
 void SearchBar::_toggle_filter()
 {
-    filter_active_ = !filter_active_;
-    style_filter_button();
-    if (filter_active_) {
-        _apply_filter();
-    } else {
-        _restore_hidden();
-        _search();
-    }
+    unless_out_of_memory(FILTER_OUT_OF_MEMORY, [this] { find(!filter_active_); });
 }
 
 void SearchBar::style_filter_button()
 {
     filter_btn_->setStyleSheet(filter_active_ ? button_style(BG_DARK, GOLD, 6) : button_style(GOLD, BG_INPUT, 6));
-}
-
-void SearchBar::_apply_filter()
-{
-    _restore_hidden();
-    _clear_hl();
-    const std::string term = search_term(var().toStdString());
-    if (term.empty() || !model())
-        return;
-    SearchIndex::Split parts = split_shown(term);
-    hits_ = std::move(parts.matches);
-    hidden_items_ = std::move(parts.others);
-    tree_->hide_rows(hidden_items_);
-    hit_idx_ = -1;
-    show_result();
 }
 
 void SearchBar::_restore_hidden()
@@ -436,7 +510,7 @@ void SearchBar::search_again()
     if (!showing_result())
         return;
     if (is_open())
-        _on_term_change();
+        refind();
     else
         search_pending_ = true;
 }

@@ -75,6 +75,7 @@ public:
     bool is_open() const { return !isHidden(); }
 
     // Steps to the next match (wrapping), selects it and calls on_select_cb.
+    // When memory runs out there, an error box; the step is not counted.
     void _next();
     // After the rows' values changed in place: a bar that shows the result
     // of a term marks, or filters, the rows that match now; a closed one
@@ -99,14 +100,32 @@ protected:
 private:
     void build_row1();
     void build_row2();
-    // Runs _apply_filter with the filter on, else _search.
+    // A new term: searches, or filters with the filter on. Memory that runs
+    // out leaves the last result (an error box says so).
     void _on_term_change();
-    // Marks the shown rows that match the term and counts them.
-    void _search();
+    // Searches the rows again for a result on display; memory that runs out
+    // clears the result (rows all shown, none marked, filter off).
+    void refind();
+    // Turns the filter on or off and shows the result of the term.
     void _toggle_filter();
-    // Shows all rows, then takes out every row that does not match. With an
-    // empty term all rows stay and the last result stays on display.
-    void _apply_filter();
+    // Reads the term's matches over every row the filter may take out, then
+    // shows them: with `filter` only the matches, else every row with the
+    // matches marked. An empty term shows all rows; with the filter on the
+    // last result stays on display. Throws std::bad_alloc with nothing
+    // changed when memory runs out before the rows change, and clears the
+    // result when it runs out while they change.
+    void find(bool filter);
+    void step_next();
+    std::vector<int> rows_without_filter() const;
+    SearchIndex::Split split_unfiltered(const std::string& term);
+    // Runs `step`; when memory runs out in it, an error box with `text`,
+    // or with the cleared-result text when the step cleared the result.
+    template <typename Step> void unless_out_of_memory(const char* text, Step&& step);
+    // Runs `change` (which changes what the bar and the table show); when
+    // memory runs out there, clears the result and throws on.
+    template <typename Change> void changing(Change&& change);
+    // No matches, no marks, all rows shown, filter off, empty info text.
+    void clear_result();
     // Puts the rows the filter took out back, in row order.
     void _restore_hidden();
     // Removes every "search_hit" mark.
@@ -123,7 +142,6 @@ private:
     // The info text shows the result of a term that is still in the field.
     bool showing_result() const;
     EntryTableModel* model() const;
-    SearchIndex::Split split_shown(const std::string& term);
 
     EntryTableView* tree_ = nullptr;
     // The table's model when the table was set; null once it is gone.
@@ -138,6 +156,8 @@ private:
     std::vector<int> hidden_items_;
     // Rows changed while the bar was closed with a result on display.
     bool search_pending_ = false;
+    // Set by clear_result while a step runs out of memory.
+    bool result_cleared_ = false;
     QString info_color_;
     SearchIndex index_;
 

@@ -15,6 +15,16 @@
 
 namespace tolvex {
 
+// The search bar's error texts when memory runs out. Typing a term or
+// switching the filter that fails before it changed anything keeps the
+// rows and marks of the last result; one that fails while it changed them
+// leaves every row shown and none marked, the filter off.
+inline constexpr const char* SEARCH_OUT_OF_MEMORY = "Not enough memory to search; nothing was changed.";
+inline constexpr const char* FILTER_OUT_OF_MEMORY = "Not enough memory to filter; nothing was changed.";
+inline constexpr const char* SEARCH_CLEARED_OUT_OF_MEMORY =
+    "Not enough memory to search; the filter is off and no row is marked.";
+inline constexpr const char* NEXT_MATCH_OUT_OF_MEMORY = "Not enough memory to go to the next match.";
+
 // Full Unicode lower-casing of UTF-8 text; ASCII text is lowered without a
 // detour. A NUL character becomes U+FFFD (cells never hold one: the index
 // below keeps it as the border between cells).

@@ -1,7 +1,8 @@
 // The window's commands over the entries when memory runs out: Preview,
 // Recalculate, Reset values, the detail panel's Apply, the bulk apply, undo,
-// redo and Load config, each in a fresh process of this test program under a
-// bound on its address space. POSIX only.
+// redo, Load config and the search bar's search and filter, each in a fresh
+// process of this test program under a bound on its address space. POSIX
+// only.
 
 #include "tests/support/child_process.h"
 
@@ -24,6 +25,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -38,6 +40,14 @@ namespace tolvex::test {
 namespace {
 
 const char* const TEST_NAME = "MemoryCommandsWindow.ACommandThatMemoryRunsOutForShowsABoxAndKeepsTheWork";
+
+// What the search bar shows: its info text, matches, rows filtered out.
+std::string search_of(const SearchBar& bar)
+{
+    return ", search \"" + bar.findChild<QLabel*>(QStringLiteral("searchInfo"))->text().toStdString() + "\" " +
+           std::to_string(bar.hits().size()) + " hits, " + std::to_string(bar.hidden_rows().size()) + " hidden" +
+           (bar.filter_active() ? ", filter on" : "");
+}
 
 // What the user has in the window: the entries' new values, `manual` flags
 // and statuses, the steps to undo and redo, and whether the title says that
@@ -54,7 +64,7 @@ std::string work_of(const TolvexModTool& w)
     return std::to_string(w.session().hull_data().size()) + " hulls, values " + std::to_string(values) + ", " +
            std::to_string(manual) + " manual, " + std::to_string(normal) + " normal, undo \"" +
            w.session().undo_name() + "\", redo \"" + w.session().redo_name() + "\"" +
-           (w.isWindowModified() ? ", unsaved" : ", saved");
+           (w.isWindowModified() ? ", unsaved" : ", saved") + search_of(*hull_tab(w).search_bar());
 }
 
 // Whether the tables' row marks and the overview show the entries as they are.
@@ -107,6 +117,14 @@ std::string window_under_bound(const std::string& role)
         w._open_search();
         bar_field(bar, "searchField")->setText(QStringLiteral("60"));
         bar_field(bar, "bulkValue")->setText(QStringLiteral("3"));
+    } else if (command == "search" || command == "filter") {
+        // The term typed with the filter: not searched yet, so the search
+        // reads every row's cells, the long name too, under the bound.
+        w._open_search();
+        QLineEdit* term = bar_field(bar, "searchField");
+        const bool quiet = term->blockSignals(command == "filter");
+        term->setText(command == "filter" ? QStringLiteral("60") : QString());
+        term->blockSignals(quiet);
     } else if (command == "redo") {
         w._undo();
     } else if (command == "load") {
@@ -133,6 +151,10 @@ std::string window_under_bound(const std::string& role)
         w._apply(EntryKind::Hull);
     else if (command == "bulk")
         bar_button(bar, "bulkApply")->click();
+    else if (command == "search")
+        bar_field(bar, "searchField")->setText(QStringLiteral("60"));
+    else if (command == "filter")
+        bar_button(bar, "searchFilter")->click();
     else if (command == "undo")
         w._undo();
     else if (command == "redo")
@@ -185,6 +207,8 @@ TEST(MemoryCommandsWindow, ACommandThatMemoryRunsOutForShowsABoxAndKeepsTheWork)
         {"reset", RESET_OUT_OF_MEMORY},
         {"edit", EDIT_OUT_OF_MEMORY},
         {"bulk", BULK_OUT_OF_MEMORY},
+        {"search", SEARCH_OUT_OF_MEMORY},
+        {"filter", FILTER_OUT_OF_MEMORY},
         {"undo", VIEWS_OUT_OF_MEMORY, "undo \"\", redo \"Preview\""},
         {"redo", VIEWS_OUT_OF_MEMORY, "undo \"Preview\", redo \"\""},
         {"load", std::string("Config could not be loaded:\n") + SETTINGS_OUT_OF_MEMORY},
