@@ -107,22 +107,22 @@ std::optional<DataFiles> find_data_files(std::string_view src_path, std::string*
     // Names are listed by their bytes: a name that is not UTF-8 text is read
     // and written under its own name. Every kind of entry counts: a
     // subfolder or a dangling link with a matching name is listed like a
-    // file (and later gives no entries).
+    // file (and later gives no entries). Each name is taken as it is
+    // listed: a folder may hold thousands of files, and names kept until
+    // the end of the listing would leave as much memory behind, unused.
+    const std::string base = ends_with_separator(folder) ? folder : folder + '/';
+    DataFiles files;
     std::string why;
-    const std::optional<std::vector<std::string>> names = folder_entry_names(folder, why);
-    if (!names) {
+    const bool listed = list_folder_entries(folder, why, [&](std::string_view name) {
+        if (name_matches(name, HULL_PREFIX))
+            files.hull_files.push_back(base + std::string(name));
+        else if (name_matches(name, COMP_PREFIX))
+            files.comp_files.push_back(base + std::string(name));
+    });
+    if (!listed) {
         if (reason)
             *reason = folder + ": " + why;
         return std::nullopt;
-    }
-
-    const std::string base = ends_with_separator(folder) ? folder : folder + '/';
-    DataFiles files;
-    for (const std::string& name : *names) {
-        if (name_matches(name, HULL_PREFIX))
-            files.hull_files.push_back(base + name);
-        else if (name_matches(name, COMP_PREFIX))
-            files.comp_files.push_back(base + name);
     }
     // Byte order of UTF-8 text is code point order.
     std::sort(files.hull_files.begin(), files.hull_files.end());

@@ -156,16 +156,24 @@ bool is_folder(const std::string& path)
     return !path.empty() && fs::is_directory(to_fs_path(path), ec);
 }
 
-std::optional<std::vector<std::string>> folder_entry_names(const std::string& folder, std::string& why)
+bool list_folder_entries(const std::string& folder, std::string& why,
+                         const std::function<void(std::string_view name)>& take)
 {
     std::error_code ec;
-    std::vector<std::string> names;
     for (fs::directory_iterator it(to_fs_path(folder), ec), end; !ec && it != end; it.increment(ec))
-        names.push_back(from_fs_path(it->path().filename()));
+        take(from_fs_path(it->path().filename()));
     if (ec) {
         why = ec.message();
-        return std::nullopt;
+        return false;
     }
+    return true;
+}
+
+std::optional<std::vector<std::string>> folder_entry_names(const std::string& folder, std::string& why)
+{
+    std::vector<std::string> names;
+    if (!list_folder_entries(folder, why, [&names](std::string_view name) { names.emplace_back(name); }))
+        return std::nullopt;
     return names;
 }
 

@@ -116,6 +116,10 @@ bool is_folder(const std::string& path);
 // system gives, in no order; nothing when it cannot be listed, and then
 // `why` holds the system's description.
 std::optional<std::vector<std::string>> folder_entry_names(const std::string& folder, std::string& why);
+// The same, each name handed to `take` as it is listed, none kept: false
+// when the folder cannot be listed (`take` may have had some names then).
+bool list_folder_entries(const std::string& folder, std::string& why,
+                         const std::function<void(std::string_view name)>& take);
 
 // The folder part of a resolved path.
 std::string folder_of(const std::string& resolved);
