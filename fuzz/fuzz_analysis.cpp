@@ -112,7 +112,7 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, std::size_t siz
         const std::string path = file_path(folder(), i);
         std::string text = document(input.substr(start, end - start));
         write(path, text);
-        (i % 2 ? files.comp_files : files.hull_files).push_back(path);
+        (i % 2 ? files.comp_files : files.hull_files).add(path);
         (i % 2 ? comp_texts : hull_texts).push_back(std::move(text));
         start = end + 1;
     }

@@ -111,22 +111,21 @@ std::optional<DataFiles> find_data_files(std::string_view src_path, std::string*
     // listed: a folder may hold thousands of files, and names kept until
     // the end of the listing would leave as much memory behind, unused.
     const std::string base = ends_with_separator(folder) ? folder : folder + '/';
-    DataFiles files;
+    DataFiles files{PathList(base), PathList(base)};
     std::string why;
     const bool listed = list_folder_entries(folder, why, [&](std::string_view name) {
         if (name_matches(name, HULL_PREFIX))
-            files.hull_files.push_back(base + std::string(name));
+            files.hull_files.add(name);
         else if (name_matches(name, COMP_PREFIX))
-            files.comp_files.push_back(base + std::string(name));
+            files.comp_files.add(name);
     });
     if (!listed) {
         if (reason)
             *reason = folder + ": " + why;
         return std::nullopt;
     }
-    // Byte order of UTF-8 text is code point order.
-    std::sort(files.hull_files.begin(), files.hull_files.end());
-    std::sort(files.comp_files.begin(), files.comp_files.end());
+    files.hull_files.sort();
+    files.comp_files.sort();
     return files;
 }
 
@@ -252,7 +251,7 @@ public:
     ListRoom& lists() { return lists_; }
     // A file's size as listed before reading; 0 for what is no regular file.
     std::uintmax_t size(std::size_t i) const { return sizes_[i]; }
-    const std::string& path(std::size_t i) const
+    std::string path(std::size_t i) const
     {
         const std::size_t hulls = files_.hull_files.size();
         return i < hulls ? files_.hull_files[i] : files_.comp_files[i - hulls];

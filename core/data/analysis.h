@@ -3,6 +3,7 @@
 
 #include "core/model/entries.h"
 #include "core/data/file_progress.h"
+#include "core/data/path_list.h"
 
 #include <functional>
 #include <optional>
@@ -13,8 +14,8 @@
 namespace tolvex {
 
 struct DataFiles {
-    std::vector<std::string> hull_files;  // full paths, sorted by code point
-    std::vector<std::string> comp_files;
+    PathList hull_files;  // sorted by code point
+    PathList comp_files;
 };
 
 // Nothing when the trimmed path is empty, names no existing folder, or names

@@ -74,9 +74,9 @@ TEST(AnalysisFiles, ListsMatchingEntriesSortedByCodePoint)
         std::erase(hulls, base + "ShipHulls_x.XML");
         std::erase(hulls, base + "shiphulls_low.xml");
     }
-    EXPECT_EQ(files->hull_files, hulls);
+    EXPECT_EQ(files->hull_files.paths(), hulls);
     // "_Z" before "_a": code points, not the case-blind order of the folder listing.
-    EXPECT_EQ(files->comp_files, (std::vector<std::string>{base + "ComponentDefinitions.xml",
+    EXPECT_EQ(files->comp_files.paths(), (std::vector<std::string>{base + "ComponentDefinitions.xml",
                                                            base + "ComponentDefinitions_Z.xml",
                                                            base + "ComponentDefinitions_a.xml"}));
 }
@@ -91,17 +91,17 @@ TEST(AnalysisFiles, PathHandling)
     // Blanks around the path are dropped; the paths use the trimmed text.
     const std::optional<DataFiles> padded = find_data_files("  " + folder + " \t");
     ASSERT_TRUE(padded.has_value());
-    EXPECT_EQ(padded->hull_files, std::vector<std::string>{folder + "/ShipHulls.xml"});
+    EXPECT_EQ(padded->hull_files.paths(), std::vector<std::string>{folder + "/ShipHulls.xml"});
 
     // A trailing separator is not doubled.
     const std::optional<DataFiles> slashed = find_data_files(folder + "/");
     ASSERT_TRUE(slashed.has_value());
-    EXPECT_EQ(slashed->hull_files, std::vector<std::string>{folder + "/ShipHulls.xml"});
+    EXPECT_EQ(slashed->hull_files.paths(), std::vector<std::string>{folder + "/ShipHulls.xml"});
 #ifdef _WIN32
     // A backslash separates folders too; as the last character it is kept.
     const std::optional<DataFiles> backslashed = find_data_files(folder + "\\");
     ASSERT_TRUE(backslashed.has_value());
-    EXPECT_EQ(backslashed->hull_files, std::vector<std::string>{folder + "\\ShipHulls.xml"});
+    EXPECT_EQ(backslashed->hull_files.paths(), std::vector<std::string>{folder + "\\ShipHulls.xml"});
 #endif
 
     // Not a folder: nothing.
@@ -209,7 +209,7 @@ TEST(AnalysisRead, NamesThatAreNoUtf8TextAreListedAndRead)
     }
     const std::optional<DataFiles> files = find_data_files(folder);
     ASSERT_TRUE(files.has_value());
-    EXPECT_EQ(files->hull_files,
+    EXPECT_EQ(files->hull_files.paths(),
               (std::vector<std::string>{folder + "/ShipHulls_lat\xE9.xml", folder + "/ShipHulls_ok.xml"}));
     const AnalysisResult result = read_data_files(*files);
     EXPECT_TRUE(result.problems.empty());
@@ -267,14 +267,14 @@ TEST(AnalysisRead, ManyFilesOfAnySizeMergeInNameOrder)
     HullList hulls;
     ComponentList comps;
     std::vector<std::string> problems;
-    for (const std::string& path : files->hull_files) {
+    for (const std::string& path : files->hull_files.paths()) {
         std::string problem;
         for (HullEntry& e : parse_shiphull_file(path, &problem))
             hulls.push_back(std::move(e));
         if (!problem.empty())
             problems.push_back(base_name(path) + ": " + problem);
     }
-    for (const std::string& path : files->comp_files) {
+    for (const std::string& path : files->comp_files.paths()) {
         std::string problem;
         for (ComponentEntry& e : parse_componentdef_file(path, &problem))
             comps.push_back(std::move(e));
