@@ -6,7 +6,10 @@
 
 #include <benchmark/benchmark.h>
 
+#include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 using namespace tolvex;
 
@@ -25,15 +28,24 @@ Lists make_lists(int entries)
     const int half = entries / 2;
     out.hulls.resize(static_cast<std::size_t>(half));
     out.comps.resize(static_cast<std::size_t>(entries - half));
+    // The record of each file, shared by its entries.
+    const auto files = [](const std::string& prefix) {
+        std::vector<std::shared_ptr<EntryFile>> out;
+        for (int k = 0; k < 4; ++k)
+            out.push_back(std::make_shared<EntryFile>(prefix + std::to_string(k) + ".xml", std::nullopt));
+        return out;
+    };
+    const auto hull_files = files("ShipHulls_");
+    const auto comp_files = files("ComponentDefinitions_");
     for (std::size_t i = 0; i < out.hulls.size(); ++i) {
         HullEntry& e = out.hulls[i];
-        e.filename = "ShipHulls_" + std::to_string(i * 4 / out.hulls.size()) + ".xml";
+        e.file = hull_files[i * 4 / out.hulls.size()];
         e.original = static_cast<Whole>(10 + i % 300);
         e.new_value = apply_display(e.original, 1.0 / 6);
     }
     for (std::size_t i = 0; i < out.comps.size(); ++i) {
         ComponentEntry& e = out.comps[i];
-        e.filename = "ComponentDefinitions_" + std::to_string(i * 4 / out.comps.size()) + ".xml";
+        e.file = comp_files[i * 4 / out.comps.size()];
         e.component_id = static_cast<Whole>(1000 + i);
         e.x_orig = 0.25 + static_cast<double>(i % 97) / 16;
         if (i % 5 != 0)

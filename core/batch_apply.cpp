@@ -82,9 +82,9 @@ void count_files(BatchResult& result, const HullList& hulls, const ComponentList
     const auto count = [&result](const auto& list) {
         const std::string* last = nullptr;
         for (const auto& e : list) {
-            if (!last || *last != e.filepath)
+            if (!last || *last != e.filepath())
                 ++result.files_to_write;
-            last = &e.filepath.str();
+            last = &e.filepath();
         }
     };
     count(hulls);
@@ -98,12 +98,12 @@ void count_changes(BatchResult& result, const HullList& hulls, const ComponentLi
 {
     const auto counted = [&written](const std::string& filepath) { return !written || written->contains(filepath); };
     for (const HullEntry& e : hulls)
-        if (e.new_value && e.elem && *e.new_value != e.original && counted(e.filepath))
+        if (e.new_value && e.elem && *e.new_value != e.original && counted(e.filepath()))
             ++result.hulls_changed;
     for (const ComponentEntry& e : comps) {
         const bool x = e.x_new && e.x_elem && e.x_orig && differs(*e.x_new, *e.x_orig);
         const bool y = e.y_new && e.y_elem && e.y_orig && differs(*e.y_new, *e.y_orig);
-        if ((x || y) && counted(e.filepath))
+        if ((x || y) && counted(e.filepath()))
             ++result.comps_changed;
     }
 }

@@ -87,12 +87,12 @@ std::vector<std::string> lines(const AnalysisResult& r)
 {
     std::vector<std::string> out;
     for (const HullEntry& h : r.hulls)
-        out.push_back(h.filename + "|" + h.label() + "|" + std::to_string(h.original));
+        out.push_back(std::string(h.filename()) + "|" + h.label() + "|" + std::to_string(h.original));
     for (const ComponentEntry& c : r.comps) {
         const auto num = [](const std::optional<double>& v) {
             return !v ? std::string("-") : std::isnan(*v) ? std::string("nan") : std::to_string(*v);
         };
-        out.push_back(c.filename + "|" + c.label() + "|" + num(c.x_orig) + "|" + num(c.y_orig));
+        out.push_back(std::string(c.filename()) + "|" + c.label() + "|" + num(c.x_orig) + "|" + num(c.y_orig));
     }
     for (const std::string& p : r.problems)
         out.push_back(p);

@@ -33,7 +33,7 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, std::size_t siz
 
     for (const bool changed : {false, true}) {
         const std::string written =
-            serialize_xml(*first.front().tree, changed ? sizes_doubled(first) : TextOverrides{});
+            serialize_xml(*first.front().tree(), changed ? sizes_doubled(first) : TextOverrides{});
         const HullList again = parse_shiphull_bytes(path, written);
         FUZZ_CHECK(again.size() == first.size());
         for (std::size_t i = 0; i < first.size(); ++i) {

@@ -35,7 +35,7 @@ template <typename Entry> std::vector<Group<Entry>> group_by_file(const std::vec
     std::vector<Group<Entry>> groups;
     std::unordered_map<std::string, std::size_t> index;
     for (const Entry& e : list) {
-        auto [it, added] = index.try_emplace(e.filepath, groups.size());
+        auto [it, added] = index.try_emplace(e.filepath(), groups.size());
         if (added)
             groups.push_back({&e, {}});
         groups[it->second].entries.push_back(&e);
@@ -123,7 +123,7 @@ constexpr const char* CHANGED_ON_DISK = "changed on disk since the analysis; not
 template <typename Entry> void add_sources(const std::vector<Group<Entry>>& groups, SaveRun& run)
 {
     for (const Group<Entry>& group : groups) {
-        if (SourceFile* source = group.first->source.get()) {
+        if (SourceFile* source = group.first->source()) {
             run.sources.try_emplace(path_key(source->listed_path), source);
             run.sources.try_emplace(path_key(source->real_path()), source);
         }
@@ -140,16 +140,16 @@ template <typename Entry> void add_sources(const std::vector<Group<Entry>>& grou
 template <typename Entry> void stage_group(const Group<Entry>& group, SaveRun& run)
 {
     SaveRun::Outcome& out = run.outcomes.emplace_back();
-    out.name = base_name(group.first->filepath);
-    out.filepath = group.first->filepath;
+    out.name = base_name(group.first->filepath());
+    out.filepath = group.first->filepath();
     if (*run.progress)
-        (*run.progress)(++run.number, run.total, group.first->filepath);
+        (*run.progress)(++run.number, run.total, group.first->filepath());
     const std::string key = run.folder_key + path_key(out.name);
     if (!run.taken.insert(key).second) {
         out.error = "another source file has the same name";
         return;
     }
-    if (!group.first->tree) {
+    if (!group.first->tree()) {
         out.error = "The file has no document.";
         return;
     }
@@ -170,7 +170,7 @@ template <typename Entry> void stage_group(const Group<Entry>& group, SaveRun& r
             return file_stamp(folder + "/" + current) == out.source->stamp ? std::string() : CHANGED_ON_DISK;
         };
     }
-    out.error = run.writer->stage(out.name, serialize_xml(*group.first->tree, overrides_of(group), run.line_end),
+    out.error = run.writer->stage(out.name, serialize_xml(*group.first->tree(), overrides_of(group), run.line_end),
                                   std::move(check));
     out.staged = out.error.empty();
 }
@@ -288,10 +288,10 @@ bool target_is_source_folder(const HullList& hulls, const ComponentList& comps, 
         return path_key(folder_of(source->listed_path)) == key;
     };
     for (const HullEntry& e : hulls)
-        if (holds(e.source.get()))
+        if (holds(e.source()))
             return true;
     for (const ComponentEntry& e : comps)
-        if (holds(e.source.get()))
+        if (holds(e.source()))
             return true;
     return false;
 }

@@ -50,17 +50,19 @@ struct InBuffer {
 // which is parsed from its decoded form, kept in `decoded`. Text in another
 // encoding is decoded by the parser. `problem`, when given, is set to why
 // the text gave no document, or to the bytes that were replaced to read it,
-// and is cleared otherwise.
-ParsedText parse_text(std::string_view bytes, const InBuffer* in_buffer, std::string& decoded, std::string* problem)
+// and is cleared otherwise. The document is built into `file`'s.
+ParsedText parse_text(std::string_view bytes, const InBuffer* in_buffer, std::string& decoded, std::string* problem,
+                      const std::shared_ptr<EntryFile>& file)
 {
     std::string error;
     std::string* const error_out = problem ? &error : nullptr;
     const DetectedEncoding detected = detect_encoding(bytes);
     ParsedText out{bytes, detected.encoding, nullptr};
+    const std::shared_ptr<XmlDocument> into = EntryFile::document_to_build(file);
     bool replaced = false;
     if (detected.encoding != TextEncoding::Utf8) {
-        out.doc = in_buffer ? in_buffer->parser.parse(bytes.size(), error_out, detected.encoding)
-                            : parse_xml(bytes, error_out, detected.encoding);
+        out.doc = in_buffer ? in_buffer->parser.parse(bytes.size(), error_out, detected.encoding, into)
+                            : parse_xml(bytes, error_out, detected.encoding, into);
     } else {
         out.text = utf8_text(bytes, decoded);
         replaced = out.text.data() == decoded.data();
@@ -69,9 +71,9 @@ ParsedText parse_text(std::string_view bytes, const InBuffer* in_buffer, std::st
             if (out.text.data() != in_buffer->data)
                 std::memmove(in_buffer->data, out.text.data(), out.text.size());
             out.text = std::string_view(in_buffer->data, out.text.size());
-            out.doc = in_buffer->parser.parse(out.text.size(), error_out);
+            out.doc = in_buffer->parser.parse(out.text.size(), error_out, TextEncoding::Utf8, into);
         } else {
-            out.doc = parse_xml(out.text, error_out);
+            out.doc = parse_xml(out.text, error_out, TextEncoding::Utf8, into);
         }
     }
     if (!problem)
@@ -169,46 +171,6 @@ Coordinate read_coordinate(XmlElement elem)
 
 namespace {
 
-// What the entries of one file share: its path as given, its name and the
-// file as read (null for text that was not read from a file). Their texts
-// are kept in one record, and the path as given only when it differs from
-// the listed path: a folder may hold thousands of files of one entry.
-struct EntryFile {
-    SharedText path;
-    SharedText name;
-    std::shared_ptr<SourceFile> source;
-};
-
-EntryFile entry_file(const std::string& filepath, std::optional<SourceFile> read)
-{
-    struct Record {
-        SourceFile source;
-        std::string name;
-    };
-    struct RecordWithPath : Record {
-        std::string path;  // the path as given, when it is not the listed path
-    };
-    std::shared_ptr<Record> record;
-    const std::string* path = nullptr;
-    if (read && read->listed_path == filepath) {
-        record = std::make_shared<Record>();
-        path = &record->source.listed_path;
-    } else {
-        auto with_path = std::make_shared<RecordWithPath>();
-        with_path->path = filepath;
-        path = &with_path->path;
-        record = std::move(with_path);
-    }
-    record->name = base_name(filepath);
-    EntryFile out{SharedText(std::shared_ptr<const std::string>(record, path)),
-                  SharedText(std::shared_ptr<const std::string>(record, &record->name)), nullptr};
-    if (read) {
-        record->source = std::move(*read);
-        out.source = std::shared_ptr<SourceFile>(record, &record->source);
-    }
-    return out;
-}
-
 // The list that a file's entries, at most `n`, are written into: the one
 // `room` gives (emptied), when given and large enough. A new one is made
 // with an eighth more room, untouched until used, so that the next file it
@@ -227,7 +189,8 @@ List list_for(const EntryRoom<List>& room, std::size_t n)
     return out;
 }
 
-HullList hull_entries(const EntryFile& file, const ParsedText& parsed, const EntryRoom<HullList>& room)
+HullList hull_entries(const std::shared_ptr<EntryFile>& file, const ParsedText& parsed,
+                      const EntryRoom<HullList>& room)
 {
     const std::shared_ptr<const XmlDocument>& doc = parsed.doc;
     if (!doc)
@@ -249,19 +212,17 @@ HullList hull_entries(const EntryFile& file, const ParsedText& parsed, const Ent
             continue;
 
         HullEntry e;
-        e.filepath = file.path;
-        e.filename = file.name;
-        e.source = file.source;
+        e.file = file;
         e.label_extra = hull_description(hull);
         e.elem = size;
-        e.tree = doc;
         e.original = *original;
         out.push_back(std::move(e));
     }
     return out;
 }
 
-ComponentList comp_entries(const EntryFile& file, const ParsedText& parsed, const EntryRoom<ComponentList>& room)
+ComponentList comp_entries(const std::shared_ptr<EntryFile>& file, const ParsedText& parsed,
+                           const EntryRoom<ComponentList>& room)
 {
     const std::shared_ptr<const XmlDocument>& doc = parsed.doc;
     if (!doc)
@@ -315,14 +276,11 @@ ComponentList comp_entries(const EntryFile& file, const ParsedText& parsed, cons
             name = "ID " + number_text(id);
 
         ComponentEntry e;
-        e.filepath = file.path;
-        e.filename = file.name;
-        e.source = file.source;
+        e.file = file;
         e.component_id = id;
         e.component_name = std::move(name);
         e.x_elem = x_elem;
         e.y_elem = y_elem;
-        e.tree = doc;
         e.x_orig = x.value;
         e.y_orig = y.value;
         out.push_back(std::move(e));
@@ -330,11 +288,12 @@ ComponentList comp_entries(const EntryFile& file, const ParsedText& parsed, cons
     return out;
 }
 
-// A file's text read straight into the parser's buffer and parsed there.
+// A file's text read straight into the parser's buffer and parsed there,
+// into the document of `file`, the record made for it once it is read.
 // A file too large for the buffer is read into `raw`; text that is not
 // valid UTF-8 is parsed from its decoded form in `decoded`.
 ParsedText parse_file_text(const std::string& filepath, XmlBufferParser& parser, const ResolvedFolder* folder,
-                           std::string& raw, std::string& decoded, std::optional<SourceFile>& source,
+                           std::string& raw, std::string& decoded, std::shared_ptr<EntryFile>& file,
                            std::string* problem)
 {
     char* data = nullptr;
@@ -351,10 +310,10 @@ ParsedText parse_file_text(const std::string& filepath, XmlBufferParser& parser,
     std::optional<SourceRead> read = read_source_file(filepath, room, problem, folder);
     if (!read)
         return {};
-    source = std::move(read->source);
+    file = std::make_shared<EntryFile>(filepath, std::move(read->source));
 
     const InBuffer in_buffer{parser, data};
-    return parse_text(std::string_view(data, read->size), in_parser ? &in_buffer : nullptr, decoded, problem);
+    return parse_text(std::string_view(data, read->size), in_parser ? &in_buffer : nullptr, decoded, problem, file);
 }
 
 // A reader over a file, its entries told which file they came from and
@@ -368,11 +327,11 @@ List parse_file(const std::string& filepath, std::string* problem, XmlBufferPars
         parser = &own.emplace();
     // The parser holds the text until the entries are read.
     std::string raw, decoded;
-    std::optional<SourceFile> source;
-    const ParsedText parsed = parse_file_text(filepath, *parser, folder, raw, decoded, source, problem);
+    std::shared_ptr<EntryFile> file;
+    const ParsedText parsed = parse_file_text(filepath, *parser, folder, raw, decoded, file, problem);
     if (!parsed.doc)
         return {};
-    return entries(entry_file(filepath, std::move(source)), parsed, room);
+    return entries(file, parsed, room);
 }
 
 // A reader that runs out of memory gives no entries, and says why; what it
@@ -395,8 +354,9 @@ HullList parse_shiphull_bytes(const std::string& filepath, std::string_view byte
 {
     return unless_out_of_memory<HullList>(problem, [&] {
         std::string storage;
-        const ParsedText parsed = parse_text(bytes, nullptr, storage, problem);
-        return parsed.doc ? hull_entries(entry_file(filepath, std::nullopt), parsed, nullptr) : HullList{};
+        const auto file = std::make_shared<EntryFile>(filepath, std::nullopt);
+        const ParsedText parsed = parse_text(bytes, nullptr, storage, problem, file);
+        return parsed.doc ? hull_entries(file, parsed, nullptr) : HullList{};
     });
 }
 
@@ -405,8 +365,9 @@ ComponentList parse_componentdef_bytes(const std::string& filepath, std::string_
 {
     return unless_out_of_memory<ComponentList>(problem, [&] {
         std::string storage;
-        const ParsedText parsed = parse_text(bytes, nullptr, storage, problem);
-        return parsed.doc ? comp_entries(entry_file(filepath, std::nullopt), parsed, nullptr) : ComponentList{};
+        const auto file = std::make_shared<EntryFile>(filepath, std::nullopt);
+        const ParsedText parsed = parse_text(bytes, nullptr, storage, problem, file);
+        return parsed.doc ? comp_entries(file, parsed, nullptr) : ComponentList{};
     });
 }
 

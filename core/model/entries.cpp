@@ -17,6 +17,12 @@ const char* status_name(EntryStatus s)
     return "new";
 }
 
+const std::string& EntryOfFile::filepath() const
+{
+    static const std::string none;
+    return file ? file->path() : none;
+}
+
 namespace {
 
 // Appends `fname` with every "ComponentDefinitions_" shortened.
@@ -48,11 +54,11 @@ namespace {
 
 // Made for every row a search reads: one allocation (the shortened name
 // is never longer than the name).
-std::string entry_label(const SharedText& filename, std::string_view shown)
+std::string entry_label(std::string_view filename, std::string_view shown)
 {
     std::string out;
     out.reserve(filename.size() + 3 + shown.size());
-    append_shortened(out, filename.str());
+    append_shortened(out, filename);
     out += " / ";
     out += shown;
     return out;
@@ -62,12 +68,12 @@ std::string entry_label(const SharedText& filename, std::string_view shown)
 
 std::string HullEntry::label() const
 {
-    return entry_label(filename, label_extra);
+    return entry_label(filename(), label_extra);
 }
 
 std::string ComponentEntry::label() const
 {
-    return entry_label(filename, component_name);
+    return entry_label(filename(), component_name);
 }
 
 std::string txte(XmlElement elem)

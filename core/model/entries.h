@@ -1,9 +1,8 @@
 #pragma once
 // Entry records.
 
+#include "core/model/entry_file.h"
 #include "core/model/numbers.h"
-#include "core/model/shared_text.h"
-#include "core/sys/source_file.h"
 #include "core/xml/xml_tree.h"
 
 #include <memory>
@@ -22,13 +21,24 @@ struct CompOverride;
 // "new", "normal", "conflict"
 const char* status_name(EntryStatus s);
 
-struct HullEntry {
-    SharedText filepath;      // source folder joined with the file name, as passed to the reader
-    SharedText filename;      // last component of filepath; both shared by the entries of a file
+// What an entry has of its file: one pointer to the record that the
+// entries of the file share.
+struct EntryOfFile {
+    std::shared_ptr<EntryFile> file;  // null for an entry made without one
+
+    // Source folder joined with the file name, as passed to the reader; empty without a file.
+    const std::string& filepath() const;
+    // The last component of filepath(); empty without a file.
+    std::string_view filename() const { return file ? file->name() : std::string_view(); }
+    // The file's document; null without one.
+    const XmlDocument* tree() const { return file ? file->document() : nullptr; }
+    // The file as read; null when not read from a file.
+    SourceFile* source() const { return file ? file->source() : nullptr; }
+};
+
+struct HullEntry : EntryOfFile {
     std::string label_extra;  // the ship's description
-    XmlElement elem;                          // the DisplaySize element
-    std::shared_ptr<const XmlDocument> tree;  // the file's document, shared by its entries
-    std::shared_ptr<SourceFile> source;       // the file as read, shared by its entries; null when not read from a file
+    XmlElement elem;          // the DisplaySize element
     Whole original = 0;
     std::optional<Whole> new_value;
     bool manual = false;
@@ -43,15 +53,11 @@ struct HullEntry {
     std::string label() const;
 };
 
-struct ComponentEntry {
-    SharedText filepath;
-    SharedText filename;
+struct ComponentEntry : EntryOfFile {
     Whole component_id = -1;
     std::string component_name;
     XmlElement x_elem;  // X inside BodyScaling, or none
     XmlElement y_elem;  // Y inside BodyScaling, or none
-    std::shared_ptr<const XmlDocument> tree;
-    std::shared_ptr<SourceFile> source;
     std::optional<double> x_orig;
     std::optional<double> y_orig;
     std::optional<double> x_new;

@@ -55,12 +55,12 @@ const std::string& setting_value(const Settings& settings, SettingField field)
 
 std::string hull_override_key(const HullEntry& entry, std::size_t index)
 {
-    return entry.filename + "::" + std::to_string(index);
+    return std::string(entry.filename()) + "::" + std::to_string(index);
 }
 
 std::string comp_override_key(const ComponentEntry& entry, std::size_t index)
 {
-    return entry.filename + "::" + std::to_string(entry.component_id) + "::" + std::to_string(index);
+    return std::string(entry.filename()) + "::" + std::to_string(entry.component_id) + "::" + std::to_string(index);
 }
 
 ConfigData config_data(const Settings& settings, const HullList& hulls, const ComponentList& comps)

@@ -71,10 +71,10 @@ private:
 template <typename Entry>
 void append_heading_if_new_file(std::string& out, const std::vector<Entry>& list, std::size_t i)
 {
-    if (i > 0 && list[i].filename == list[i - 1].filename)
+    if (i > 0 && list[i].filename() == list[i - 1].filename())
         return;
     out += "\n\n";
-    out += shorten_filename(list[i].filename);
+    out += shorten_filename(list[i].filename());
 }
 
 void append_footer(std::string& out, std::size_t count)

@@ -66,11 +66,11 @@ std::string comp_cell_text(const ComponentEntry& e, int column)
     }
 }
 
-void SearchRowWriter::label(const SharedText& filename, std::string_view shown, SearchIndex::CellWriter& out)
+void SearchRowWriter::label(std::string_view filename, std::string_view shown, SearchIndex::CellWriter& out)
 {
     // The same text as the entries' label(): "{shortened file name} / {shown}".
-    if (filename.str() != filename_) {
-        filename_ = filename.str();
+    if (filename != filename_) {
+        filename_ = filename;
         head_ = shorten_filename(filename_);
         head_ += " / ";
     }
@@ -79,7 +79,7 @@ void SearchRowWriter::label(const SharedText& filename, std::string_view shown, 
 
 void SearchRowWriter::write(const HullEntry& e, SearchIndex::CellWriter& out)
 {
-    label(e.filename, e.label_extra, out);
+    label(e.filename(), e.label_extra, out);
     number_cell(e.original, out);
     number_or_absent_cell(e.new_value, out);
     out.folded_cell(status_lbl_txt(e.status));
@@ -87,7 +87,7 @@ void SearchRowWriter::write(const HullEntry& e, SearchIndex::CellWriter& out)
 
 void SearchRowWriter::write(const ComponentEntry& e, SearchIndex::CellWriter& out)
 {
-    label(e.filename, e.component_name, out);
+    label(e.filename(), e.component_name, out);
     number_or_absent_cell(e.x_orig, out);
     number_or_absent_cell(e.y_orig, out);
     number_or_absent_cell(e.x_new, out);

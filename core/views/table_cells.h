@@ -31,7 +31,7 @@ public:
     void write(const ComponentEntry& e, SearchIndex::CellWriter& out);
 
 private:
-    void label(const SharedText& filename, std::string_view shown, SearchIndex::CellWriter& out);
+    void label(std::string_view filename, std::string_view shown, SearchIndex::CellWriter& out);
 
     std::string filename_;  // the file name of the last label
     std::string head_;      // its head

@@ -160,8 +160,9 @@ private:
 // the text that is still arriving.
 class XmlBuilder {
 public:
-    XmlBuilder(XML_Parser parser, std::size_t text_size, XmlNameIndex& names)
-        : parser_(parser), doc_(std::make_shared<XmlDocument>()), names_(names)
+    // `into`: an empty document to build into; a new one when null.
+    XmlBuilder(XML_Parser parser, std::size_t text_size, XmlNameIndex& names, std::shared_ptr<XmlDocument> into)
+        : parser_(parser), doc_(into ? std::move(into) : std::make_shared<XmlDocument>()), names_(names)
     {
         names.begin_document();
         doc_->names_ = names.table();
@@ -638,7 +639,8 @@ void make_lone_low_surrogate(char* text, std::size_t at, TextEncoding encoding)
 
 } // namespace
 
-std::shared_ptr<const XmlDocument> parse_xml(std::string_view text, std::string* error, TextEncoding encoding)
+std::shared_ptr<const XmlDocument> parse_xml(std::string_view text, std::string* error, TextEncoding encoding,
+                                             std::shared_ptr<XmlDocument> into)
 {
     std::string mended;
     if (const std::size_t at = unpaired_high_surrogate(text, encoding); at != std::string_view::npos) {
@@ -650,7 +652,7 @@ std::shared_ptr<const XmlDocument> parse_xml(std::string_view text, std::string*
     XML_Parser parser = owned.get();
     if (!parser) throw std::bad_alloc();
     XmlNameIndex names;
-    XmlBuilder builder(parser, text.size(), names);
+    XmlBuilder builder(parser, text.size(), names, std::move(into));
     XML_SetUserData(parser, &builder);
 
     bool ok = true;
@@ -755,7 +757,7 @@ char* XmlBufferParser::buffer(std::size_t size)
 }
 
 std::shared_ptr<const XmlDocument> XmlBufferParser::parse(std::size_t size, std::string* error,
-                                                          TextEncoding encoding)
+                                                          TextEncoding encoding, std::shared_ptr<XmlDocument> into)
 {
     const auto parser = static_cast<XML_Parser>(parser_);
     if (!parser) throw std::bad_alloc();
@@ -770,7 +772,7 @@ std::shared_ptr<const XmlDocument> XmlBufferParser::parse(std::size_t size, std:
     if (encoding != TextEncoding::Utf8 && XML_SetEncoding(parser, encoding_name(encoding)) != XML_STATUS_OK)
         throw std::bad_alloc();
     if (!names_) names_ = std::make_unique<XmlNameIndex>();
-    XmlBuilder builder(parser, size, *names_);
+    XmlBuilder builder(parser, size, *names_, std::move(into));
     XML_SetUserData(parser, &builder);
     const bool ok = XML_ParseBuffer(parser, static_cast<int>(size), XML_TRUE) != XML_STATUS_ERROR;
     reusable_ = ok && builder.deepest() <= MAX_REUSED_DEPTH && size <= MAX_REUSED_BUFFER;

@@ -489,8 +489,12 @@ inline bool XmlElement::is(std::string_view plain_name) const
 // Returns nullptr when the text is not well-formed or too large for the
 // document's 32-bit positions; `error` then holds the parser's message.
 // Throws std::bad_alloc when memory runs out.
+// `into`, when given, is an empty document to build into, such as one that
+// is part of a larger record of the caller's (one allocation for both); it
+// is what is returned, and after a failure holds part of the text (drop it).
 std::shared_ptr<const XmlDocument> parse_xml(std::string_view text, std::string* error = nullptr,
-                                             TextEncoding encoding = TextEncoding::Utf8);
+                                             TextEncoding encoding = TextEncoding::Utf8,
+                                             std::shared_ptr<XmlDocument> into = nullptr);
 
 // The same for text that is read straight into the parser's own buffer, so
 // that it is never copied. The text stays readable in the buffer until the
@@ -514,9 +518,11 @@ public:
     // the parser cannot take that many at once (then parse_xml can).
     char* buffer(std::size_t size);
     // Parses the first `size` bytes of the buffer as the whole text, in the
-    // encoding given; throws std::bad_alloc when memory runs out.
+    // encoding given; throws std::bad_alloc when memory runs out. `into` as
+    // for parse_xml.
     std::shared_ptr<const XmlDocument> parse(std::size_t size, std::string* error = nullptr,
-                                             TextEncoding encoding = TextEncoding::Utf8);
+                                             TextEncoding encoding = TextEncoding::Utf8,
+                                             std::shared_ptr<XmlDocument> into = nullptr);
 
 private:
     void* parser_;

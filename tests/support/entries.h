@@ -6,10 +6,19 @@
 
 #include "core/model/entries.h"
 
+#include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace tolvex::test {
+
+// The record of a file that an entry made by hand came from: its path (a
+// bare name for most tests), no document, not read from disk.
+inline std::shared_ptr<EntryFile> file_named(std::string_view path)
+{
+    return std::make_shared<EntryFile>(path, std::nullopt);
+}
 
 // Every field has an initializer, also the empty ones: the compiler then
 // lets a test leave it out without a warning.
@@ -37,7 +46,7 @@ struct CompFields {
 inline HullEntry hull(const HullFields& f)
 {
     HullEntry e;
-    e.filename = f.file;
+    e.file = file_named(f.file);
     e.label_extra = f.label;
     e.original = f.original;
     e.new_value = f.new_value;
@@ -49,7 +58,7 @@ inline HullEntry hull(const HullFields& f)
 inline ComponentEntry comp(const CompFields& f)
 {
     ComponentEntry e;
-    e.filename = f.file;
+    e.file = file_named(f.file);
     e.component_id = f.id;
     e.component_name = f.name;
     e.x_orig = f.x;

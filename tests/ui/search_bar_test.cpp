@@ -418,7 +418,7 @@ protected:
         BarFixture::SetUp();
         for (const char* name : {"Laser", "Beam Lance", "Rack", "Heavy Beam"}) {
             ComponentEntry e;
-            e.filename = "ComponentDefinitions_W.xml";
+            e.file = file_named("ComponentDefinitions_W.xml");
             e.component_name = name;
             e.x_orig = 1.5;
             e.y_orig = 0.75;

@@ -151,12 +151,12 @@ TEST(AnalysisRead, ReadsFilesInOrderAndCountsEveryFile)
     EXPECT_EQ(result.hulls[0].label_extra, "A");
     EXPECT_EQ(result.hulls[1].label_extra, "B");
     EXPECT_EQ(result.hulls[2].label_extra, "C");
-    EXPECT_EQ(result.hulls[2].filename, "ShipHulls_B.xml");
+    EXPECT_EQ(result.hulls[2].filename(), "ShipHulls_B.xml");
     ASSERT_EQ(result.comps.size(), 1u);
     EXPECT_EQ(result.comps[0].component_name, "Gun");
     // The entries keep their file's document alive.
-    EXPECT_NE(result.hulls[0].tree, nullptr);
-    EXPECT_EQ(result.hulls[0].tree, result.hulls[1].tree);
+    EXPECT_NE(result.hulls[0].tree(), nullptr);
+    EXPECT_EQ(result.hulls[0].tree(), result.hulls[1].tree());
 
     EXPECT_EQ(analysis_status(result),
               "Analysis: 3 ShipHull files (3 entries)  ·  2 ComponentDef files (1 entries)");
@@ -186,7 +186,7 @@ TEST(AnalysisRead, EveryFileReadsAsIfItWereTheOnlyOne)
     EXPECT_EQ(result.hulls[0].label_extra, "Deep");
     EXPECT_EQ(result.hulls[1].label_extra, "A");
     EXPECT_EQ(result.hulls[2].label_extra, "B");
-    EXPECT_EQ(result.hulls[3].filename, "ShipHulls_D.xml");
+    EXPECT_EQ(result.hulls[3].filename(), "ShipHulls_D.xml");
     ASSERT_EQ(result.comps.size(), 1u);
     EXPECT_EQ(result.comps[0].x_orig, 1.0);
 }
@@ -214,9 +214,9 @@ TEST(AnalysisRead, NamesThatAreNoUtf8TextAreListedAndRead)
     const AnalysisResult result = read_data_files(*files);
     EXPECT_TRUE(result.problems.empty());
     ASSERT_EQ(result.hulls.size(), 2u);
-    EXPECT_EQ(result.hulls[0].filename, "ShipHulls_lat\xE9.xml");
+    EXPECT_EQ(result.hulls[0].filename(), "ShipHulls_lat\xE9.xml");
     ASSERT_EQ(result.comps.size(), 1u);
-    EXPECT_EQ(result.comps[0].filename, "ComponentDefinitions_\xFF.xml");
+    EXPECT_EQ(result.comps[0].filename(), "ComponentDefinitions_\xFF.xml");
 }
 #endif
 
@@ -397,7 +397,7 @@ TEST(AnalysisRead, ALargeFileFollowedByManySmallOnesTakesMemoryInProportion)
         [&] {
             const AnalysisResult r = read_data_files(*find_data_files(folder));
             return analysis_status(r) + "\n" + std::to_string(r.problems.size()) + " problems\n" +
-                   r.hulls[99'999].filename.str() + "\n" + r.hulls.back().filename.str();
+                   std::string(r.hulls[99'999].filename()) + "\n" + std::string(r.hulls.back().filename());
         },
         setup);
     ASSERT_TRUE(out.has_value()) << "the analysis ended the program";
@@ -412,9 +412,9 @@ std::string entries_per_file(const std::string& folder)
     const AnalysisResult r = read_data_files(*find_data_files(folder));
     std::map<std::string, int> counts;
     for (const HullEntry& e : r.hulls)
-        ++counts[e.filename.str()];
+        ++counts[std::string(e.filename())];
     for (const ComponentEntry& e : r.comps)
-        ++counts[e.filename.str()];
+        ++counts[std::string(e.filename())];
     std::map<std::string, std::string> files;
     for (const auto& [name, count] : counts)
         files[name] = std::to_string(count);

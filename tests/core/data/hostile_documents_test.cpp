@@ -62,7 +62,7 @@ TEST(HostileDocuments, EntityReferencesNestAtMost64LevelsDeep)
         const HullList hulls = parse_shiphull_bytes("ShipHulls_Deep.xml", entity_chain(64, last_first));
         ASSERT_EQ(hulls.size(), 1u);
         EXPECT_EQ(hulls[0].original, 7);
-        EXPECT_EQ(serialize_xml(*hulls[0].tree, {}, "\n"),
+        EXPECT_EQ(serialize_xml(*hulls[0].tree(), {}, "\n"),
                   std::string(HEAD) + "<HullList><ShipHull size=\"7\"><DisplaySize>7</DisplaySize></ShipHull></HullList>");
 
         for (const int depth : {65, 20'000}) {
@@ -108,7 +108,7 @@ TEST(HostileDocuments, AttributesThatTheFileDoesNotWriteStayOutOfTheCopy)
 
     const HullList hulls = parse_shiphull_bytes("ShipHulls_Defaults.xml", hull_file(declarations, body));
     ASSERT_EQ(hulls.size(), 3'000u);
-    EXPECT_EQ(serialize_xml(*hulls[0].tree, {}, "\n"), std::string(HEAD) + body);
+    EXPECT_EQ(serialize_xml(*hulls[0].tree(), {}, "\n"), std::string(HEAD) + body);
 }
 
 TEST(HostileDocuments, AttributeDeclarationsAreBoundedAt10000)

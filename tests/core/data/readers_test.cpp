@@ -3,6 +3,7 @@
 #include "core/data/comment_names.h"
 #include "core/data/readers.h"
 #include "core/sys/platform.h"
+#include "core/xml/xml_writer.h"
 #include "tests/support/test_files.h"
 
 #include <QDir>
@@ -60,11 +61,11 @@ TEST(ReaderWorkedExample, ShipHulls)
         EXPECT_EQ(e.label_extra, expected[i].first);
         EXPECT_EQ(e.label(), "ShipHulls_Test.xml / " + expected[i].first);
         EXPECT_EQ(e.original, expected[i].second);
-        EXPECT_EQ(e.filename, "ShipHulls_Test.xml");
-        EXPECT_EQ(e.filepath, WORKED + "ShipHulls_Test.xml");
+        EXPECT_EQ(e.filename(), "ShipHulls_Test.xml");
+        EXPECT_EQ(e.filepath(), WORKED + "ShipHulls_Test.xml");
         ASSERT_TRUE(e.elem);
         EXPECT_TRUE(e.elem.is("DisplaySize"));
-        EXPECT_EQ(e.tree, hulls[0].tree);
+        EXPECT_EQ(e.tree(), hulls[0].tree());
         EXPECT_FALSE(e.new_value);
         EXPECT_FALSE(e.manual);
         EXPECT_EQ(e.status, EntryStatus::New);
@@ -100,8 +101,8 @@ TEST(ReaderWorkedExample, ComponentDefinitions)
     EXPECT_EQ(comps[2].y_orig, 1.0);
 
     for (const auto& e : comps) {
-        EXPECT_EQ(e.filename, "ComponentDefinitions_Test.xml");
-        EXPECT_EQ(e.tree, comps[0].tree);
+        EXPECT_EQ(e.filename(), "ComponentDefinitions_Test.xml");
+        EXPECT_EQ(e.tree(), comps[0].tree());
         EXPECT_FALSE(e.x_new);
         EXPECT_FALSE(e.y_new);
         EXPECT_FALSE(e.manual);
@@ -147,7 +148,58 @@ TEST(ReaderFiles, DecodingReplacesInvalidBytesAndAcceptsByteOrderMark)
     const HullList hulls = parse_shiphull_bytes("x/ShipHulls_A.xml", bytes);
     ASSERT_EQ(hulls.size(), 1u);
     EXPECT_EQ(hulls[0].label_extra, "Bad\uFFFDName");
-    EXPECT_EQ(hulls[0].filename, "ShipHulls_A.xml");
+    EXPECT_EQ(hulls[0].filename(), "ShipHulls_A.xml");
+}
+
+// The entries of a file point to one record of it: the path as the reader
+// was given it (here not the listed one), its name, the file as read and the
+// document, which lives as long as any entry that points to it does.
+TEST(ReaderFiles, EntriesOfAFileShareOneRecordOfIt)
+{
+    QTemporaryDir tmp;
+    ASSERT_TRUE(tmp.isValid());
+    ASSERT_TRUE(QDir(tmp.path()).mkdir("sub"));
+    const std::string xml = hulls_xml("<ShipHull><Name>A</Name><DisplaySize>5</DisplaySize></ShipHull>"
+                                      "<ShipHull><Name>B</Name><DisplaySize> 7 </DisplaySize></ShipHull>");
+    write_file(tmp.filePath("ShipHulls_A.xml"), xml);
+    const std::string given = tmp.path().toStdString() + "/sub/../ShipHulls_A.xml";
+
+    HullList hulls = parse_shiphull_file(given);
+    ASSERT_EQ(hulls.size(), 2u);
+    EXPECT_EQ(hulls[0].file, hulls[1].file);
+    ASSERT_NE(hulls[0].tree(), nullptr);
+    EXPECT_EQ(hulls[0].filepath(), given);
+    EXPECT_EQ(hulls[0].filename(), "ShipHulls_A.xml");
+    ASSERT_NE(hulls[0].source(), nullptr);
+    EXPECT_EQ(hulls[0].source()->listed_path, resolved_path(tmp.path().toStdString()) + "/ShipHulls_A.xml");
+
+    const HullEntry kept = hulls[1];
+    hulls.clear();
+    EXPECT_EQ(kept.elem.text(), " 7 ");
+    EXPECT_NE(serialize_xml(*kept.tree(), {}, "\n").find("<Name>B</Name><DisplaySize> 7 </DisplaySize>"),
+              std::string::npos);
+
+    const HullList from_bytes = parse_shiphull_bytes("x/ShipHulls_A.xml", xml);
+    ASSERT_EQ(from_bytes.size(), 2u);
+    EXPECT_EQ(from_bytes[0].file, from_bytes[1].file);
+    EXPECT_EQ(from_bytes[0].filepath(), "x/ShipHulls_A.xml");
+    EXPECT_EQ(from_bytes[0].filename(), "ShipHulls_A.xml");
+    EXPECT_EQ(from_bytes[0].source(), nullptr);
+    EXPECT_NE(from_bytes[0].tree(), nullptr);
+
+    // An entry made by hand: its file's record holds a name only.
+    for (const char* path : {"ShipHulls_B.xml", "a/b/ShipHulls_B.xml"}) {
+        const EntryFile file(path, std::nullopt);
+        EXPECT_EQ(file.path(), path);
+        EXPECT_EQ(file.name(), "ShipHulls_B.xml");
+        EXPECT_EQ(file.source(), nullptr);
+        EXPECT_EQ(file.document(), nullptr);
+    }
+    const HullEntry none;
+    EXPECT_EQ(none.filepath(), "");
+    EXPECT_EQ(none.filename(), "");
+    EXPECT_EQ(none.tree(), nullptr);
+    EXPECT_EQ(none.source(), nullptr);
 }
 
 TEST(ReaderFiles, FilesReadLikeTheirBytes)
@@ -333,7 +385,7 @@ TEST(ReaderComponents, BodyScalingSearchAndCoordinates)
     EXPECT_FALSE(comps[1].y_orig);
     EXPECT_FALSE(comps[1].x_elem);
     EXPECT_FALSE(comps[1].y_elem);
-    EXPECT_EQ(comps[1].tree, comps[0].tree);
+    EXPECT_EQ(comps[1].tree(), comps[0].tree());
     EXPECT_FALSE(comps[2].x_orig);
     EXPECT_EQ(comps[2].y_orig, 6.0);
 }

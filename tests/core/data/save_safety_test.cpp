@@ -114,7 +114,7 @@ TEST_F(SaveSafety, TwoSourceFilesNeverBecomeOneTargetFile)
             write_file(source, hull_file("H" + std::to_string(i), 10 + static_cast<int>(i)));
             HullList one = parse_shiphull_file(source.toStdString());
             ASSERT_EQ(one.size(), 1u);
-            EXPECT_EQ(one[0].filename, QFileInfo(source).fileName().toStdString());
+            EXPECT_EQ(one[0].filename(), QFileInfo(source).fileName().toStdString());
             hulls.push_back(std::move(one[0]));
         }
 
@@ -140,8 +140,8 @@ TEST_F(SaveSafety, AnalysisKeepsBackslashesInFileNames)
     write_file(path("src/ShipHulls_b\\c.xml"), hull_file("B", 2));
     const AnalysisResult result = analyse("src");
     ASSERT_EQ(result.hulls.size(), 2u);
-    EXPECT_EQ(result.hulls[0].filename, "ShipHulls_a\\c.xml");
-    EXPECT_EQ(result.hulls[1].filename, "ShipHulls_b\\c.xml");
+    EXPECT_EQ(result.hulls[0].filename(), "ShipHulls_a\\c.xml");
+    EXPECT_EQ(result.hulls[1].filename(), "ShipHulls_b\\c.xml");
     EXPECT_EQ(result.hulls[1].label(), "ShipHulls_b\\c.xml / B");
 }
 #endif
@@ -281,10 +281,10 @@ TEST_F(SaveSafety, ASourceFileThatLinksIntoTheTargetIsLookedAtThere)
     write_file(path("src/ShipHulls_B.xml"), hull_file("B", 20));
     AnalysisResult analysed = analyse("src");
     ASSERT_EQ(analysed.hulls.size(), 2u);
-    ASSERT_TRUE(analysed.hulls[0].source && analysed.hulls[1].source);
+    ASSERT_TRUE(analysed.hulls[0].source() && analysed.hulls[1].source());
     const auto real = [&](const QString& rel) { return QFileInfo(path(rel)).canonicalFilePath().toStdString(); };
-    EXPECT_EQ(analysed.hulls[0].source->real_path(), real("dst/ShipHulls_A.xml"));
-    EXPECT_EQ(analysed.hulls[1].source->real_path(), real("src/ShipHulls_B.xml"));
+    EXPECT_EQ(analysed.hulls[0].source()->real_path(), real("dst/ShipHulls_A.xml"));
+    EXPECT_EQ(analysed.hulls[1].source()->real_path(), real("src/ShipHulls_B.xml"));
     analysed.hulls[0].new_value = 2;
     analysed.hulls[1].new_value = 3;
 

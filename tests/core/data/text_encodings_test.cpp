@@ -47,7 +47,7 @@ std::string latin(std::string_view declaration, std::string_view byte)
 // The copy of the file's document as the save writes it.
 std::string copy_of(const HullList& hulls)
 {
-    return hulls.empty() ? std::string() : serialize_xml(*hulls[0].tree, {}, "\n");
+    return hulls.empty() ? std::string() : serialize_xml(*hulls[0].tree(), {}, "\n");
 }
 
 const std::string CAFE = "Caf\xC3\xA9";                         // "Café" in UTF-8

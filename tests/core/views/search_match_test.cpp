@@ -149,7 +149,7 @@ TEST_F(TableIndex, RowsAreReadOnceAndAgainOnlyAfterTheyChanged)
 TEST(TableCells, CellsAsTheTablesShowThem)
 {
     HullEntry h;
-    h.filename = "ShipHulls_A.xml";
+    h.file = test::file_named("ShipHulls_A.xml");
     h.label_extra = "Corvette";
     h.original = 36;
     h.status = EntryStatus::Conflict;
@@ -164,7 +164,7 @@ TEST(TableCells, CellsAsTheTablesShowThem)
     EXPECT_EQ(hull_cell_text(h, 4), "");
 
     ComponentEntry c;
-    c.filename = "ComponentDefinitions_W.xml";
+    c.file = test::file_named("ComponentDefinitions_W.xml");
     c.component_name = "Rack";
     c.x_orig = 2.25;
     c.y_new = 0.0;
