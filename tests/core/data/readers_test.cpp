@@ -171,7 +171,8 @@ TEST(ReaderFiles, EntriesOfAFileShareOneRecordOfIt)
     EXPECT_EQ(hulls[0].filepath(), given);
     EXPECT_EQ(hulls[0].filename(), "ShipHulls_A.xml");
     ASSERT_NE(hulls[0].source(), nullptr);
-    EXPECT_EQ(hulls[0].source()->listed_path, resolved_path(tmp.path().toStdString()) + "/ShipHulls_A.xml");
+    EXPECT_EQ(hulls[0].source()->listed_path,
+              resolved_path(tmp.path().toStdString()) + PREFERRED_SEPARATOR + "ShipHulls_A.xml");
 
     const HullEntry kept = hulls[1];
     hulls.clear();
