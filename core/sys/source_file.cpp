@@ -169,14 +169,6 @@ bool list_folder_entries(const std::string& folder, std::string& why,
     return true;
 }
 
-std::optional<std::vector<std::string>> folder_entry_names(const std::string& folder, std::string& why)
-{
-    std::vector<std::string> names;
-    if (!list_folder_entries(folder, why, [&names](std::string_view name) { names.emplace_back(name); }))
-        return std::nullopt;
-    return names;
-}
-
 std::string folder_of(const std::string& resolved)
 {
     return from_fs_path(to_fs_path(resolved).parent_path());

@@ -10,7 +10,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace tolvex {
 
@@ -113,11 +112,9 @@ bool same_folder(std::string_view a, std::string_view b);
 bool is_folder(const std::string& path);
 
 // The names of every entry of a folder (but "." and ".."), as the bytes the
-// system gives, in no order; nothing when it cannot be listed, and then
-// `why` holds the system's description.
-std::optional<std::vector<std::string>> folder_entry_names(const std::string& folder, std::string& why);
-// The same, each name handed to `take` as it is listed, none kept: false
-// when the folder cannot be listed (`take` may have had some names then).
+// system gives, in no order, each handed to `take` as it is listed, none
+// kept: false when the folder cannot be listed, and then `why` holds the
+// system's description (`take` may have had some names then).
 bool list_folder_entries(const std::string& folder, std::string& why,
                          const std::function<void(std::string_view name)>& take);
 

@@ -674,8 +674,10 @@ TEST_F(ApplyCommandTest, TargetAndSettingsPathsThatAreNoUtf8TextAreWrittenAsThey
         EXPECT_TRUE(run.out.endsWith("no conflicts \u2192 " + tmp.path() + "/out\\xe9c\n")) << run.out.toStdString();
         std::string why;
         const auto names = [&why](const QByteArray& folder) {
-            std::vector<std::string> found = folder_entry_names(folder.toStdString(), why).value_or(
-                std::vector<std::string>{});
+            std::vector<std::string> found;
+            if (!list_folder_entries(folder.toStdString(), why,
+                                     [&found](std::string_view name) { found.emplace_back(name); }))
+                found.clear();
             std::sort(found.begin(), found.end());
             return found;
         };
